@@ -1,0 +1,34 @@
+#pragma once
+
+#include "codec/ContentCodec.h"
+#include "io/Stream.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folivo {
+
+// The compile's progress callback: a text and a step count; false means stop.
+using ProgressFn = std::function<bool(std::string_view text, int step)>;
+
+// Appends the book's files to an image that ends with a container: each file
+// compressed at `Level`, enciphered with `ContentKey`, named by its
+// RelativeBookPath against the source folder, with 2 bytes of extra data
+// (0, then 1 when the file is in the search list).
+class TMakeBook {
+public:
+    uint8_t Level = 2;
+    std::string ContentKey = std::string(kDefaultContentKey);
+
+    // Answers true when every file was written and the index flushed; false
+    // when `progress` asked to stop (no index is written then). Files that no
+    // longer exist are skipped; a file that cannot be read raises IoError
+    // naming it.
+    bool WriteFiles(Stream& image, const std::string& sourceDir, const std::vector<std::string>& includeList,
+                    const std::vector<std::string>& searchList, const ProgressFn& progress);
+};
+
+} // namespace folivo

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "io/Stream.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+namespace folivo {
+
+// The content key shared with the reader program unless configured otherwise.
+inline constexpr std::string_view kDefaultContentKey = "mulbrow";
+
+using DesKey = std::array<uint8_t, 8>;
+using DesBlock = std::array<uint8_t, 8>;
+
+// Key text of any length -> 8 DES key bytes: the character at position i
+// (counted from 1) is added, modulo 256, to byte i mod 8.
+DesKey FoldKey(std::string_view keyText);
+
+// One DES (FIPS 46-3) block operation with the folded key.
+DesBlock EncryptBlock(const DesBlock& input, std::string_view keyText);
+DesBlock DecryptBlock(const DesBlock& input, std::string_view keyText);
+
+// Stored form of P: P zero-padded to a multiple of 8, enciphered block by
+// block (DES, ECB), then p = P's length as 4 bytes little-endian.
+Bytes EncryptBytes(ByteView plain, std::string_view keyText);
+// The inverse; nullopt when the stored form is invalid (shorter than 4 bytes,
+// a ciphertext length that is not a multiple of 8, or p past the ciphertext).
+std::optional<Bytes> DecryptBytes(ByteView stored, std::string_view keyText);
+
+// Stream forms. EncryptStream reads the whole source from its first byte and
+// writes the stored form at the destination's position; source and
+// destination may be the same stream. DecryptStream writes P at the
+// destination's position (a memory destination is first sized to p); on
+// invalid input it writes nothing and raises nothing.
+void EncryptStream(Stream& source, Stream& destination, std::string_view keyText);
+void DecryptStream(Stream& source, Stream& destination, std::string_view keyText);
+
+// A book file's encoding: CompressBytes at the level code, then EncryptBytes.
+Bytes EncodeEntry(ByteView plain, int levelCode, std::string_view keyText);
+// The reverse: DecryptBytes, then DecompressBytes. Raises FormatError naming
+// what is wrong when the stored form cannot be decoded.
+Bytes DecodeEntry(ByteView stored, std::string_view keyText);
+
+} // namespace folivo

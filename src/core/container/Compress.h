@@ -1,0 +1,28 @@
+#pragma once
+
+#include "io/Stream.h"
+
+#include <memory>
+
+namespace folivo {
+
+// The compressed-block framing shared by the container index and the book
+// files: one zlib stream (RFC 1950) of the whole input, then the input's
+// length as 4 bytes little-endian.
+
+// Level codes of the format: 0 stored, 1 fastest, 2 default (zlib 6), 3 best (9).
+// Codes outside 0..3 compress at the default level.
+int ZlibLevelForCode(int levelCode);
+
+Bytes CompressBytes(ByteView input, int levelCode);
+// Raises FormatError for a block that is too short, corrupt, or whose
+// declared length does not match what the zlib stream holds. The declared
+// length is checked against what the compressed bytes can possibly hold
+// before anything is allocated.
+Bytes DecompressBytes(ByteView block);
+
+// The stream forms: a new memory stream positioned at 0; the input is not changed.
+std::unique_ptr<MemoryStream> CompressStream(Stream& input, int levelCode);
+std::unique_ptr<MemoryStream> DecompressStream(Stream& input);
+
+} // namespace folivo

@@ -1,0 +1,117 @@
+#include "io/AtomicFile.h"
+
+#include "io/Error.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace folivo {
+
+namespace {
+
+std::string FolderOf(const std::string& path)
+{
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+mode_t CurrentUmask()
+{
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(std::string targetPath) : target_(std::move(targetPath))
+{
+    if (target_.empty())
+        throw IoError("Cannot create file \"\": no file name given");
+    const std::string folder = FolderOf(target_);
+    std::string name = target_.substr(target_.find_last_of('/') + 1);
+    std::string pattern = folder + "/." + name + ".XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    int fd = ::mkstemp(buf.data());
+    if (fd < 0)
+        throw IoError("Cannot create file \"" + target_ + "\": " + std::strerror(errno));
+    ::close(fd);
+    temp_ = buf.data();
+    try {
+        stream_ = std::make_unique<FileStream>(temp_, FileStream::Mode::ReadWrite);
+    } catch (...) {
+        ::unlink(temp_.c_str());
+        throw;
+    }
+}
+
+AtomicFile::~AtomicFile()
+{
+    if (!done_) {
+        try {
+            Discard();
+        } catch (...) {
+        }
+    }
+}
+
+void AtomicFile::Discard()
+{
+    if (done_)
+        return;
+    done_ = true;
+    stream_.reset();
+    ::unlink(temp_.c_str());
+}
+
+void AtomicFile::Commit()
+{
+    if (done_)
+        throw IoError("Cannot write \"" + target_ + "\": the file was already closed");
+    try {
+        // Keep the permissions of a file that is replaced; a new one gets the
+        // usual permissions, as a program when asked.
+        mode_t mode = 0666 & ~CurrentUmask();
+        struct stat st {};
+        if (::stat(target_.c_str(), &st) == 0)
+            mode = st.st_mode & 07777;
+        if (executable_)
+            mode |= (0111 & ~CurrentUmask());
+        if (::chmod(temp_.c_str(), mode) != 0)
+            throw IoError("Cannot write \"" + target_ + "\": " + std::strerror(errno));
+        stream_->Sync();
+        stream_->Close();
+        if (::rename(temp_.c_str(), target_.c_str()) != 0)
+            throw IoError("Cannot write \"" + target_ + "\": " + std::strerror(errno));
+    } catch (...) {
+        Discard();
+        throw;
+    }
+    done_ = true;
+    stream_.reset();
+    int dir = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
+void ReplaceFileContents(const std::string& path, ByteView bytes, bool executable)
+{
+    AtomicFile file(path);
+    file.SetExecutable(executable);
+    file.Stream().Write(bytes);
+    file.Commit();
+}
+
+} // namespace folivo

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace folivo {
+
+// A fresh random (version 4) GUID from the system's CSPRNG, as 38 characters:
+// "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" in lower-case hexadecimal.
+// Empty text when the system cannot supply random bytes.
+std::string NewGuidString();
+
+} // namespace folivo

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace folivo {
+
+// The separator of disk paths on this platform. Book paths (entry names,
+// start page, TOC paths) always use '\', whatever the platform.
+inline constexpr char kPathSeparator = '/';
+inline constexpr char kBookSeparator = '\\';
+
+// Letter case of 8-bit text: ASCII A-Z only, since text is UTF-8 and has
+// no other single-byte letters.
+std::string LowerAscii(std::string_view text);
+std::string UpperAscii(std::string_view text);
+bool EqualsIgnoreCase(std::string_view a, std::string_view b);
+
+bool FileExists(const std::string& path);       // an existing file that is not a folder
+bool DirectoryExists(const std::string& path);
+
+// The path with the separator appended when it names an existing folder and
+// does not already end with one; otherwise the path unchanged.
+std::string AddSlashIfDir(const std::string& path);
+
+// The book path of a file: both lower-cased, the base after AddSlashIfDir;
+// when the base occurs in the path, the part after its first occurrence,
+// otherwise the whole lower-cased path; separators become '\'.
+std::string RelativeBookPath(const std::string& path, const std::string& baseFolder);
+
+// The extension of a path's last name, from its last dot, dot included;
+// empty when the name has no dot.
+std::string ExtractFileExt(std::string_view path);
+std::string ExtractFileName(std::string_view path);
+std::string ExtractFileDir(std::string_view path); // without the trailing separator
+
+// The folder of the running program, with a trailing separator.
+std::string ProgramDir();
+
+// The platform's suffix of programs: ".exe" on Windows, empty here.
+std::string_view ProgramSuffix();
+
+} // namespace folivo

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folivo {
+
+// UTF-8 <-> UTF-16 code units. Bytes that are not valid UTF-8 become U+FFFD;
+// an unpaired surrogate becomes U+FFFD on the way back.
+std::u16string Utf8ToUtf16(std::string_view text);
+std::string Utf16ToUtf8(std::u16string_view text);
+
+// Removes leading and trailing blanks and control characters (bytes <= 0x20).
+std::string Trim(std::string_view text);
+// Removes leading and trailing spaces (0x20) only.
+std::string TrimSpaces(std::string_view text);
+
+// Cuts text into lines at CR LF, a lone CR or a lone LF; a final line break
+// adds no empty line; empty text gives no line.
+std::vector<std::string> SplitLines(std::string_view text);
+
+// Every occurrence of `from` replaced by `to`.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+
+} // namespace folivo

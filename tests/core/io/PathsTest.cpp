@@ -1,0 +1,82 @@
+#include "io/Guid.h"
+#include "io/Paths.h"
+
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <regex>
+#include <set>
+
+using namespace folivo;
+
+TEST(Paths, RelativeBookPathOfTheOverviewExample)
+{
+    // C:\Books\My\Pages\A.HTM against C:\Books\My\ gives pages\a.htm.
+    EXPECT_EQ(RelativeBookPath("/Books/My/Pages/A.HTM", "/Books/My/"), "pages\\a.htm");
+}
+
+TEST(Paths, RelativeBookPathCases)
+{
+    test::TempDir dir;
+    dir.Write("Sub/Intro.HTM", "");
+    const std::string base = dir.Path(); // no trailing separator: AddSlashIfDir adds it
+    struct Case {
+        std::string path, base, expected;
+    } cases[] = {
+        {dir.Path() + "/Sub/Intro.HTM", base, "sub\\intro.htm"},
+        {dir.Path() + "/Sub/Intro.HTM", dir.Folder(), "sub\\intro.htm"},
+        {"/elsewhere/File.TXT", base, "/elsewhere/file.txt"}, // base not in path: the whole path
+        {dir.Path() + "/index.html", "", LowerAscii(dir.Path()) + "/index.html"},
+    };
+    for (const auto& c : cases) {
+        std::string want = c.expected;
+        if (!c.base.empty() && c.expected.front() == '/')
+            for (char& ch : want)
+                if (ch == '/')
+                    ch = '\\';
+        if (c.base.empty())
+            for (char& ch : want)
+                if (ch == '/')
+                    ch = '\\';
+        EXPECT_EQ(RelativeBookPath(c.path, c.base), want) << c.path;
+    }
+}
+
+TEST(Paths, AddSlashIfDirOnlyForExistingFolders)
+{
+    test::TempDir dir;
+    dir.Write("file.txt", "x");
+    EXPECT_EQ(AddSlashIfDir(dir.Path()), dir.Path() + "/");
+    EXPECT_EQ(AddSlashIfDir(dir.Folder()), dir.Folder());
+    EXPECT_EQ(AddSlashIfDir(dir / "file.txt"), dir / "file.txt");
+    EXPECT_EQ(AddSlashIfDir(dir / "missing"), dir / "missing");
+}
+
+TEST(Paths, ExtensionFromTheLastDotOfTheName)
+{
+    EXPECT_EQ(ExtractFileExt("/a.b/c"), "");
+    EXPECT_EQ(ExtractFileExt("/a/Page.HTM"), ".HTM");
+    EXPECT_EQ(ExtractFileExt("x.tar.gz"), ".gz");
+    EXPECT_EQ(ExtractFileName("/a/b/c.txt"), "c.txt");
+    EXPECT_EQ(ExtractFileDir("/a/b/c.txt"), "/a/b");
+}
+
+TEST(Paths, CaseFoldingTouchesAsciiLettersOnly)
+{
+    EXPECT_EQ(LowerAscii("ÄBC-Z"), "Äbc-z");
+    EXPECT_EQ(UpperAscii("äbc"), "äBC");
+    EXPECT_TRUE(EqualsIgnoreCase("SourceInfo", "sourceinfo"));
+    EXPECT_FALSE(EqualsIgnoreCase("SourceInfo", "sourceinf"));
+}
+
+TEST(Guid, ThirtyEightCharactersInTheBookIdForm)
+{
+    const std::regex form("^\\{[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\\}$");
+    std::set<std::string> seen;
+    for (int i = 0; i < 100; ++i) {
+        std::string g = NewGuidString();
+        EXPECT_TRUE(std::regex_match(g, form)) << g;
+        seen.insert(g);
+    }
+    EXPECT_EQ(seen.size(), 100u);
+}

@@ -1,0 +1,114 @@
+#include "io/AtomicFile.h"
+#include "io/Error.h"
+#include "io/Stream.h"
+
+#include "TempDir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace folivo;
+using folivo::test::TempDir;
+
+namespace {
+
+// The same semantics whether the bytes live in memory or in a file.
+template <class Make>
+void CheckStreamSemantics(Make make)
+{
+    auto s = make();
+    EXPECT_EQ(s->Size(), 0u);
+    s->Write(ByteView(reinterpret_cast<const uint8_t*>("abcdef"), 6));
+    EXPECT_EQ(s->Position(), 6u);
+    s->SetPosition(2);
+    s->Write(ByteView(reinterpret_cast<const uint8_t*>("XY"), 2));
+    EXPECT_EQ(s->Size(), 6u);
+    s->SetSize(8); // extends with zeros
+    Bytes all = s->ReadAll();
+    EXPECT_EQ(all, (Bytes {'a', 'b', 'X', 'Y', 'e', 'f', 0, 0}));
+    EXPECT_EQ(s->Position(), 4u) << "ReadAll keeps the position";
+    s->SetSize(3);
+    s->SetPosition(1);
+    uint8_t buf[10];
+    EXPECT_EQ(s->Read(buf, sizeof buf), 2u) << "a read comes up short at the end";
+    EXPECT_EQ(s->Read(buf, sizeof buf), 0u);
+    EXPECT_THROW(s->ReadAt(2, 5), IoError);
+}
+
+} // namespace
+
+TEST(Stream, MemoryAndFileBehaveAlike)
+{
+    CheckStreamSemantics([] { return std::make_unique<MemoryStream>(); });
+    TempDir dir;
+    CheckStreamSemantics([&] { return std::make_unique<FileStream>(dir / "f.bin", FileStream::Mode::Create); });
+}
+
+TEST(Stream, WriteStreamCopiesFromTheFirstByteAndKeepsThePosition)
+{
+    TempDir dir;
+    FileStream src(dir / "src", FileStream::Mode::Create);
+    Bytes big(3 << 20);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = uint8_t(i * 7);
+    src.Write(big);
+    src.SetPosition(5);
+    MemoryStream dst;
+    dst.Write(Bytes {1, 2});
+    EXPECT_EQ(dst.WriteStream(src), big.size());
+    EXPECT_EQ(src.Position(), 5u);
+    EXPECT_EQ(dst.Size(), big.size() + 2);
+    EXPECT_EQ(dst.Data()[2 + 1000], big[1000]);
+}
+
+TEST(Stream, OpeningAMissingFileNamesIt)
+{
+    try {
+        FileStream f("/nonexistent/folder/x.bin", FileStream::Mode::Read);
+        FAIL();
+    } catch (const IoError& e) {
+        EXPECT_NE(std::string(e.what()).find("/nonexistent/folder/x.bin"), std::string::npos);
+    }
+}
+
+TEST(AtomicFile, CommitReplacesTheTargetAndLeavesNoTemporaryFile)
+{
+    TempDir dir;
+    const std::string target = dir / "book";
+    test::TempDir().Write("x", "");
+    dir.Write("book", "old");
+    {
+        AtomicFile f(target);
+        f.Stream().Write(ByteView(reinterpret_cast<const uint8_t*>("new content"), 11));
+        EXPECT_EQ(test::ReadText(target), "old") << "untouched until commit";
+        f.SetExecutable(true);
+        f.Commit();
+    }
+    EXPECT_EQ(test::ReadText(target), "new content");
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_TRUE(st.st_mode & S_IXUSR);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(AtomicFile, AbandonedWriteLeavesTheOldFileWholeAndNothingBehind)
+{
+    TempDir dir;
+    dir.Write("project.ebp", "previous");
+    try {
+        AtomicFile f(dir / "project.ebp");
+        f.Stream().Write(Bytes(1000, 7));
+        throw std::runtime_error("failure half way");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(test::ReadText(dir / "project.ebp"), "previous");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(AtomicFile, MissingFolderIsAClearError)
+{
+    TempDir dir;
+    EXPECT_THROW(AtomicFile(dir / "no/such/folder/book"), IoError);
+    EXPECT_THROW(ReplaceFileContents("", Bytes {}), IoError);
+}

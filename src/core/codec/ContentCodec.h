@@ -1,8 +1,8 @@
 #pragma once
 
+#include "codec/DesCipher.h"
 #include "io/Stream.h"
 
-#include <array>
 #include <optional>
 #include <string_view>
 
@@ -10,9 +10,6 @@ namespace folivo {
 
 // The content key shared with the reader program unless configured otherwise.
 inline constexpr std::string_view kDefaultContentKey = "mulbrow";
-
-using DesKey = std::array<uint8_t, 8>;
-using DesBlock = std::array<uint8_t, 8>;
 
 // Key text of any length -> 8 DES key bytes: the character at position i
 // (counted from 1) is added, modulo 256, to byte i mod 8.
@@ -33,7 +30,8 @@ std::optional<Bytes> DecryptBytes(ByteView stored, std::string_view keyText);
 // writes the stored form at the destination's position; source and
 // destination may be the same stream. DecryptStream writes P at the
 // destination's position (a memory destination is first sized to p); on
-// invalid input it writes nothing and raises nothing.
+// invalid input it writes nothing and raises nothing. Failures of the
+// streams themselves (a read or write error) are raised.
 void EncryptStream(Stream& source, Stream& destination, std::string_view keyText);
 void DecryptStream(Stream& source, Stream& destination, std::string_view keyText);
 

@@ -14,7 +14,16 @@ namespace folivo {
 // Codes outside 0..3 compress at the default level.
 int ZlibLevelForCode(int levelCode);
 
+// Which library writes the zlib stream. Both write standard streams that
+// every reader decodes alike; libdeflate is the faster one and the default.
+enum class Compressor {
+    Libdeflate,
+    Zlib,
+};
+
+// Raises FormatError for an input of 4 GiB or more (its length field is 32-bit).
 Bytes CompressBytes(ByteView input, int levelCode);
+Bytes CompressBytes(ByteView input, int levelCode, Compressor compressor);
 // Raises FormatError for a block that is too short, corrupt, or whose
 // declared length does not match what the zlib stream holds. The declared
 // length is checked against what the compressed bytes can possibly hold

@@ -3,6 +3,7 @@
 #include "io/Stream.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,6 +23,12 @@ struct TResIdxEntry {
     uint32_t DataSize = 0;
     uint32_t ExtraSize = 0;
     Bytes ExtraData; // owned; ExtraSize bytes
+};
+
+// Hashes names as string_view so that lookups need no allocation.
+struct TResNameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
 };
 
 // The in-memory index of a container: its entries in index order.
@@ -49,7 +56,8 @@ public:
     // when a record or its extra data runs past the block.
     void DecodeUncompressed(ByteView block);
 
-    // Appends an entry; its name is cut to 255 bytes.
+    // Appends an entry; its name is cut to 255 bytes and its ExtraSize is
+    // taken from its ExtraData. Raises IoError for extra data of 4 GiB or more.
     void Add(TResIdxEntry entry);
     void Clear();
     const std::vector<TResIdxEntry>& Entries() const { return entries_; }
@@ -57,7 +65,8 @@ public:
 
 private:
     std::vector<TResIdxEntry> entries_;
-    std::unordered_map<std::string, size_t> firstByName_;
+    // Lower-cased name -> position of the first entry of that name.
+    std::unordered_map<std::string, size_t, TResNameHash, std::equal_to<>> firstByName_;
 };
 
 } // namespace folivo

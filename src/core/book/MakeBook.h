@@ -22,11 +22,16 @@ class TMakeBook {
 public:
     uint8_t Level = 2;
     std::string ContentKey = std::string(kDefaultContentKey);
+    // Worker threads that read, compress and encipher files side by side;
+    // 0 = one per hardware thread, 1 = everything on the calling thread.
+    // The output is the same whatever the count: entries are appended, and
+    // `progress` is called, in include-list order on the calling thread.
+    unsigned Threads = 0;
 
     // Answers true when every file was written and the index flushed; false
     // when `progress` asked to stop (no index is written then). Files that no
     // longer exist are skipped; a file that cannot be read raises IoError
-    // naming it.
+    // naming it. No worker thread outlives the call, whichever way it ends.
     bool WriteFiles(Stream& image, const std::string& sourceDir, const std::vector<std::string>& includeList,
                     const std::vector<std::string>& searchList, const ProgressFn& progress);
 };

@@ -2,6 +2,7 @@
 
 #include "io/Stream.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -35,7 +36,7 @@ template <class R>
 R RecordFromBytes(ByteView data)
 {
     R record;
-    std::memcpy(record.bytes.data(), data.data(), data.size() < R::kSize ? data.size() : R::kSize);
+    std::copy_n(data.begin(), data.size() < R::kSize ? data.size() : R::kSize, record.bytes.begin());
     return record;
 }
 

@@ -1,0 +1,59 @@
+#include "project/ProjectDocument.h"
+
+#include "container/ResFileAccess.h"
+#include "io/AtomicFile.h"
+#include "io/Guid.h"
+#include "project/AppInfo.h"
+
+namespace folivo {
+
+ProjectRecords NewProjectRecords()
+{
+    ProjectRecords p;
+    p.Viewer.SetWidth(800);
+    p.Viewer.SetHeight(600);
+    p.Viewer.SetDefaultSize(true);
+    p.Viewer.SetDefaultPos(true);
+    p.Viewer.SetDefaultTitle(true);
+    p.Viewer.SetDefaultIcon(true);
+    p.Viewer.SetNoSplash(true);
+
+    p.About.SetAuthor(AppInfo.Company);
+    p.About.SetHomePage(AppInfo.WebsiteHost);
+    p.About.SetEMail(AppInfo.SupportEmail);
+    p.About.SetCopyRight(AppInfo.CopyrightLine);
+    p.About.SetBookId(NewGuidString());
+    p.About.SetBuildTime(DateTimeNow());
+    return p;
+}
+
+void WriteProjectData(Stream& target, const ProjectRecords& project)
+{
+    // A fresh index on purpose: a reader program in front of the container
+    // may end with bytes that look like an index of its own.
+    TResFileAccess access(target);
+    access.AddEntry(project.Source.View(), entry::SourceInfo);
+    if (!project.SourceTree.empty())
+        access.AddEntry(ByteView(project.SourceTree), entry::SourceTree);
+    if (!project.TocTree.empty())
+        access.AddEntry(ByteView(project.TocTree), entry::TOCTree);
+    access.AddEntry(project.About.View(), entry::AboutInfo);
+    access.AddEntry(project.Menu.View(), entry::MenuOption);
+    access.AddEntry(project.Viewer.View(), entry::ViewerOption);
+    access.AddEntry(project.GlobalInfo.View(), entry::Global);
+    access.FlushIndex();
+}
+
+Bytes ProjectFileBytes(const ProjectRecords& project)
+{
+    MemoryStream out;
+    WriteProjectData(out, project);
+    return out.TakeData();
+}
+
+void SaveProjectFile(const std::string& path, const ProjectRecords& project)
+{
+    ReplaceFileContents(path, ProjectFileBytes(project));
+}
+
+} // namespace folivo

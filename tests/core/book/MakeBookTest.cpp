@@ -1,0 +1,326 @@
+#include "book/MakeBook.h"
+
+#include "TempDir.h"
+#include "codec/ContentCodec.h"
+#include "container/ResFileAccess.h"
+#include "io/Error.h"
+#include "io/Paths.h"
+#include "project/ProjectDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace folivo {
+namespace {
+
+namespace fs = std::filesystem;
+
+size_t RunningThreads()
+{
+    return size_t(std::distance(fs::directory_iterator("/proc/self/task"), {}));
+}
+
+// What the compile has before the book files: a reader program, then the project's entries.
+Bytes StartImage()
+{
+    Bytes stub(4096);
+    for (size_t i = 0; i < stub.size(); ++i)
+        stub[i] = uint8_t(i * 7);
+    MemoryStream image(stub);
+    image.SeekToEnd();
+    ProjectRecords p = NewProjectRecords();
+    p.TocTree = {1, 2, 3};
+    WriteProjectData(image, p);
+    return image.TakeData();
+}
+
+Bytes WithoutIndex(const Bytes& image)
+{
+    MemoryStream stream(image);
+    TResFileAccess access(stream);
+    access.StripIndex();
+    return stream.TakeData();
+}
+
+Bytes ToBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// A file whose open fails even for root: a socket in the folder exists but cannot be opened as a file.
+void MakeSocket(const std::string& path)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    path.copy(address.sun_path, path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+    ::close(fd);
+}
+
+struct Outcome {
+    bool finished = false;
+    Bytes image;
+    std::vector<std::string> progress;
+};
+
+// Runs WriteFiles on a copy of `start`; progress answers false on call number `stopAt` (0: never).
+Outcome BuildBook(TMakeBook& maker, const Bytes& start, const std::string& sourceDir, const std::vector<std::string>& include,
+                  const std::vector<std::string>& search = {}, size_t stopAt = 0)
+{
+    Outcome out;
+    MemoryStream image(start);
+    const auto caller = std::this_thread::get_id();
+    out.finished = maker.WriteFiles(image, sourceDir, include, search, [&](std::string_view text, int step) {
+        EXPECT_EQ(step, 1);
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        out.progress.emplace_back(text);
+        return out.progress.size() != stopAt;
+    });
+    out.image = image.TakeData();
+    return out;
+}
+
+// A source folder of files with the given contents, answering their full paths.
+struct SourceFolder {
+    test::TempDir dir;
+    std::string root = dir / "Book";
+    std::vector<std::string> paths;
+    std::vector<std::string> contents;
+
+    std::string Add(const std::string& relative, std::string content)
+    {
+        paths.push_back(dir.Write("Book/" + relative, content));
+        contents.push_back(std::move(content));
+        return paths.back();
+    }
+};
+
+class MakeBookThreads : public ::testing::TestWithParam<unsigned> {};
+
+INSTANTIATE_TEST_SUITE_P(, MakeBookThreads, ::testing::Values(1u, 4u),
+                         [](const auto& info) { return "Threads" + std::to_string(info.param); });
+
+TEST_P(MakeBookThreads, EachFileIsEncodedNamedAndFlagged)
+{
+    SourceFolder src;
+    const std::string index = src.Add("Index.htm", "<html><title>Index</title></html>");
+    src.Add("Images/Logo.GIF", std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13));
+    const std::string intro = src.Add("Part1/Intro.HTM", std::string(5000, 'i'));
+    src.Add("Empty.txt", "");
+    const Bytes start = StartImage();
+
+    TMakeBook maker;
+    maker.Threads = GetParam();
+    maker.Level = 3;
+    maker.ContentKey = "another";
+    // The search list is compared with whole paths, ignoring case.
+    const Outcome out = BuildBook(maker, start, src.root, src.paths, {UpperAscii(index), intro, src.root});
+
+    EXPECT_TRUE(out.finished);
+    const std::vector<std::string> names {"index.htm", "images\\logo.gif", "part1\\intro.htm", "empty.txt"};
+    EXPECT_EQ(out.progress, names);
+
+    MemoryStream image(out.image);
+    TResFileAccess access(image);
+    ASSERT_NE(access.ReadIndex(), 0u);
+    const auto& entries = access.Index().Entries();
+    ASSERT_EQ(entries.size(), 10u);
+    EXPECT_EQ(entries[0].EntryName, "SourceInfo");
+    EXPECT_EQ(entries[5].EntryName, "Global");
+    EXPECT_EQ(entries[6].DataOffset, WithoutIndex(start).size()); // the files follow the settings entries
+
+    const Bytes extras[] = {{0, 1}, {0, 0}, {0, 1}, {0, 0}};
+    for (size_t i = 0; i < names.size(); ++i) {
+        const TResIdxEntry& e = entries[6 + i];
+        EXPECT_EQ(e.EntryName, names[i]);
+        EXPECT_EQ(e.ExtraSize, 2u) << names[i];
+        EXPECT_EQ(e.ExtraData, extras[i]) << names[i];
+        const auto stored = access.GetEntryBytes(names[i]);
+        ASSERT_TRUE(stored) << names[i];
+        const Bytes plain = ToBytes(src.contents[i]);
+        EXPECT_EQ(*stored, EncodeEntry(plain, 3, "another")) << names[i];
+        EXPECT_EQ(DecodeEntry(*stored, "another"), plain) << names[i];
+    }
+    // An empty file is stored as the enciphered framing of an empty stream, never as nothing.
+    EXPECT_EQ(entries[9].DataSize, 20u);
+    EXPECT_TRUE(access.GetEntryBytes("IMAGES\\LOGO.GIF"));
+}
+
+TEST_P(MakeBookThreads, MissingFilesAndFoldersAreSkipped)
+{
+    SourceFolder src;
+    const std::string page = src.Add("a.htm", "page");
+    fs::create_directories(src.root + "/Sub");
+    fs::create_symlink(src.root + "/nowhere", src.root + "/link.htm");
+
+    TMakeBook maker;
+    maker.Threads = GetParam();
+    const Outcome out = BuildBook(maker, StartImage(), src.root,
+                            {src.root + "/gone.htm", src.root + "/Sub", page, src.root + "/link.htm"});
+    EXPECT_TRUE(out.finished);
+    EXPECT_EQ(out.progress, (std::vector<std::string> {"a.htm"}));
+    MemoryStream image(out.image);
+    TResFileAccess access(image);
+    access.ReadIndex();
+    EXPECT_EQ(access.Index().Count(), 7u);
+}
+
+TEST_P(MakeBookThreads, AnEmptyIncludeListRewritesTheIndexUnchanged)
+{
+    const Bytes start = StartImage();
+    TMakeBook maker;
+    maker.Threads = GetParam();
+    const Outcome out = BuildBook(maker, start, "/nowhere", {});
+    EXPECT_TRUE(out.finished);
+    EXPECT_TRUE(out.progress.empty());
+    EXPECT_EQ(out.image, start);
+}
+
+TEST_P(MakeBookThreads, StoppingAfterTheThirdFileLeavesThreeBlocksAndNoIndex)
+{
+    SourceFolder src;
+    for (int i = 0; i < 8; ++i)
+        src.Add("f" + std::to_string(i) + ".htm", std::string(1000 * i + 1, char('a' + i)));
+    const Bytes start = StartImage();
+    const size_t threadsBefore = RunningThreads();
+
+    TMakeBook maker;
+    maker.Threads = GetParam();
+    const Outcome out = BuildBook(maker, start, src.root, src.paths, {}, 3);
+
+    EXPECT_FALSE(out.finished);
+    EXPECT_EQ(out.progress, (std::vector<std::string> {"f0.htm", "f1.htm", "f2.htm"}));
+    Bytes expected = WithoutIndex(start);
+    for (int i = 0; i < 3; ++i) {
+        const Bytes block = EncodeEntry(ToBytes(src.contents[i]), maker.Level, maker.ContentKey);
+        expected.insert(expected.end(), block.begin(), block.end());
+    }
+    EXPECT_EQ(out.image, expected);
+    EXPECT_EQ(RunningThreads(), threadsBefore);
+}
+
+TEST_P(MakeBookThreads, AnUnreadableFileRaisesNamingIt)
+{
+    SourceFolder src;
+    std::vector<std::string> include;
+    for (int i = 0; i < 8; ++i)
+        include.push_back(src.Add("f" + std::to_string(i) + ".htm", std::string(20000, char('a' + i))));
+    const std::string locked = src.root + "/Locked.htm";
+    MakeSocket(locked);
+    include.insert(include.begin() + 3, locked);
+    const size_t threadsBefore = RunningThreads();
+
+    TMakeBook maker;
+    maker.Threads = GetParam();
+    MemoryStream image(StartImage());
+    std::vector<std::string> progress;
+    try {
+        maker.WriteFiles(image, src.root, include, {}, [&](std::string_view text, int) {
+            progress.emplace_back(text);
+            return true;
+        });
+        FAIL() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_NE(std::string(e.what()).find(locked), std::string::npos) << e.what();
+    }
+    // The files before it went in, in order; no worker is left behind.
+    EXPECT_EQ(progress, (std::vector<std::string> {"f0.htm", "f1.htm", "f2.htm"}));
+    EXPECT_EQ(RunningThreads(), threadsBefore);
+}
+
+TEST_P(MakeBookThreads, AnErrorInTheProgressCallbackLeavesNoWorkerRunning)
+{
+    SourceFolder src;
+    for (int i = 0; i < 12; ++i)
+        src.Add("f" + std::to_string(i) + ".htm", std::string(30000, 'x'));
+    const size_t threadsBefore = RunningThreads();
+
+    TMakeBook maker;
+    maker.Threads = GetParam();
+    MemoryStream image(StartImage());
+    int calls = 0;
+    EXPECT_THROW(maker.WriteFiles(image, src.root, src.paths, {},
+                                  [&](std::string_view, int) {
+                                      if (++calls == 2)
+                                          throw std::runtime_error("stop");
+                                      return true;
+                                  }),
+                 std::runtime_error);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(RunningThreads(), threadsBefore);
+}
+
+// Many files of mixed sizes and kinds, some missing, some searched.
+TEST(MakeBook, TheOutputIsTheSameForAnyThreadCount)
+{
+    SourceFolder src;
+    std::vector<std::string> include;
+    std::vector<std::string> search;
+    std::mt19937 random(2026);
+    for (int i = 0; i < 60; ++i) {
+        const std::string name = "Part" + std::to_string(i % 4) + "/Page" + std::to_string(i) + ".htm";
+        const size_t size = i % 7 == 0 ? 0 : size_t(random() % (i % 5 == 0 ? 600000 : 20000));
+        std::string content(size, ' ');
+        for (auto& c : content)
+            c = i % 2 ? char(random()) : char('a' + random() % 4); // incompressible or text-like
+        include.push_back(src.Add(name, content));
+        if (i % 3 == 0)
+            search.push_back(include.back());
+        if (i % 11 == 0)
+            include.push_back(src.root + "/missing" + std::to_string(i) + ".htm");
+    }
+    const Bytes start = StartImage();
+
+    TMakeBook maker;
+    maker.Threads = 1;
+    const Outcome reference = BuildBook(maker, start, src.root, include, search);
+    ASSERT_TRUE(reference.finished);
+    EXPECT_EQ(reference.progress.size(), 60u);
+    MemoryStream image(reference.image);
+    TResFileAccess access(image);
+    access.ReadIndex();
+    EXPECT_EQ(access.Index().Count(), 66u);
+
+    for (unsigned threads : {2u, 3u, 4u, 0u}) {
+        maker.Threads = threads;
+        const Outcome out = BuildBook(maker, start, src.root, include, search);
+        EXPECT_TRUE(out.finished) << threads;
+        EXPECT_EQ(out.progress, reference.progress) << threads;
+        EXPECT_TRUE(out.image == reference.image) << threads;
+    }
+}
+
+// Two neighbours that each need more than the memory budget: each must wait
+// for the other rather than run together, and neither may wait for ever.
+TEST(MakeBook, FilesLargerThanTheMemoryBudgetStillGoThrough)
+{
+    SourceFolder src;
+    std::mt19937 random(7);
+    for (int i = 0; i < 6; ++i) {
+        const size_t size = (i == 2 || i == 3) ? (24u << 20) : 1000u;
+        std::string content(size, ' ');
+        for (auto& c : content)
+            c = char(random());
+        src.Add("f" + std::to_string(i), content);
+    }
+    const Bytes start = StartImage();
+
+    TMakeBook maker;
+    maker.Level = 0;
+    maker.Threads = 1;
+    const Outcome reference = BuildBook(maker, start, src.root, src.paths);
+    maker.Threads = 4;
+    const Outcome parallel = BuildBook(maker, start, src.root, src.paths);
+    EXPECT_TRUE(parallel.finished);
+    EXPECT_EQ(parallel.progress.size(), 6u);
+    EXPECT_TRUE(parallel.image == reference.image);
+}
+
+} // namespace
+} // namespace folivo

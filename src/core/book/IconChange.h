@@ -1,0 +1,36 @@
+#pragma once
+
+#include "io/Stream.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace folivo {
+
+// The start of a 32 x 32 icon picture: the bitmap header's size, width and
+// doubled height (40, 32, 64) as 32-bit little-endian integers.
+inline constexpr std::array<uint8_t, 12> IconMarker = {0x28, 0, 0, 0, 0x20, 0, 0, 0, 0x40, 0, 0, 0};
+
+// Gives a compiled book the author's icon by overwriting the viewer stub's
+// 32 x 32, 256-colour picture in place with the .ico file's 32 x 32 picture.
+// The stub's resource tables and its length stay as they are.
+class TIconChange {
+public:
+    // Header, 256-colour palette, 32 x 32 pixels and mask.
+    static constexpr size_t PictureSize = 40 + 1024 + 1024 + 128;
+
+    // Offset of the last IconMarker; 0 when there is none (offset 0 never
+    // holds a picture). A stream's position is kept.
+    static uint64_t FindIconImage(ByteView data);
+    static uint64_t FindIconImage(Stream& stream);
+
+    // Copies the 2215 bytes after the .ico picture's first byte (zeros past
+    // the file's end) over the stub's last 32 x 32 picture. False, stub
+    // unchanged, when either has no such picture or the picture's span would
+    // run past the stub's end. An unreadable .ico file raises IoError.
+    static bool ChangeIcon(Bytes& stub, const std::string& icoPath);
+    static bool ChangeIcon(MemoryStream& stub, const std::string& icoPath);
+};
+
+} // namespace folivo

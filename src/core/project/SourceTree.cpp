@@ -1,0 +1,247 @@
+#include "project/SourceTree.h"
+
+#include "io/Paths.h"
+#include "project/TreeStream.h"
+
+#include <dirent.h>
+#include <set>
+#include <sys/stat.h>
+
+namespace folivo {
+
+namespace {
+
+using FolderId = std::pair<uint64_t, uint64_t>; // device and inode
+
+bool FolderIdOf(const std::string& path, FolderId& id)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    id = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+    return true;
+}
+
+// The names of a folder in the system's listing order, "." and ".." left
+// out; false when the folder cannot be listed. The listing is read whole
+// before anything else happens, so deep scans never hold many folders open.
+bool ListFolder(const std::string& folder, std::vector<std::string>& names)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    return true;
+}
+
+bool IsSearchExtension(const std::string& ext)
+{
+    return ext == ".html" || ext == ".txt" || ext == ".htm";
+}
+
+// `seen` holds every folder scanned so far: a folder met again through a
+// link is listed but not entered, which ends loops of links pointing up.
+void Scan(Tree& tree, TreeNode* parent, const std::string& folder, std::set<FolderId>& seen)
+{
+    std::vector<std::string> names;
+    if (!ListFolder(folder, names))
+        return;
+    for (const std::string& name : names) {
+        const std::string path = folder + name;
+        std::vector<TreeValue> values(SourceColumn::Count);
+        values[SourceColumn::Source] = name;
+        values[SourceColumn::RealPath] = path;
+        values[SourceColumn::Include] = true;
+        values[SourceColumn::StartPage] = false;
+        values[SourceColumn::IsDir] = false;
+        if (IsSearchExtension(ExtractFileExt(name)))
+            values[SourceColumn::Search] = true;
+
+        FolderId id;
+        const bool isFolder = FolderIdOf(path, id);
+        if (isFolder) {
+            values[SourceColumn::StartPage] = TreeValue();
+            values[SourceColumn::Include] = TreeValue();
+            values[SourceColumn::IsDir] = true;
+        }
+        TreeNode* node = tree.Append(parent, std::move(values));
+        if (!isFolder)
+            continue;
+        tree.Move(node, tree.NodeAt(0), 0);
+        if (seen.insert(id).second)
+            Scan(tree, node, AddSlashIfDir(path), seen);
+    }
+}
+
+void ScanFrom(Tree& tree, TreeNode* parent, const std::string& folder)
+{
+    std::set<FolderId> seen;
+    FolderId id;
+    if (FolderIdOf(folder, id))
+        seen.insert(id);
+    Scan(tree, parent, folder, seen);
+}
+
+} // namespace
+
+SourceTree::SourceTree() : tree_(SourceColumn::Count) {}
+
+std::string SourceTree::SetSourceFolder(const std::string& folder, const std::string& bookText)
+{
+    Tree fresh(SourceColumn::Count);
+    std::vector<TreeValue> rootValues(SourceColumn::Count);
+    rootValues[SourceColumn::Source] = bookText;
+    TreeNode* root = fresh.Append(nullptr, std::move(rootValues));
+
+    ScanFrom(fresh, root, folder);
+    fresh.SetValue(root, SourceColumn::IsDir, true);
+    tree_.ReplaceWith(std::move(fresh));
+    return folder + bookText + std::string(ProgramSuffix());
+}
+
+void SourceTree::ScanFolder(TreeNode* parent, const std::string& folder)
+{
+    ScanFrom(tree_, parent, folder);
+}
+
+void SourceTree::EnsureStartPage()
+{
+    const TreeNode* last = tree_.LastInDisplayOrder();
+    for (size_t i = 1; i < tree_.Count(); ++i) {
+        TreeNode* node = tree_.NodeAt(i);
+        if (node->Value(SourceColumn::IsDir).IsTrue() || node->Value(SourceColumn::Include).IsFalse())
+            continue;
+        const std::string ext = ExtractFileExt(node->Value(SourceColumn::RealPath).Text());
+        if (ext == ".htm" || ext == ".html") {
+            tree_.SetValue(node, SourceColumn::StartPage, true);
+            return;
+        }
+        if (node == last)
+            tree_.SetValue(node, SourceColumn::StartPage, true);
+    }
+}
+
+std::string SourceTree::GetStartPage(const std::string& sourceFolder) const
+{
+    for (size_t i = 1; i < tree_.Count(); ++i) {
+        const TreeNode* node = tree_.NodeAt(i);
+        if (node->Value(SourceColumn::StartPage).IsTrue())
+            return RelativeBookPath(node->Value(SourceColumn::RealPath).Text(), sourceFolder);
+    }
+    return std::string();
+}
+
+std::vector<std::string> SourceTree::GetIncludeList() const
+{
+    std::vector<std::string> list;
+    for (size_t i = 0; i < tree_.Count(); ++i) {
+        const TreeNode* node = tree_.NodeAt(i);
+        // A loaded tree could mark a folder included; a folder is never a book file.
+        if (node->Value(SourceColumn::Include).IsTrue() && !node->Value(SourceColumn::IsDir).IsTrue())
+            list.push_back(node->Value(SourceColumn::RealPath).Text());
+    }
+    return list;
+}
+
+std::vector<std::string> SourceTree::GetSearchList() const
+{
+    std::vector<std::string> list;
+    for (size_t i = 0; i < tree_.Count(); ++i) {
+        const TreeNode* node = tree_.NodeAt(i);
+        if (node->Value(SourceColumn::Search).IsTrue())
+            list.push_back(node->Value(SourceColumn::RealPath).Text());
+    }
+    return list;
+}
+
+bool SourceTree::IsFileEntry(const TreeNode* node) const
+{
+    return node && !node->HasChildren() && !node->Value(SourceColumn::IsDir).IsTrue();
+}
+
+bool SourceTree::IsIncludedFile(const TreeNode* node) const
+{
+    return IsFileEntry(node) && node->Value(SourceColumn::Include).IsTrue();
+}
+
+bool SourceTree::ClickStart(TreeNode* node)
+{
+    if (!CellEditable(node, SourceColumn::StartPage))
+        return false;
+    tree_.SetValue(node, SourceColumn::StartPage, true);
+    for (size_t i = 0; i < tree_.Count(); ++i) {
+        TreeNode* other = tree_.NodeAt(i);
+        if (other != node && !other->Value(SourceColumn::IsDir).IsTrue())
+            tree_.SetValue(other, SourceColumn::StartPage, false);
+    }
+    return true;
+}
+
+bool SourceTree::ClickInclude(TreeNode* node)
+{
+    if (!CellEditable(node, SourceColumn::Include))
+        return false;
+    if (node->Value(SourceColumn::Include).IsTrue()) {
+        tree_.SetValue(node, SourceColumn::Include, false);
+        tree_.SetValue(node, SourceColumn::Search, false);
+        tree_.SetValue(node, SourceColumn::StartPage, false);
+    } else {
+        tree_.SetValue(node, SourceColumn::Include, true);
+    }
+    return true;
+}
+
+bool SourceTree::ClickSearch(TreeNode* node)
+{
+    if (!CellEditable(node, SourceColumn::Search))
+        return false;
+    tree_.SetValue(node, SourceColumn::Search, !node->Value(SourceColumn::Search).IsTrue());
+    return true;
+}
+
+bool SourceTree::CellShowsTickBox(const TreeNode* node, size_t column) const
+{
+    if (column != SourceColumn::Search && column != SourceColumn::Include && column != SourceColumn::StartPage)
+        return false;
+    if (!IsFileEntry(node))
+        return false;
+    return column == SourceColumn::Include || node->Value(SourceColumn::Include).IsTrue();
+}
+
+bool SourceTree::CellEditable(const TreeNode* node, size_t column) const
+{
+    if (!CellShowsTickBox(node, column))
+        return false;
+    switch (column) {
+    case SourceColumn::StartPage:
+        return !node->Value(SourceColumn::StartPage).IsTrue();
+    case SourceColumn::Include:
+        return !node->Value(SourceColumn::StartPage).IsTrue();
+    default:
+        return true;
+    }
+}
+
+bool SourceTree::CanDrag(const TreeNode* node) const
+{
+    return node && !node->HasChildren() && node != Root();
+}
+
+Bytes SourceTree::Serialize() const
+{
+    return SerializeTree(tree_);
+}
+
+void SourceTree::Load(ByteView bytes)
+{
+    if (bytes.empty())
+        return;
+    tree_.ReplaceWith(DeserializeTree(bytes, SourceColumn::Count));
+}
+
+} // namespace folivo

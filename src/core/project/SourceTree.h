@@ -1,0 +1,90 @@
+#pragma once
+
+#include "io/Stream.h"
+#include "project/Tree.h"
+
+#include <string>
+#include <vector>
+
+namespace folivo {
+
+// Columns of the source tree, in stored order.
+namespace SourceColumn {
+enum : size_t {
+    Source = 0, // the root's text is the book text; every other node its file or folder name
+    Search,     // the book's search covers the file
+    Include,    // the file goes into the book
+    RealPath,   // full disk path, without a trailing separator
+    StartPage,  // the book opens with this file
+    IsDir,      // a folder, or the root
+    Count
+};
+}
+
+// The files of the source folder with their per-file flags, and the rules of
+// the source page: which tick box may change and how, the default start page
+// and the lists the compile step reads. The shape is one root whose children
+// are every folder (at any depth) and the source folder's own files; each
+// folder holds the files directly inside it.
+class SourceTree {
+public:
+    SourceTree();
+
+    Tree& Nodes() { return tree_; }
+    const Tree& Nodes() const { return tree_; }
+    // The first node in creation order; nullptr when the tree is empty.
+    TreeNode* Root() const { return tree_.NodeAt(0); }
+
+    // Replaces the tree with a fresh scan of the folder (which should end
+    // with the separator) under a root titled with the book text, as one
+    // reset. Answers the default output file: folder + book text + the
+    // platform's program suffix.
+    std::string SetSourceFolder(const std::string& folder, const std::string& bookText);
+    // Adds the entries of a folder below parent, in the order the system
+    // lists them; folders move to the front of the root and are scanned in
+    // turn. A folder that cannot be listed adds nothing. A folder reached a
+    // second time (through a link) is listed but not scanned again, so links
+    // that point back up cannot make the scan endless.
+    void ScanFolder(TreeNode* parent, const std::string& folder);
+    // Marks a default start page: the first included .htm/.html in creation
+    // order, with any included file that is last in display order marked on
+    // the way.
+    void EnsureStartPage();
+
+    // The start page as a book path, or empty text.
+    std::string GetStartPage(const std::string& sourceFolder) const;
+    // RealPaths in creation order: of the included files (never a folder),
+    // and of the entries whose Search is ticked.
+    std::vector<std::string> GetIncludeList() const;
+    std::vector<std::string> GetSearchList() const;
+
+    // The clicks of the page's tick cells; each answers whether it changed
+    // anything. A click that the rules refuse does nothing.
+    bool ClickStart(TreeNode* node);
+    bool ClickInclude(TreeNode* node);
+    bool ClickSearch(TreeNode* node);
+
+    // Whether the cell shows a tick box (otherwise it is a blank read-only
+    // cell); only the Search, Include and StartPage columns ever do.
+    bool CellShowsTickBox(const TreeNode* node, size_t column) const;
+    // Whether a click on the cell would change it (the Click* rules).
+    bool CellEditable(const TreeNode* node, size_t column) const;
+    // Only entries without children can be dragged to the table of contents;
+    // the root never can.
+    bool CanDrag(const TreeNode* node) const;
+
+    // The serialised tree (empty bytes when there is no node).
+    Bytes Serialize() const;
+    // Replaces the tree with the one read, as one reset; empty bytes leave
+    // it as it is. Raises FormatError for damaged bytes or the wrong columns.
+    void Load(ByteView bytes);
+    void Clear() { tree_.Clear(); }
+
+private:
+    bool IsFileEntry(const TreeNode* node) const;
+    bool IsIncludedFile(const TreeNode* node) const;
+
+    Tree tree_;
+};
+
+} // namespace folivo

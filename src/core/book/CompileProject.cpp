@@ -1,0 +1,160 @@
+#include "book/CompileProject.h"
+
+#include "book/IconChange.h"
+#include "book/JpegToBitmap.h"
+#include "container/ResFileAccess.h"
+#include "io/AtomicFile.h"
+#include "io/Error.h"
+#include "io/Paths.h"
+#include "io/WriteLog.h"
+#include "project/AppInfo.h"
+
+#include <exception>
+
+namespace folivo {
+
+namespace {
+
+// Leaves the pipeline at a stage boundary without writing anything.
+struct StopRequested {};
+
+void Stage(const ProgressFn& progress, std::string_view text, int step)
+{
+    if (!progress(text, step))
+        throw StopRequested {};
+}
+
+// The last lines of a run are written even when the log itself has failed
+// (that failure is what is being reported).
+void LogQuietly(std::string_view text)
+{
+    try {
+        WriteLog(text);
+    } catch (const std::exception&) {
+    }
+}
+
+void AppendSplash(TResFileAccess& access, const CompileInputs& in)
+{
+    const ViewerOption& viewer = in.Viewer;
+    const std::string path = viewer.SplashFile();
+    const std::string ext = LowerAscii(ExtractFileExt(path));
+    WriteLog("Compile :FlashImage load begin");
+    if (viewer.NoSplash() || path.empty())
+        return;
+    WriteLog("Compile :FlashImage " + path);
+    Bytes picture = ReadFileBytes(path);
+    WriteLog("Compile :FlashImage size" + std::to_string(picture.size()));
+    if (ext == ".jpg" || ext == ".jpeg") {
+        try {
+            picture = JpegToBitmap(picture);
+        } catch (const FormatError& e) {
+            throw FormatError("The splash picture \"" + path + "\" is " + e.what());
+        }
+    }
+    MemoryStream stored(EncodeEntry(picture, in.Source.CompressLevel(), in.ContentKey));
+    access.AppendStream(stored, entry::Splash);
+}
+
+void AppendLanguage(TResFileAccess& access, const CompileInputs& in)
+{
+    WriteLog("Compile :Language load begin");
+    WriteLog("Compile :Language file " + in.LanguagePath);
+    if (in.LanguagePath.empty())
+        throw IoError("Cannot read the language file: no current language is chosen");
+    MemoryStream language(ReadFileBytes(in.LanguagePath));
+    WriteLog("Compile :Language file " + std::to_string(language.Size()));
+    access.AppendStream(language, entry::Language);
+}
+
+void Run(const CompileInputs& in, const ProgressFn& report)
+{
+    const ProgressFn progress = report ? report : ProgressFn([](std::string_view, int) { return true; });
+    WriteLog("Compile Begin");
+    Stage(progress, "Compile Begin", 10);
+    // Missing files are skipped one by one; a missing folder would give a
+    // book without any of them, which is a failure, not a book.
+    if (!DirectoryExists(in.Source.SourceDir()))
+        throw IoError("The source folder \"" + in.Source.SourceDir() + "\" does not exist");
+
+    Bytes stub = ReadFileBytes(in.StubPath);
+    WriteLog("Compile :Load Dll");
+    if (!in.Viewer.DefaultIcon() && !in.Viewer.IconFile().empty())
+        TIconChange::ChangeIcon(stub, in.Viewer.IconFile()); // no usable picture: the stub's icon stays
+
+    // The book grows in a temporary file beside the output instead of in
+    // memory; it replaces the output only once everything is written.
+    AtomicFile output(in.Source.OutputFile());
+    output.SetExecutable(true);
+    Stream& image = output.Stream();
+    image.Write(stub);
+    stub = Bytes();
+
+    image.SeekToEnd();
+    WriteProjectData(image, in.Project);
+    WriteLog("Compile :Save complete");
+    Stage(progress, " Save complete", 10);
+
+    TMakeBook maker;
+    WriteLog("Compile :Make Obj complete");
+    maker.Level = in.Source.CompressLevel();
+    maker.ContentKey = in.ContentKey;
+    maker.Threads = in.Threads;
+    const bool allFiles = maker.WriteFiles(image, in.Source.SourceDir(), in.IncludeList, in.SearchList, progress);
+    WriteLog("Compile :Write File complete");
+    Stage(progress, "Write File complete", 10);
+    if (!allFiles) // the image ends without an index; it cannot be finished
+        throw StopRequested {};
+
+    TResFileAccess access(image);
+    AppendSplash(access, in);
+    AppendLanguage(access, in);
+
+    WriteLog("Compile : AsyDone flush index");
+    Stage(progress, "Finished", 10);
+    output.Commit();
+    WriteLog("Compile : Saved");
+}
+
+} // namespace
+
+CompileInputs GatherCompileInputs(ProjectRecords project, SourceTree& files)
+{
+    const std::string folder = project.Source.SourceDir();
+    if (project.Source.StartPage().empty()) {
+        files.EnsureStartPage();
+        project.Source.SetStartPage(files.GetStartPage(folder));
+    }
+    project.SourceTree = files.Serialize();
+
+    CompileInputs in;
+    in.Source = project.Source;
+    in.Viewer = project.Viewer;
+    in.IncludeList = files.GetIncludeList();
+    in.SearchList = files.GetSearchList();
+    in.Project = std::move(project);
+    in.StubPath = ProgramDir() + "interface.dll";
+    return in;
+}
+
+CompileOutcome CompileProject(const CompileInputs& inputs, const ProgressFn& progress)
+{
+    CompileOutcome outcome;
+    if (inputs.Source.SourceDir().empty()) {
+        outcome.Result = CompileResult::NoSourceFolder;
+    } else {
+        try {
+            Run(inputs, progress);
+        } catch (const StopRequested&) {
+            outcome.Result = CompileResult::Stopped;
+        } catch (const std::exception& e) {
+            LogQuietly("Save Error");
+            outcome.Result = CompileResult::Failed;
+            outcome.Message = e.what();
+        }
+    }
+    LogQuietly("Compile : Cleaned");
+    return outcome;
+}
+
+} // namespace folivo

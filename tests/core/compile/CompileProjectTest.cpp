@@ -1,0 +1,339 @@
+#include "book/CompileProject.h"
+
+#include "CompileFixture.h"
+#include "TestJpeg.h"
+#include "book/IconChange.h"
+#include "book/JpegToBitmap.h"
+#include "codec/ContentCodec.h"
+#include "io/Endian.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <sys/stat.h>
+
+namespace folivo {
+namespace {
+
+using test::AsBytes;
+using test::BookEntries;
+using test::EntryData;
+
+using Calls = std::vector<std::pair<std::string, int>>;
+
+// Records every progress call; answers false from call `stopAt` on.
+struct Recorder {
+    Calls calls;
+    size_t stopAt = 0;
+    ProgressFn Fn()
+    {
+        return [this](std::string_view text, int step) {
+            calls.emplace_back(std::string(text), step);
+            return stopAt == 0 || calls.size() < stopAt;
+        };
+    }
+};
+
+std::vector<std::string> Names(const std::vector<TResIdxEntry>& entries)
+{
+    std::vector<std::string> names;
+    for (const auto& e : entries)
+        names.push_back(e.EntryName);
+    return names;
+}
+
+const std::vector<std::string> kSettingsEntries = {"SourceInfo", "SourceTree", "TOCTree", "AboutInfo",
+                                                   "MenuOption", "ViewerOption", "Global"};
+
+class CompileProjectTest : public test::CompileFixture {};
+
+TEST_F(CompileProjectTest, BuildsStubSettingsFilesAndLanguageInThatOrder)
+{
+    const CompileInputs in = Inputs();
+    ASSERT_EQ(in.IncludeList.size(), 4u);
+    Recorder r;
+    const CompileOutcome outcome = CompileProject(in, r.Fn());
+    ASSERT_EQ(outcome.Result, CompileResult::Done) << outcome.Message;
+
+    Calls expectedCalls = {{"Compile Begin", 10}, {" Save complete", 10}};
+    std::vector<std::string> expectedNames = kSettingsEntries;
+    for (const std::string& path : in.IncludeList) {
+        expectedCalls.emplace_back(RelativeBookPath(path, source), 1);
+        expectedNames.push_back(RelativeBookPath(path, source));
+    }
+    expectedCalls.insert(expectedCalls.end(), {{"Write File complete", 10}, {"Finished", 10}});
+    expectedNames.push_back("Language");
+    EXPECT_EQ(r.calls, expectedCalls);
+
+    const Bytes book = ReadFileBytes(output);
+    const Bytes stubBytes = ReadFileBytes(stub);
+    ASSERT_GT(book.size(), stubBytes.size());
+    EXPECT_TRUE(std::equal(stubBytes.begin(), stubBytes.end(), book.begin())) << "the book starts with the reader";
+
+    const std::vector<TResIdxEntry> entries = BookEntries(output);
+    ASSERT_EQ(Names(entries), expectedNames);
+    EXPECT_EQ(entries[0].DataOffset, stubBytes.size());
+
+    // The settings entries are the project's records, raw.
+    const ProjectRecords& p = in.Project;
+    EXPECT_FALSE(p.Source.StartPage().empty());
+    const ByteView settings[] = {p.Source.View(), p.SourceTree, p.TocTree,      p.About.View(),
+                                 p.Menu.View(),   p.Viewer.View(), p.GlobalInfo.View()};
+    for (size_t i = 0; i < 7; ++i) {
+        const Bytes data = EntryData(output, entries[i]);
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), settings[i].begin(), settings[i].end())) << entries[i].EntryName;
+        EXPECT_EQ(entries[i].ExtraSize, 0u);
+    }
+
+    // Book files: encoded, with the search flag as the tree has it.
+    const std::map<std::string, std::pair<std::string, uint8_t>> files = {
+        {"index.html", {"<html><title>Home</title></html>", 1}},
+        {"sub\\page.htm", {"<title>Page</title>", 0}}, // ".HTM" is not a search extension
+        {"pic.bin", {test::BinaryContent(), 0}},
+        {"empty.txt", {"", 1}},
+    };
+    for (size_t i = 7; i < 11; ++i) {
+        const auto& [content, search] = files.at(entries[i].EntryName);
+        EXPECT_EQ(DecodeEntry(EntryData(output, entries[i]), kDefaultContentKey), AsBytes(content)) << entries[i].EntryName;
+        EXPECT_EQ(entries[i].ExtraData, (Bytes {0, search})) << entries[i].EntryName;
+    }
+    EXPECT_EQ(EntryData(output, entries.back()), ReadFileBytes(language));
+    EXPECT_EQ(entries.back().ExtraSize, 0u);
+
+    struct stat st {};
+    ASSERT_EQ(::stat(output.c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & S_IXUSR, 0u) << "a book is a program";
+    EXPECT_EQ(OutputFolderNames(), std::set<std::string> {"book"});
+}
+
+TEST_F(CompileProjectTest, WritesTheTraceLogLinesOfEveryStage)
+{
+    CompileInputs in = Inputs();
+    const std::string splash = dir.Write("splash.jpg", "");
+    const Bytes jpeg = test::TopWhiteBottomBlackJpeg();
+    ReplaceFileContents(splash, jpeg);
+    in.Viewer.SetSplashFile(splash);
+    in.Viewer.SetNoSplash(false);
+    ASSERT_EQ(CompileProject(in, nullptr).Result, CompileResult::Done);
+
+    const std::vector<std::string> expected = {
+        "Compile Begin",
+        "Compile :Load Dll",
+        "Compile :Save complete",
+        "Compile :Make Obj complete",
+        "Compile :Write File complete",
+        "Compile :FlashImage load begin",
+        "Compile :FlashImage " + splash,
+        "Compile :FlashImage size" + std::to_string(jpeg.size()),
+        "Compile :Language load begin",
+        "Compile :Language file " + language,
+        "Compile :Language file " + std::to_string(ReadFileBytes(language).size()),
+        "Compile : AsyDone flush index",
+        "Compile : Saved",
+        "Compile : Cleaned",
+    };
+    EXPECT_EQ(LogLines(), expected);
+}
+
+TEST_F(CompileProjectTest, SplashIsConvertedFromJpegByExtensionInAnyCase)
+{
+    const Bytes jpeg = test::TopWhiteBottomBlackJpeg();
+    const Bytes bmp = AsBytes("BM not decoded, stored as it is");
+    const struct {
+        const char* name;
+        std::string file;
+        Bytes content;
+        bool noSplash;
+        Bytes stored; // empty: no "Splash" entry
+    } cases[] = {
+        {"upper-case .JPG", "Splash.JPG", jpeg, false, JpegToBitmap(jpeg)},
+        {".jpeg", "s.jpeg", jpeg, false, JpegToBitmap(jpeg)},
+        {".bmp byte for byte", "s.bmp", bmp, false, bmp},
+        {"switched off", "s.bmp", bmp, true, {}},
+        {"no file named", "", {}, false, {}},
+    };
+    for (const auto& c : cases) {
+        CompileInputs in = Inputs();
+        if (!c.file.empty()) {
+            const std::string path = dir / c.file;
+            ReplaceFileContents(path, c.content);
+            in.Viewer.SetSplashFile(path);
+        }
+        in.Viewer.SetNoSplash(c.noSplash);
+        ASSERT_EQ(CompileProject(in, nullptr).Result, CompileResult::Done) << c.name;
+
+        const std::vector<TResIdxEntry> entries = BookEntries(output);
+        const auto splash = std::find_if(entries.begin(), entries.end(), [](auto& e) { return e.EntryName == "Splash"; });
+        if (c.stored.empty()) {
+            EXPECT_EQ(splash, entries.end()) << c.name;
+            continue;
+        }
+        ASSERT_NE(splash, entries.end()) << c.name;
+        EXPECT_EQ(splash + 1, entries.end() - 1) << c.name << ": Splash comes right before Language";
+        EXPECT_EQ(splash->ExtraSize, 0u);
+        EXPECT_EQ(DecodeEntry(EntryData(output, *splash), kDefaultContentKey), c.stored) << c.name;
+    }
+}
+
+TEST_F(CompileProjectTest, StopAtAnyStageLeavesTheEarlierBookAndNoTemporaryFile)
+{
+    const size_t stages = 4 + Inputs().IncludeList.size();
+    for (size_t stopAt = 1; stopAt <= stages; ++stopAt) {
+        Recorder r;
+        r.stopAt = stopAt;
+        const CompileOutcome outcome = CompileProject(Inputs(), r.Fn());
+        EXPECT_EQ(outcome.Result, CompileResult::Stopped) << "stop at call " << stopAt;
+        EXPECT_EQ(test::ReadText(output), "OLD BOOK") << "stop at call " << stopAt;
+        EXPECT_EQ(OutputFolderNames(), std::set<std::string> {"book"}) << "stop at call " << stopAt;
+        EXPECT_EQ(LogLines().back(), "Compile : Cleaned");
+    }
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Compile : Saved"), 0);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Save Error"), 0);
+}
+
+TEST_F(CompileProjectTest, ErrorsNameTheFileAndLeaveNoOutput)
+{
+    const std::string notJpeg = dir.Write("fake.jpg", "this is text, not a picture");
+    const std::string socket = dir / "src/locked.html";
+    const struct {
+        const char* name;
+        std::function<void(CompileInputs&)> change;
+        std::string says;
+    } cases[] = {
+        {"missing reader program", [&](CompileInputs& in) { in.StubPath = dir / "nope.dll"; }, "nope.dll"},
+        {"missing language file", [&](CompileInputs& in) { in.LanguagePath = dir / "nope.ini"; }, "nope.ini"},
+        {"no language chosen", [&](CompileInputs& in) { in.LanguagePath.clear(); }, "language"},
+        {"missing icon",
+         [&](CompileInputs& in) {
+             in.Viewer.SetIconFile(dir / "nope.ico");
+             in.Viewer.SetDefaultIcon(false);
+         },
+         "nope.ico"},
+        {"splash not a JPEG",
+         [&](CompileInputs& in) {
+             in.Viewer.SetSplashFile(notJpeg);
+             in.Viewer.SetNoSplash(false);
+         },
+         notJpeg},
+        {"missing splash",
+         [&](CompileInputs& in) {
+             in.Viewer.SetSplashFile(dir / "gone.bmp");
+             in.Viewer.SetNoSplash(false);
+         },
+         "gone.bmp"},
+        {"source folder vanished", [&](CompileInputs& in) { in.Source.SetSourceDir(dir / "gone/"); }, dir / "gone/"},
+        {"output folder missing", [&](CompileInputs& in) { in.Source.SetOutputFile(dir / "nowhere/book"); },
+         dir / "nowhere/book"},
+        {"no output file", [&](CompileInputs& in) { in.Source.SetOutputFile(""); }, "no file name"},
+        // Last: the source folder holds it from here on.
+        {"unreadable book file", [&](CompileInputs& in) { in.IncludeList.push_back(MakeSocket("src/locked.html")); },
+         socket},
+    };
+    for (const auto& c : cases) {
+        CompileInputs in = Inputs();
+        c.change(in);
+        const CompileOutcome outcome = CompileProject(in, nullptr);
+        EXPECT_EQ(outcome.Result, CompileResult::Failed) << c.name;
+        EXPECT_NE(outcome.Message.find(c.says), std::string::npos) << c.name << ": " << outcome.Message;
+        EXPECT_EQ(test::ReadText(output), "OLD BOOK") << c.name;
+        EXPECT_EQ(OutputFolderNames(), std::set<std::string> {"book"}) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(dir / "nowhere")) << c.name;
+        const std::vector<std::string> lines = LogLines();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], "Save Error") << c.name;
+        EXPECT_EQ(lines.back(), "Compile : Cleaned") << c.name;
+    }
+}
+
+TEST_F(CompileProjectTest, WithoutSourceFolderNothingHappens)
+{
+    CompileInputs in = Inputs();
+    in.Source.SetSourceDir("");
+    Recorder r;
+    EXPECT_EQ(CompileProject(in, r.Fn()).Result, CompileResult::NoSourceFolder);
+    EXPECT_TRUE(r.calls.empty());
+    EXPECT_EQ(LogLines(), std::vector<std::string> {"Compile : Cleaned"});
+    EXPECT_EQ(test::ReadText(output), "OLD BOOK");
+}
+
+TEST_F(CompileProjectTest, CompilingAgainReplacesTheBookWhole)
+{
+    ASSERT_EQ(CompileProject(Inputs(), nullptr).Result, CompileResult::Done);
+    const uint64_t firstSize = std::filesystem::file_size(output);
+
+    CompileInputs none = Inputs();
+    none.IncludeList.clear();
+    none.SearchList.clear();
+    Recorder r;
+    ASSERT_EQ(CompileProject(none, r.Fn()).Result, CompileResult::Done);
+    EXPECT_EQ(r.calls.size(), 4u) << "no file, no file progress";
+
+    std::vector<std::string> expected = kSettingsEntries;
+    expected.push_back("Language");
+    EXPECT_EQ(Names(BookEntries(output)), expected);
+    EXPECT_LT(std::filesystem::file_size(output), firstSize);
+    EXPECT_EQ(OutputFolderNames(), std::set<std::string> {"book"});
+}
+
+TEST_F(CompileProjectTest, AuthorsIconReplacesTheReadersPictureOnlyWhenChosen)
+{
+    // A reader with one 32 x 32 picture at offset 100, and an .ico whose
+    // picture follows its 22-byte header.
+    Bytes reader(100, 'M');
+    Bytes picture(IconMarker.begin(), IconMarker.end());
+    picture.resize(TIconChange::PictureSize, 'r');
+    reader.insert(reader.end(), picture.begin(), picture.end());
+    reader.resize(reader.size() + 50, 'T');
+    ReplaceFileContents(stub, reader);
+    Bytes ico = {0, 0, 1, 0, 1, 0};
+    ico.resize(22, 0);
+    ico.insert(ico.end(), IconMarker.begin(), IconMarker.end());
+    for (size_t i = 12; i < TIconChange::PictureSize; ++i)
+        ico.push_back(uint8_t(i));
+    const std::string icoPath = dir / "book.ico";
+    ReplaceFileContents(icoPath, ico);
+
+    for (const bool useDefault : {true, false}) {
+        CompileInputs in = Inputs();
+        in.Viewer.SetIconFile(icoPath);
+        in.Viewer.SetDefaultIcon(useDefault);
+        ASSERT_EQ(CompileProject(in, nullptr).Result, CompileResult::Done);
+        const Bytes book = ReadFileBytes(output);
+        const Bytes front(book.begin(), book.begin() + long(reader.size()));
+        if (useDefault) {
+            EXPECT_EQ(front, reader);
+        } else {
+            Bytes expected = reader;
+            std::copy(ico.begin() + 22, ico.end(), expected.begin() + 100);
+            EXPECT_EQ(front, expected);
+        }
+    }
+}
+
+TEST_F(CompileProjectTest, GatheringMarksADefaultStartPageOnlyWhenNoneIsSet)
+{
+    SourceTree files;
+    files.SetSourceFolder(source, "eBook");
+    ASSERT_EQ(files.GetStartPage(source), "");
+    ProjectRecords records = NewProjectRecords();
+    records.Source.SetSourceDir(source);
+
+    ProjectRecords chosen = records;
+    chosen.Source.SetStartPage("sub\\page.htm");
+    const CompileInputs kept = GatherCompileInputs(chosen, files);
+    EXPECT_EQ(kept.Project.Source.StartPage(), "sub\\page.htm");
+    EXPECT_EQ(files.GetStartPage(source), "") << "a chosen start page leaves the tree alone";
+
+    const CompileInputs in = GatherCompileInputs(records, files);
+    EXPECT_FALSE(in.Project.Source.StartPage().empty());
+    EXPECT_EQ(in.Project.Source.StartPage(), files.GetStartPage(source));
+    EXPECT_EQ(in.Source.StartPage(), in.Project.Source.StartPage());
+    EXPECT_EQ(in.Project.SourceTree, files.Serialize()) << "the tree entry carries the start page";
+    EXPECT_EQ(in.IncludeList, files.GetIncludeList());
+    EXPECT_EQ(in.SearchList, files.GetSearchList());
+    EXPECT_EQ(in.StubPath, ProgramDir() + "interface.dll");
+}
+
+} // namespace
+} // namespace folivo

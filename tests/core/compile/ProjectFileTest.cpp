@@ -1,0 +1,186 @@
+#include "project/ProjectFile.h"
+
+#include "CompileFixture.h"
+#include "io/Error.h"
+#include "project/EBookSet.h"
+#include "project/TreeStream.h"
+
+namespace folivo {
+namespace {
+
+using test::AsBytes;
+
+class ProjectFileTest : public test::CompileFixture {};
+
+std::string ErrorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST_F(ProjectFileTest, NewProjectFromAFolderIsWhatTheDesktopProgramSaves)
+{
+    ProjectFile project("eBook");
+    project.ChooseSourceFolder(dir / "src"); // without the separator: it is added
+    const ProjectRecords r = project.Collect();
+
+    EXPECT_EQ(r.Source.SourceDir(), source);
+    EXPECT_EQ(r.Source.OutputFile(), source + "eBook");
+    EXPECT_EQ(r.Source.StartPage(), project.Files.GetStartPage(source));
+    EXPECT_FALSE(r.Source.StartPage().empty());
+    EXPECT_EQ(r.Source.CompressLevel(), 0) << "a new project's record is all zero";
+    EXPECT_EQ(r.Menu.View()[0], 1) << "the options page writes MenuMark 1";
+    EXPECT_EQ(r.Menu.Value(), 1u);
+    EXPECT_EQ(r.Viewer, ViewerOptionAsShown(NewProjectRecords().Viewer));
+    EXPECT_EQ(r.Viewer.Width(), 800);
+    EXPECT_TRUE(r.Viewer.DefaultIcon() && r.Viewer.NoSplash() && r.Viewer.DefaultTitle());
+    EXPECT_EQ(r.About.BookId().size(), 38u);
+    EXPECT_EQ(r.GlobalInfo, Global::Current());
+    EXPECT_EQ(project.Files.GetIncludeList().size(), 4u);
+
+    const std::vector<TocEntry> toc = ReadTocEntries(r.TocTree);
+    ASSERT_EQ(toc.size(), 1u) << "the table of contents holds its root";
+    EXPECT_EQ(toc[0].Title, "eBook");
+}
+
+TEST_F(ProjectFileTest, SavedProjectOpensToTheSameBytes)
+{
+    ProjectFile project("eBook");
+    project.ChooseSourceFolder(source);
+    project.Records.Source.SetCompressLevel(3);
+    project.Records.Viewer.SetTitle("Title");
+    project.AutoToc();
+    const std::string path = dir / "p.ebp";
+    project.Save(path);
+
+    ProjectFile opened("eBook");
+    opened.Open(path);
+    EXPECT_FALSE(opened.Converted);
+    EXPECT_EQ(ProjectFileBytes(opened.Collect()), ReadFileBytes(path));
+    EXPECT_GT(ReadTocEntries(opened.Collect().TocTree).size(), 1u);
+}
+
+TEST_F(ProjectFileTest, RecordsComeBackAsThePagesShowThem)
+{
+    SourceInfo s;
+    s.SetSourceDir("/b/");
+    s.SetCompressLevel(7);
+    s.SetShowToc(true);
+    const SourceInfo shownSource = SourceInfoAsShown(s, "index.html");
+    EXPECT_EQ(shownSource.CompressLevel(), 2) << "an unknown code leaves the list at \"Default\"";
+    EXPECT_FALSE(shownSource.ShowToc()) << "the table of contents is not enabled";
+    EXPECT_EQ(shownSource.StartPage(), "index.html");
+
+    ViewerOption v;
+    v.SetWidth(2000);
+    v.SetLeft(-5);
+    v.SetFullScreen(true);
+    v.SetDefaultSize(true);
+    v.SetScreenCenter(true);
+    v.bytes[791] = 9; // padding
+    v.bytes[788] = 5; // a flag that is not 1
+    const ViewerOption shown = ViewerOptionAsShown(v);
+    EXPECT_EQ(shown.Width(), 1024);
+    EXPECT_EQ(shown.Left(), 0);
+    EXPECT_TRUE(shown.DefaultSize());
+    EXPECT_FALSE(shown.FullScreen()) << "size \"Default\" wins";
+    EXPECT_TRUE(shown.ScreenCenter());
+    EXPECT_EQ(shown.bytes[788], 1);
+    EXPECT_EQ(shown.bytes[791], 0);
+
+    EXPECT_EQ(MenuOptionAsShown(MenuOption::FromBytes(Bytes {0, 1, 0, 7})).View()[3], 1);
+    EXPECT_EQ(MenuOptionAsShown(MenuOption::FromBytes(Bytes {0, 1, 0, 7})).Value(), 0x01000101u);
+
+    AboutInfo a;
+    a.SetAuthor("Ann");
+    a.bytes[11525] = 3; // padding before BuildTime
+    a.SetBuildTime(36526.5);
+    const AboutInfo shownAbout = AboutInfoAsShown(a);
+    EXPECT_EQ(shownAbout.Author(), "Ann");
+    EXPECT_EQ(shownAbout.BuildTime(), 36526.5);
+    EXPECT_EQ(shownAbout.bytes[11525], 0);
+}
+
+TEST_F(ProjectFileTest, OldXmlProjectIsConvertedAndItsTreeRebuilt)
+{
+    const std::string xml =
+        "<ebook><user_settings><about><author>Ann</author><web_page>w</web_page><email>e</email>"
+        "<copy_right>c</copy_right><misc>m</misc><make_time>36526,5</make_time></about>"
+        "<ebookid>{id}</ebookid><home_dir>" + dir / "src" + "</home_dir><home_page>x.htm</home_page>"
+        "<output_dir>C:\\old\\book.exe</output_dir><compresstype>3</compresstype>"
+        "<skin><title>T</title><icon/><splash/><left>1</left><top>2</top><height>3000</height><width>500</width>"
+        "<windowstyle>center</windowstyle></skin></user_settings>"
+        "<security><global><print_allow> True </print_allow><copy_allow>no</copy_allow>"
+        "<source_access>true</source_access></global></security></ebook>";
+    const std::string path = dir.Write("old.ebp", xml);
+
+    ProjectFile project("eBook");
+    project.Open(path);
+    EXPECT_TRUE(project.Converted);
+    const ProjectRecords r = project.Collect();
+    EXPECT_EQ(r.Source.SourceDir(), source);
+    EXPECT_EQ(r.Source.OutputFile(), source + "eBook") << "the refresh sets the default book again";
+    EXPECT_EQ(project.Files.GetIncludeList().size(), 4u);
+    EXPECT_EQ(r.Source.CompressLevel(), 3);
+    EXPECT_EQ(r.About.Author(), "Ann");
+    EXPECT_EQ(r.About.BuildTime(), 36526.5);
+    EXPECT_EQ(r.Viewer.Height(), 1024);
+    EXPECT_TRUE(r.Viewer.ScreenCenter());
+    EXPECT_EQ(r.Menu.Value(), 0x01000101u);
+    EXPECT_EQ(ReadTocEntries(r.TocTree).size(), 1u);
+}
+
+TEST_F(ProjectFileTest, FilesThatAreNoProjectAreRefusedByName)
+{
+    ProjectFile good("eBook");
+    good.ChooseSourceFolder(source);
+    const Bytes goodBytes = ProjectFileBytes(good.Collect());
+
+    // A container without "AboutInfo", and one whose source tree is damaged.
+    ProjectRecords records = good.Collect();
+    MemoryStream noAbout;
+    {
+        TResFileAccess access(noAbout);
+        access.AddEntry(records.Source.View(), "SourceInfo");
+        access.AddEntry(records.Menu.View(), "MenuOption");
+        access.AddEntry(records.Viewer.View(), "ViewerOption");
+        access.FlushIndex();
+    }
+    records.SourceTree = AsBytes("FVTR broken");
+
+    // A compiled book.
+    CompileInputs in = Inputs();
+    ASSERT_EQ(CompileProject(in, nullptr).Result, CompileResult::Done);
+
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::string says;
+    } cases[] = {
+        {"short", AsBytes("tiny"), "not a Folivo project"},
+        {"text", AsBytes(std::string(200, 'x')), "not a Folivo project"},
+        {"cut project", Bytes(goodBytes.begin(), goodBytes.end() - 10), "not a Folivo project"},
+        {"record missing", noAbout.Data(), "\"AboutInfo\" is missing"},
+        {"damaged tree", ProjectFileBytes(records), "damaged project"},
+        {"old project missing keys", AsBytes("<ebook><user_settings/></ebook>" + std::string(20, ' ')), "version 1.0"},
+        {"book", ReadFileBytes(output), "compiled e-book"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir / "bad.ebp";
+        ReplaceFileContents(path, c.bytes);
+        ProjectFile project("eBook");
+        const std::string message = ErrorOf([&] { project.Open(path); });
+        EXPECT_NE(message.find(c.says), std::string::npos) << c.name << ": " << message;
+        EXPECT_NE(message.find(path), std::string::npos) << c.name << ": " << message;
+    }
+    const std::string missing = dir / "none.ebp";
+    ProjectFile project("eBook");
+    EXPECT_NE(ErrorOf([&] { project.Open(missing); }).find(missing), std::string::npos);
+}
+
+} // namespace
+} // namespace folivo

@@ -1,0 +1,111 @@
+// folivo-cli build: compiles a project with the core's pipeline.
+
+#include "CliSupport.h"
+#include "Commands.h"
+#include "ProgressBar.h"
+
+#include "book/CompileProject.h"
+#include "io/Error.h"
+#include "io/Paths.h"
+#include "project/ProjectFile.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+namespace folivo::cli {
+
+namespace {
+
+struct BuildOptions {
+    std::string Project;
+    std::string Output;
+    std::string Stub;
+    std::string Language;
+    std::string Key = std::string(kDefaultContentKey);
+    unsigned Threads = 0;
+};
+
+int RunBuild(const BuildOptions& o)
+{
+    ProjectFile project(BookText());
+    project.Open(AbsolutePath(o.Project));
+    ProjectRecords records = project.Collect();
+    if (records.Source.SourceDir().empty())
+        throw Error("The project \"" + AbsolutePath(o.Project) + "\" has no source folder");
+    if (!o.Output.empty()) {
+        const std::string output = AbsolutePath(o.Output);
+        if (output.size() > 255) // the record holds 255 bytes; a cut path would name another file
+            throw Error("The book path is longer than 255 bytes: \"" + output + "\"");
+        records.Source.SetOutputFile(output);
+    }
+
+    CompileInputs inputs = GatherCompileInputs(std::move(records), project.Files);
+    inputs.ContentKey = o.Key;
+    inputs.Threads = o.Threads;
+    if (!o.Stub.empty())
+        inputs.StubPath = AbsolutePath(o.Stub);
+    inputs.LanguagePath = o.Language.empty() ? Translator().CurrentLanguagePath() : AbsolutePath(o.Language);
+    if (!FileExists(inputs.StubPath))
+        throw IoError("The reader program \"" + inputs.StubPath + "\" is missing (give one with --stub)");
+    if (inputs.LanguagePath.empty() || !FileExists(inputs.LanguagePath))
+        throw IoError("The language file \"" + inputs.LanguagePath + "\" is missing (give one with --language)");
+
+    const auto start = std::chrono::steady_clock::now();
+    // Each stage counts 10, each file 1, as in the desktop program's bar.
+    ProgressBar bar(40 + inputs.IncludeList.size());
+    size_t files = 0;
+    const CompileOutcome outcome = CompileProject(inputs, [&](std::string_view text, int step) {
+        if (Interrupted())
+            return false;
+        if (step == 1)
+            ++files;
+        bar.Advance(step, text);
+        return true;
+    });
+    bar.Finish();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    const std::string output = inputs.Source.OutputFile();
+    switch (outcome.Result) {
+    case CompileResult::Done: {
+        char time[32];
+        std::snprintf(time, sizeof time, "%.2f", seconds);
+        std::cout << "Built " << output << " (" << files << " files, " << FormatSize(std::filesystem::file_size(output))
+                  << ") in " << time << " s\n";
+        return kExitOk;
+    }
+    case CompileResult::Stopped:
+        std::cerr << "folivo-cli: build cancelled; nothing was written\n";
+        return kExitInterrupted;
+    case CompileResult::NoSourceFolder:
+        throw Error("The project has no source folder");
+    case CompileResult::Failed:
+        break;
+    }
+    throw Error(outcome.Message);
+}
+
+} // namespace
+
+void AddBuildCommand(CLI::App& app, CommandAction& action)
+{
+    auto o = std::make_shared<BuildOptions>();
+    CLI::App* sub = app.add_subcommand("build", "Compile a project into its e-book program");
+    sub->add_option("PROJECT", o->Project, "Project file (.ebp, either version)")->required();
+    sub->add_option("-o,--output", o->Output, "Book to write instead of the project's own")->type_name("BOOK");
+    sub->add_option("--stub", o->Stub, "Reader program to build on (default: interface.dll in the program folder)")
+        ->type_name("FILE");
+    sub->add_option("--language", o->Language,
+                    "Language file to put into the book (default: the current one in the program folder)")
+        ->type_name("FILE");
+    sub->add_option("--key", o->Key, "Content key shared with the reader program (default: the standard key)")
+        ->type_name("TEXT");
+    sub->add_option("--threads", o->Threads, "Threads that compress files (default: one per processor)")
+        ->type_name("N");
+    sub->callback([o, &action] { action = [o] { return RunBuild(*o); }; });
+}
+
+} // namespace folivo::cli

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "localization/MultiLang.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace folivo::cli {
+
+enum ExitStatus : int {
+    kExitOk = 0,
+    kExitFailure = 1,
+    kExitUsage = 2,
+    kExitInterrupted = 130, // 128 + SIGINT, as shells report it
+};
+
+// From now on the first Ctrl+C (SIGINT) only raises a flag that the running
+// command reads at its next safe point; it then stops without leaving output.
+void WatchInterrupt();
+bool Interrupted();
+
+// A path given on the command line as an absolute, normalised path.
+std::string AbsolutePath(const std::string& path);
+
+// The program folder's translator ("languages/language.ini"), made once.
+const TMultiLang& Translator();
+// The book text that titles tree roots and names the default output ("eBook").
+std::string BookText();
+
+// "4.5 MB", "812 bytes".
+std::string FormatSize(uint64_t bytes);
+// A record's date-time as local "yyyy-mm-dd hh:mm:ss", or with a "T" between.
+std::string FormatDateTime(double dateTime, bool isoSeparator = false);
+
+// Compression choices of the command line and the records' codes.
+std::optional<uint8_t> CompressionCode(std::string_view name); // default 2, none 0, fastest 1, smallest 3
+std::string CompressionName(uint8_t code);                    // "unknown" for other codes
+
+} // namespace folivo::cli

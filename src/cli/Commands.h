@@ -1,0 +1,21 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+
+namespace folivo::cli {
+
+// What a chosen subcommand does once the command line has been parsed;
+// answers the program's exit status.
+using CommandAction = std::function<int()>;
+
+// Each adds its subcommand to the program and, when that subcommand is the
+// one given, sets `action`.
+void AddNewCommand(CLI::App& app, CommandAction& action);
+void AddBuildCommand(CLI::App& app, CommandAction& action);
+void AddInfoCommand(CLI::App& app, CommandAction& action);
+void AddExtractCommand(CLI::App& app, CommandAction& action);
+void AddConvertCommand(CLI::App& app, CommandAction& action);
+
+} // namespace folivo::cli

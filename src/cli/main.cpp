@@ -1,0 +1,49 @@
+// folivo-cli: make a project from a folder, build a book, inspect and extract
+// books and projects, convert old projects; the desktop program's core
+// without its window.
+
+#include "CliSupport.h"
+#include "Commands.h"
+
+#include "io/WriteLog.h"
+
+#include <exception>
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    using namespace folivo::cli;
+    CLI::App app {"Folivo command line: turns a folder of HTML pages into an e-book program.", "folivo-cli"};
+    app.require_subcommand(1, 1);
+
+    std::string logFile;
+    app.add_option("--log", logFile, "Append the trace log (the desktop program's \"/debug\" log) to FILE")
+        ->type_name("FILE");
+
+    CommandAction action;
+    AddNewCommand(app, action);
+    AddBuildCommand(app, action);
+    AddInfoCommand(app, action);
+    AddExtractCommand(app, action);
+    AddConvertCommand(app, action);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help asked for is a success; anything else is wrong usage.
+        return app.exit(e) == 0 ? kExitOk : kExitUsage;
+    }
+
+    if (!logFile.empty()) {
+        folivo::SetCommandLine(std::vector<std::string> {"/debug"});
+        folivo::SetLogFileName(AbsolutePath(logFile));
+    }
+    WatchInterrupt();
+    try {
+        const int status = action();
+        return Interrupted() ? kExitInterrupted : status;
+    } catch (const std::exception& e) {
+        std::cerr << "folivo-cli: " << e.what() << '\n';
+        return Interrupted() ? kExitInterrupted : kExitFailure;
+    }
+}

@@ -1,0 +1,84 @@
+#include "book/BookUrl.h"
+
+#include "io/Paths.h"
+
+namespace folivo::reader {
+
+namespace {
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool Unreserved(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
+        || c == '_' || c == '~';
+}
+
+} // namespace
+
+std::string EntryNameFromUrlPath(std::string_view urlPath)
+{
+    std::string decoded;
+    decoded.reserve(urlPath.size());
+    for (size_t i = 0; i < urlPath.size(); ++i) {
+        const char c = urlPath[i];
+        if (c == '%' && i + 2 < urlPath.size() && HexValue(urlPath[i + 1]) >= 0 && HexValue(urlPath[i + 2]) >= 0) {
+            decoded += char(HexValue(urlPath[i + 1]) * 16 + HexValue(urlPath[i + 2]));
+            i += 2;
+        } else {
+            decoded += c;
+        }
+    }
+    size_t start = 0;
+    while (start < decoded.size() && (decoded[start] == '/' || decoded[start] == '\\'))
+        ++start;
+    std::string name = decoded.substr(start);
+    for (char& c : name)
+        if (c == '/')
+            c = kBookSeparator;
+    return LowerAscii(name);
+}
+
+std::string UrlPathFromEntryName(std::string_view entryName)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string path = "/";
+    for (const char ch : entryName) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\\' || c == '/')
+            path += '/';
+        else if (Unreserved(c))
+            path += ch;
+        else {
+            path += '%';
+            path += kHex[c >> 4];
+            path += kHex[c & 15];
+        }
+    }
+    return path;
+}
+
+std::string BookUrlFor(std::string_view entryName)
+{
+    return std::string(kBookScheme) + "://" + std::string(kBookHost) + UrlPathFromEntryName(entryName);
+}
+
+LinkTarget ClassifyLinkScheme(std::string_view scheme)
+{
+    if (scheme == kBookScheme || scheme == "about" || scheme == "data" || scheme == "blob")
+        return LinkTarget::Book;
+    if (scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "ftp")
+        return LinkTarget::External;
+    return LinkTarget::Refused;
+}
+
+} // namespace folivo::reader

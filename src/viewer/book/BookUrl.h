@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace folivo::reader {
+
+// Pages are served to the page view under book://ebook/<path>, where <path>
+// is the entry name with '\' written as '/'. Relative links, style sheets and
+// pictures then resolve like on any web server.
+inline constexpr std::string_view kBookScheme = "book";
+inline constexpr std::string_view kBookHost = "ebook";
+
+// The entry name a request asks for: the URL's path percent-decoded, without
+// its leading '/', '/' turned into '\' and lower-cased (ASCII), as the
+// compiler names book files.
+std::string EntryNameFromUrlPath(std::string_view urlPath);
+
+// The URL path (percent-encoded, leading '/') that serves an entry name.
+std::string UrlPathFromEntryName(std::string_view entryName);
+// The whole URL text of an entry name.
+std::string BookUrlFor(std::string_view entryName);
+
+// Links that leave the book: the web and mail go to the system's programs.
+enum class LinkTarget { Book, External, Refused };
+// What the reader does with a navigation to a URL of the given scheme
+// (lower case): its own scheme stays inside, web and mail leave, anything
+// else (files of the disk, other schemes) is refused.
+LinkTarget ClassifyLinkScheme(std::string_view scheme);
+
+} // namespace folivo::reader

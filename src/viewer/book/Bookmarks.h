@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace folivo::reader {
+
+struct Bookmark {
+    std::string path; // book path of the page
+    QString title;
+    bool operator==(const Bookmark&) const = default;
+};
+
+// The bookmarks a reader keeps for one book, by the book's eBook ID, in the
+// reader's settings. Every change is written at once.
+class BookmarkStore {
+public:
+    BookmarkStore(QSettings& settings, const std::string& bookId);
+
+    const std::vector<Bookmark>& Items() const { return items_; }
+    // Adds a bookmark at the end; false (nothing changes) when the page is already marked.
+    bool Add(const Bookmark& bookmark);
+    void Remove(size_t index);
+
+    // The settings group of a book: its ID reduced to letters, digits and '-'.
+    static QString GroupFor(const std::string& bookId);
+
+private:
+    void Save();
+
+    QSettings& settings_;
+    QString group_;
+    std::vector<Bookmark> items_;
+};
+
+} // namespace folivo::reader

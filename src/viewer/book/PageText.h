@@ -1,0 +1,35 @@
+#pragma once
+
+#include "io/Stream.h"
+
+#include <QString>
+
+#include <string>
+
+namespace folivo::reader {
+
+// The text encoding a page declares for itself, lower-cased: a byte order
+// mark, <meta charset=...>, <meta http-equiv=... content="...; charset=...">
+// or an XML declaration's encoding, within the page's first 4 KB. Empty
+// when it declares none.
+std::string DeclaredCharset(ByteView page);
+
+// The encoding to read a page with: the one it declares when the system
+// knows it, otherwise UTF-8 when the bytes are valid UTF-8, otherwise
+// `fallback` (Windows' Western code page unless the reader chose another).
+std::string PageCharset(ByteView page, const std::string& fallback = "windows-1252");
+
+// The page's bytes as text in the given encoding (a leading byte order
+// mark dropped); an unknown encoding reads as UTF-8.
+QString DecodePageText(ByteView page, const std::string& charset);
+
+// What a reader sees of an HTML page: its title and its visible text with
+// tags, comments, scripts and style sheets removed, character references
+// resolved and runs of white space folded into one space.
+struct PageText {
+    QString title;
+    QString text;
+};
+PageText ExtractPageText(const QString& html);
+
+} // namespace folivo::reader

@@ -1,0 +1,166 @@
+#include "book/ReaderBook.h"
+
+#include "book/MimeTypes.h"
+#include "codec/ContentCodec.h"
+#include "container/Compress.h"
+#include "io/Endian.h"
+#include "io/Error.h"
+#include "project/AppInfo.h"
+
+namespace folivo::reader {
+
+namespace {
+
+std::string JoinNames(const std::vector<std::string>& names)
+{
+    std::string out;
+    for (const std::string& name : names)
+        out += (out.empty() ? "" : ", ") + name;
+    return out;
+}
+
+} // namespace
+
+ReaderBook::Page DecodeStoredEntry(ByteView stored, std::string_view contentKey, uint64_t maxBytes)
+{
+    ReaderBook::Page page;
+    std::optional<Bytes> framed = DecryptBytes(stored, contentKey);
+    if (!framed || framed->size() < 4) {
+        page.status = ReaderBook::Status::Damaged;
+        page.detail = "its stored data is cut or malformed";
+        return page;
+    }
+    // The framing ends with the plain length; refuse an oversized one before
+    // inflating. A length deflate cannot reach from these bytes (it packs at
+    // most 1032 to 1) is damage, such as a wrong key, not a large page.
+    const uint32_t plainSize = le::GetU32(framed->data() + framed->size() - 4);
+    constexpr uint64_t kMaxDeflateRatio = 1032;
+    if (plainSize > uint64_t(framed->size()) * kMaxDeflateRatio) {
+        page.status = ReaderBook::Status::Damaged;
+        page.detail = "its stored length does not match its data";
+        return page;
+    }
+    if (plainSize > maxBytes) {
+        page.status = ReaderBook::Status::TooLarge;
+        page.detail = "it is " + std::to_string(plainSize) + " bytes long; the reader shows entries of up to "
+            + std::to_string(maxBytes) + " bytes";
+        return page;
+    }
+    try {
+        page.data = DecompressBytes(*framed);
+        page.status = ReaderBook::Status::Ok;
+    } catch (const Error& e) {
+        page.status = ReaderBook::Status::Damaged;
+        page.detail = e.what();
+    }
+    return page;
+}
+
+ReaderBook::ReaderBook(std::string path, std::string contentKey)
+    : path_(std::move(path)), key_(std::move(contentKey)), file_(path_, FileStream::Mode::Read), access_(file_)
+{
+}
+
+std::unique_ptr<ReaderBook> ReaderBook::Open(const std::string& path, std::string contentKey)
+{
+    std::unique_ptr<ReaderBook> book(new ReaderBook(path, std::move(contentKey)));
+    if (book->access_.ReadIndex() == 0)
+        throw FormatError("No e-book is attached to " + path + ", or the attached book is damaged.");
+    book->settings_.LoadFromStream(book->file_);
+    std::vector<std::string> bad = book->settings_.MissingRecords;
+    bad.insert(bad.end(), book->settings_.MisSizedRecords.begin(), book->settings_.MisSizedRecords.end());
+    if (!book->settings_.ContainerFound || !bad.empty())
+        throw FormatError("The e-book attached to " + path + " is damaged: its settings (" + JoinNames(bad)
+                          + ") are missing or have the wrong size.");
+    if (book->settings_.TocTree.Size() > 0) {
+        try {
+            book->toc_ = ReadTocEntries(book->settings_.TocTree.Data());
+        } catch (const Error& e) {
+            book->tocError_ = e.what();
+        }
+    }
+    return book;
+}
+
+std::string ReaderBook::StartPath() const
+{
+    std::string start = settings_.Source.StartPage();
+    if (!start.empty())
+        return start;
+    for (const TResIdxEntry& entry : Entries())
+        if (entry.ExtraSize >= 2 && IsHtmlType(MimeTypeForPath(entry.EntryName)))
+            return entry.EntryName;
+    return {};
+}
+
+const TResIdxEntry* ReaderBook::Find(std::string_view bookPath) const
+{
+    return access_.Index().Find(bookPath);
+}
+
+bool ReaderBook::IsSearchable(const TResIdxEntry& entry)
+{
+    return entry.ExtraData.size() >= 2 && entry.ExtraData[1] == 1;
+}
+
+ReaderBook::Page ReaderBook::ReadPage(std::string_view bookPath) const
+{
+    const TResIdxEntry* entry = Find(bookPath);
+    if (!entry) {
+        Page page;
+        page.detail = "the book has no entry of that name";
+        return page;
+    }
+    return ReadEntry(*entry);
+}
+
+std::optional<Bytes> ReaderBook::ReadRaw(const TResIdxEntry& entry) const
+{
+    // The index has been checked against the file's size when it was read,
+    // but the file may have changed since; the stream reports a short read.
+    if (entry.DataSize == 0 || entry.DataSize > kMaxEntryBytes)
+        return std::nullopt;
+    std::lock_guard lock(mutex_);
+    try {
+        if (uint64_t(entry.DataOffset) + entry.DataSize > file_.Size())
+            return std::nullopt;
+        return file_.ReadAt(entry.DataOffset, entry.DataSize);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+ReaderBook::Page ReaderBook::ReadEntry(const TResIdxEntry& entry) const
+{
+    Page page;
+    if (entry.DataSize > kMaxEntryBytes) {
+        page.status = Status::TooLarge;
+        page.detail = "its stored data is " + std::to_string(entry.DataSize) + " bytes long";
+        return page;
+    }
+    if (entry.DataSize == 0) {
+        page.status = Status::Damaged;
+        page.detail = "its entry holds no data";
+        return page;
+    }
+    std::optional<Bytes> stored = ReadRaw(entry);
+    if (!stored) {
+        page.status = Status::Damaged;
+        page.detail = "its data lies outside the book file";
+        return page;
+    }
+    return DecodeStoredEntry(*stored, key_, kMaxEntryBytes);
+}
+
+std::optional<Bytes> ReaderBook::SplashBitmap() const
+{
+    const TResIdxEntry* entry = Find(entry::Splash);
+    if (!entry)
+        return std::nullopt;
+    Page page = ReadEntry(*entry);
+    if (page.status != Status::Ok)
+        return std::nullopt;
+    return std::move(page.data);
+}
+
+} // namespace folivo::reader

@@ -1,0 +1,95 @@
+#include "ui/AboutDialog.h"
+
+#include "book/ReaderBook.h"
+#include "book/ReaderTexts.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace folivo::reader {
+
+namespace {
+
+QString Qs(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QString Label(const ReaderTexts& texts, const char* key)
+{
+    return Qs(texts.Message(key)) + u':';
+}
+
+QLabel* Value(const QString& html, QWidget* parent)
+{
+    auto* label = new QLabel(html, parent);
+    label->setTextFormat(Qt::RichText);
+    label->setOpenExternalLinks(true);
+    label->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    label->setWordWrap(true);
+    return label;
+}
+
+QString WebLink(const QString& address)
+{
+    if (address.isEmpty())
+        return {};
+    const QString target = address.contains(u"://") ? address : QStringLiteral("http://") + address;
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(target.toHtmlEscaped(), address.toHtmlEscaped());
+}
+
+QString MailLink(const QString& address)
+{
+    if (address.isEmpty())
+        return {};
+    return QStringLiteral("<a href=\"mailto:%1\">%2</a>").arg(address.toHtmlEscaped(), address.toHtmlEscaped());
+}
+
+} // namespace
+
+QString FormatBuildTime(double dateTime)
+{
+    if (dateTime == 0)
+        return {};
+    const std::tm t = FromDateTime(dateTime);
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min);
+}
+
+AboutDialog::AboutDialog(const ReaderBook& book, const QString& bookTitle, const ReaderTexts& texts, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName("aboutDialog");
+    setWindowTitle(Qs(texts.Message("MSG_BOOK_ABOUT")));
+    const AboutInfo& about = book.Settings().About;
+
+    auto* heading = new QLabel(QStringLiteral("<h2>%1</h2>").arg(bookTitle.toHtmlEscaped()), this);
+    auto* form = new QFormLayout;
+    form->setLabelAlignment(Qt::AlignRight);
+    form->addRow(Label(texts, "bkAuthorName"), Value(Qs(about.Author()).toHtmlEscaped(), this));
+    form->addRow(Label(texts, "bkHomePage"), Value(WebLink(Qs(about.HomePage())), this));
+    form->addRow(Label(texts, "bkeMail"), Value(MailLink(Qs(about.EMail())), this));
+    form->addRow(Label(texts, "bkCopyRight"), Value(Qs(about.CopyRight()).toHtmlEscaped(), this));
+    form->addRow(Label(texts, "bkBuildTime"), Value(FormatBuildTime(about.BuildTime()), this));
+    form->addRow(Label(texts, "MSG_BOOK_SN"), Value(Qs(about.BookId()).toHtmlEscaped(), this));
+
+    auto* information = new QPlainTextEdit(Qs(about.Misc()), this);
+    information->setObjectName("aboutInformation");
+    information->setReadOnly(true);
+    information->setMinimumHeight(90);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
+    layout->addLayout(form);
+    layout->addWidget(new QLabel(Qs(texts.Message("bkCaption")) + u':', this));
+    layout->addWidget(information, 1);
+    layout->addWidget(buttons);
+    resize(480, 420);
+}
+
+} // namespace folivo::reader

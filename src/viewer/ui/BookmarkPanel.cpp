@@ -1,0 +1,78 @@
+#include "ui/BookmarkPanel.h"
+
+#include "book/ReaderTexts.h"
+
+#include <QListWidget>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace folivo::reader {
+
+BookmarkPanel::BookmarkPanel(QSettings& settings, const std::string& bookId, const ReaderTexts& texts, QWidget* parent)
+    : QWidget(parent), store_(settings, bookId)
+{
+    setObjectName("bookmarkPanel");
+    list_ = new QListWidget(this);
+    list_->setObjectName("bookmarkList");
+
+    auto* add = new QToolButton(this);
+    add->setObjectName("addBookmark");
+    add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    add->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    add->setText(QString::fromStdString(texts.Text("Add")));
+    add->setToolTip(QString::fromStdString(texts.Text("Add this page to the bookmarks")));
+    auto* remove = new QToolButton(this);
+    remove->setObjectName("removeBookmark");
+    remove->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    remove->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
+    remove->setText(QString::fromStdString(texts.Text("Remove")));
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(add);
+    row->addWidget(remove);
+    row->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(row);
+    layout->addWidget(list_, 1);
+
+    connect(add, &QToolButton::clicked, this, &BookmarkPanel::addCurrentRequested);
+    connect(remove, &QToolButton::clicked, this, [this] {
+        const int row = list_->currentRow();
+        if (row < 0)
+            return;
+        store_.Remove(size_t(row));
+        Refill();
+    });
+    auto open = [this](QListWidgetItem* item) {
+        const int row = list_->row(item);
+        if (row >= 0 && size_t(row) < store_.Items().size())
+            emit pageRequested(store_.Items()[size_t(row)].path);
+    };
+    connect(list_, &QListWidget::itemClicked, this, open);
+    connect(list_, &QListWidget::itemActivated, this, open);
+    Refill();
+}
+
+bool BookmarkPanel::AddBookmark(const std::string& bookPath, const QString& title)
+{
+    if (!store_.Add({bookPath, title}))
+        return false;
+    Refill();
+    return true;
+}
+
+void BookmarkPanel::Refill()
+{
+    list_->clear();
+    for (const Bookmark& bookmark : store_.Items()) {
+        auto* item = new QListWidgetItem(style()->standardIcon(QStyle::SP_FileIcon),
+                                         bookmark.title.isEmpty() ? QString::fromStdString(bookmark.path) : bookmark.title,
+                                         list_);
+        item->setToolTip(QString::fromStdString(bookmark.path));
+    }
+}
+
+} // namespace folivo::reader

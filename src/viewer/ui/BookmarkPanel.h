@@ -1,0 +1,38 @@
+#pragma once
+
+#include "book/Bookmarks.h"
+
+#include <QWidget>
+
+#include <string>
+
+class QListWidget;
+class QToolButton;
+
+namespace folivo::reader {
+
+class ReaderTexts;
+
+// The reader's bookmarks for this book: add the page shown, open or remove one.
+class BookmarkPanel final : public QWidget {
+    Q_OBJECT
+public:
+    BookmarkPanel(QSettings& settings, const std::string& bookId, const ReaderTexts& texts, QWidget* parent = nullptr);
+
+    // Marks a page; false when it is marked already.
+    bool AddBookmark(const std::string& bookPath, const QString& title);
+    const BookmarkStore& Store() const { return store_; }
+    QListWidget* List() const { return list_; }
+
+signals:
+    void pageRequested(const std::string& bookPath);
+    void addCurrentRequested();
+
+private:
+    void Refill();
+
+    BookmarkStore store_;
+    QListWidget* list_;
+};
+
+} // namespace folivo::reader

@@ -1,0 +1,67 @@
+#include "ui/TocPanel.h"
+
+#include "io/Paths.h"
+
+#include <QHeaderView>
+
+namespace folivo::reader {
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole + 1;
+
+} // namespace
+
+TocPanel::TocPanel(const std::vector<TocEntry>& entries, QWidget* parent) : QTreeWidget(parent)
+{
+    setObjectName("tocTree");
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setUniformRowHeights(true);
+    setAnimated(true);
+    setExpandsOnDoubleClick(false);
+
+    std::vector<QTreeWidgetItem*> items;
+    items.reserve(entries.size());
+    for (const TocEntry& entry : entries) {
+        QTreeWidgetItem* parentItem =
+            entry.Parent >= 0 && size_t(entry.Parent) < items.size() ? items[size_t(entry.Parent)] : nullptr;
+        auto* item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(this);
+        const QString title = QString::fromStdString(entry.Title);
+        item->setText(0, title.isEmpty() ? QString::fromStdString(entry.ResPath) : title);
+        item->setToolTip(0, item->text(0));
+        item->setData(0, kPathRole, QString::fromStdString(entry.ResPath));
+        item->setIcon(0, style()->standardIcon(entry.ChildCount > 0 ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
+        items.push_back(item);
+        const QString key = QString::fromStdString(LowerAscii(entry.ResPath));
+        if (!key.isEmpty() && !byPath_.contains(key))
+            byPath_.insert(key, item);
+    }
+    // The root and the entries below it open; deeper levels on demand.
+    expandToDepth(1);
+
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { Activate(item); });
+    connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { Activate(item); });
+}
+
+void TocPanel::Activate(QTreeWidgetItem* item)
+{
+    const QString path = item->data(0, kPathRole).toString();
+    if (path.isEmpty()) {
+        item->setExpanded(!item->isExpanded());
+        return;
+    }
+    emit pageRequested(path.toStdString());
+}
+
+void TocPanel::ShowCurrent(const std::string& bookPath)
+{
+    QTreeWidgetItem* item = byPath_.value(QString::fromStdString(LowerAscii(bookPath)));
+    if (!item)
+        return;
+    const QSignalBlocker blocker(this);
+    setCurrentItem(item);
+    scrollToItem(item);
+}
+
+} // namespace folivo::reader

@@ -1,0 +1,200 @@
+#include "BookFixture.h"
+
+#include "book/ReaderBook.h"
+#include "container/Compress.h"
+#include "io/Endian.h"
+#include "io/Error.h"
+
+#include <gtest/gtest.h>
+
+namespace folivo::reader {
+namespace {
+
+using test::BookSpec;
+using test::TempDir;
+using test::ToBytes;
+
+const std::string kIntro = "<html><head><title>Intro</title></head><body>Hello</body></html>";
+
+BookSpec SmallBook()
+{
+    BookSpec spec;
+    spec.files = {{"index.html", "<title>Home</title>Welcome"},
+                  {"Pages/Intro.HTM", kIntro},
+                  {"pages/style.css", "body { color: red }"},
+                  {"images/logo.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(300, '\0')}};
+    spec.searchable = {"index.html", "Pages/Intro.HTM"};
+    spec.project.Source.SetStartPage("pages\\intro.htm");
+    spec.project.Viewer.SetTitle("Small Book");
+    spec.toc = {{"Home", "index.html", 1}, {"Part one", "", 1}, {"Intro", "pages\\intro.htm", 2}};
+    spec.splash = "BM" + std::string(100, 'x');
+    spec.language = "[Language]\nTOC=Inhalt\n";
+    return spec;
+}
+
+TEST(ReaderBook, OpensTheBookAtTheEndOfItsFileWithItsSettings)
+{
+    TempDir dir;
+    const auto book = ReaderBook::Open(test::WriteBook(dir, SmallBook()), std::string(kDefaultContentKey));
+    EXPECT_EQ(book->Settings().Viewer.Title(), "Small Book");
+    EXPECT_EQ(book->Settings().Source.StartPage(), "pages\\intro.htm");
+    EXPECT_EQ(book->StartPath(), "pages\\intro.htm");
+    EXPECT_EQ(std::string(book->Settings().Language.Data().begin(), book->Settings().Language.Data().end()),
+              "[Language]\nTOC=Inhalt\n");
+    ASSERT_EQ(book->Toc().size(), 4u);
+    EXPECT_EQ(book->Toc()[3].Title, "Intro");
+    EXPECT_EQ(book->Toc()[3].ResPath, "pages\\intro.htm");
+    EXPECT_EQ(book->Toc()[3].Level, 2u);
+    EXPECT_TRUE(book->TocError().empty());
+}
+
+TEST(ReaderBook, FindsPagesInAnyLetterCaseAndDecodesThem)
+{
+    TempDir dir;
+    const auto book = ReaderBook::Open(test::WriteBook(dir, SmallBook()), std::string(kDefaultContentKey));
+    for (const char* name : {"pages\\intro.htm", "PAGES\\INTRO.HTM", "Pages\\Intro.Htm"}) {
+        const ReaderBook::Page page = book->ReadPage(name);
+        ASSERT_EQ(page.status, ReaderBook::Status::Ok) << name;
+        EXPECT_EQ(std::string(page.data.begin(), page.data.end()), kIntro);
+    }
+    EXPECT_EQ(book->ReadPage("images\\logo.png").data.size(), 308u);
+    EXPECT_EQ(book->ReadPage("pages/intro.htm").status, ReaderBook::Status::NotFound);
+    EXPECT_EQ(book->ReadPage("missing.htm").status, ReaderBook::Status::NotFound);
+}
+
+TEST(ReaderBook, TellsSearchablePagesByTheirExtraByte)
+{
+    TempDir dir;
+    const auto book = ReaderBook::Open(test::WriteBook(dir, SmallBook()), std::string(kDefaultContentKey));
+    EXPECT_TRUE(ReaderBook::IsSearchable(*book->Find("index.html")));
+    EXPECT_TRUE(ReaderBook::IsSearchable(*book->Find("pages\\intro.htm")));
+    EXPECT_FALSE(ReaderBook::IsSearchable(*book->Find("pages\\style.css")));
+    EXPECT_FALSE(ReaderBook::IsSearchable(*book->Find("SourceInfo")));
+}
+
+TEST(ReaderBook, DecodesTheSplashBitmap)
+{
+    TempDir dir;
+    const auto book = ReaderBook::Open(test::WriteBook(dir, SmallBook()), std::string(kDefaultContentKey));
+    const std::optional<Bytes> splash = book->SplashBitmap();
+    ASSERT_TRUE(splash);
+    EXPECT_EQ(*splash, ToBytes("BM" + std::string(100, 'x')));
+
+    BookSpec plain = SmallBook();
+    plain.splash.clear();
+    EXPECT_FALSE(ReaderBook::Open(test::WriteBook(dir, plain, "plain"), std::string(kDefaultContentKey))->SplashBitmap());
+}
+
+TEST(ReaderBook, StartsAtTheFirstHtmlPageWhenTheBookNamesNone)
+{
+    TempDir dir;
+    BookSpec spec = SmallBook();
+    spec.project.Source.SetStartPage("");
+    spec.files.insert(spec.files.begin(), {"notes.txt", "plain"});
+    const auto book = ReaderBook::Open(test::WriteBook(dir, spec), std::string(kDefaultContentKey));
+    EXPECT_EQ(book->StartPath(), "index.html");
+}
+
+TEST(ReaderBook, RefusesAFileWithoutABookOrWithDamagedSettings)
+{
+    TempDir dir;
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* message;
+    };
+    Bytes bare = ToBytes(std::string(5000, 'S'));
+    Bytes foreign = bare;
+    {
+        // A container of one unknown entry: no settings at all.
+        MemoryStream image(foreign);
+        TResFileAccess access(image);
+        access.AddEntry(ByteView(ToBytes("data")), "Other");
+        access.FlushIndex();
+        foreign = image.Data();
+    }
+    const std::string whole = test::WriteBook(dir, SmallBook());
+    Bytes cutTrailer = ReadFileBytes(whole);
+    cutTrailer.resize(cutTrailer.size() - 3);
+    Bytes lyingTrailer = ReadFileBytes(whole);
+    le::PutU32(lyingTrailer.data() + lyingTrailer.size() - 4, 0x7FFFFFFF);
+
+    const std::vector<Case> cases = {
+        {"bare program", bare, "No e-book is attached"},
+        {"empty file", {}, "No e-book is attached"},
+        {"no settings", foreign, "SourceInfo"},
+        {"cut trailer", cutTrailer, "No e-book is attached"},
+        {"lying trailer", lyingTrailer, "No e-book is attached"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.Write(std::string("case-") + c.what, std::string(c.bytes.begin(), c.bytes.end()));
+        try {
+            ReaderBook::Open(path, std::string(kDefaultContentKey));
+            ADD_FAILURE() << c.what << " opened";
+        } catch (const FormatError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+        }
+    }
+    EXPECT_THROW(ReaderBook::Open(dir / "missing", std::string(kDefaultContentKey)), IoError);
+}
+
+TEST(ReaderBook, ADamagedPageIsReportedAndTheOthersStillRead)
+{
+    TempDir dir;
+    const std::string path = test::WriteBook(dir, SmallBook());
+    // Garble the middle of the intro page's stored bytes.
+    test::PatchFile(path, test::EntryOffset(path, "pages\\intro.htm") + 8, ToBytes("garbage!"));
+    const auto book = ReaderBook::Open(path, std::string(kDefaultContentKey));
+    const ReaderBook::Page damaged = book->ReadPage("pages\\intro.htm");
+    EXPECT_EQ(damaged.status, ReaderBook::Status::Damaged);
+    EXPECT_TRUE(damaged.data.empty());
+    EXPECT_FALSE(damaged.detail.empty());
+    EXPECT_EQ(book->ReadPage("index.html").status, ReaderBook::Status::Ok);
+}
+
+TEST(ReaderBook, AWrongKeyGivesDamagedPagesNotGarbage)
+{
+    TempDir dir;
+    const auto book = ReaderBook::Open(test::WriteBook(dir, SmallBook()), "another");
+    EXPECT_EQ(book->ReadPage("pages\\intro.htm").status, ReaderBook::Status::Damaged);
+}
+
+TEST(ReaderBook, ADamagedTableOfContentsLeavesTheBookReadable)
+{
+    TempDir dir;
+    BookSpec spec = SmallBook();
+    spec.toc.clear();
+    spec.project.TocTree = ToBytes("FVTR-not-a-tree");
+    const auto book = ReaderBook::Open(test::WriteBook(dir, spec), std::string(kDefaultContentKey));
+    EXPECT_TRUE(book->Toc().empty());
+    EXPECT_FALSE(book->TocError().empty());
+    EXPECT_EQ(book->ReadPage("index.html").status, ReaderBook::Status::Ok);
+}
+
+TEST(DecodeStoredEntry, RefusesAnOversizedOrLyingLengthBeforeInflating)
+{
+    const Bytes plain = ToBytes(std::string(5000, 'a'));
+    const Bytes stored = EncodeEntry(plain, 2, kDefaultContentKey);
+    EXPECT_EQ(DecodeStoredEntry(stored, kDefaultContentKey, 5000).status, ReaderBook::Status::Ok);
+    EXPECT_EQ(DecodeStoredEntry(stored, kDefaultContentKey, 4999).status, ReaderBook::Status::TooLarge);
+
+    // A tiny zlib stream whose framing claims 4 GiB - 1: no data could hold that much.
+    Bytes framed = CompressBytes(ToBytes("x"), 2);
+    le::PutU32(framed.data() + framed.size() - 4, 0xFFFFFFFF);
+    const ReaderBook::Page lying =
+        DecodeStoredEntry(EncryptBytes(framed, kDefaultContentKey), kDefaultContentKey, ReaderBook::kMaxEntryBytes);
+    EXPECT_EQ(lying.status, ReaderBook::Status::Damaged);
+
+    // Within the limit but not what the stream holds.
+    le::PutU32(framed.data() + framed.size() - 4, 1000);
+    EXPECT_EQ(DecodeStoredEntry(EncryptBytes(framed, kDefaultContentKey), kDefaultContentKey, ReaderBook::kMaxEntryBytes)
+                  .status,
+              ReaderBook::Status::Damaged);
+
+    for (const Bytes& cut : {Bytes {}, Bytes {1, 2, 3}, Bytes(stored.begin(), stored.end() - 5)})
+        EXPECT_EQ(DecodeStoredEntry(cut, kDefaultContentKey, ReaderBook::kMaxEntryBytes).status,
+                  ReaderBook::Status::Damaged);
+}
+
+} // namespace
+} // namespace folivo::reader

@@ -1,0 +1,375 @@
+// End-to-end test of the reader on a book compiled from samples/ by
+// folivo-cli (run_e2e.sh compiles it and runs this under Xvfb). Expectations
+// come from the sample pages on disk, not from the reader's own code.
+//
+// Environment: FOLIVO_E2E_BOOK (the compiled book), FOLIVO_E2E_SOURCE (the
+// sample folder it was compiled from).
+
+#include "book/BookUrl.h"
+#include "container/ResFileAccess.h"
+#include "book/ReaderBook.h"
+#include "book/SearchIndex.h"
+#include "io/Paths.h"
+#include "project/AppInfo.h"
+#include "ui/PageScripts.h"
+#include "ui/ReaderPage.h"
+#include "ui/ReaderSetup.h"
+#include "ui/ReaderWindow.h"
+#include "ui/SearchPanel.h"
+#include "ui/TocPanel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDockWidget>
+#include <QEventLoop>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidgetItemIterator>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+using namespace folivo;
+using namespace folivo::reader;
+
+namespace {
+
+constexpr int kLoadTimeout = 30000;
+
+QString SourceFile(const std::string& bookPath)
+{
+    std::string relative = bookPath;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    // Book paths are lower case; find the file on disk in its own case.
+    const std::filesystem::path root = qEnvironmentVariable("FOLIVO_E2E_SOURCE").toStdString();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        const std::string rel = std::filesystem::relative(entry.path(), root).generic_string();
+        if (LowerAscii(rel) == relative) {
+            QFile file(QString::fromStdString(entry.path().string()));
+            file.open(QIODevice::ReadOnly);
+            return QString::fromUtf8(file.readAll());
+        }
+    }
+    return {};
+}
+
+QString TitleOnDisk(const std::string& bookPath)
+{
+    static const QRegularExpression title(QStringLiteral("<title>(.*?)</title>"),
+                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return title.match(SourceFile(bookPath)).captured(1).simplified();
+}
+
+QString VisibleTextOnDisk(const std::string& bookPath)
+{
+    QString text = SourceFile(bookPath);
+    text.remove(QRegularExpression(QStringLiteral("<(script|style|title)[^>]*>.*?</\\1>"),
+                                   QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption));
+    text.replace(QRegularExpression(QStringLiteral("<[^>]*>")), QStringLiteral(" "));
+    return text.simplified();
+}
+
+QVariant RunScript(QWebEnginePage* page, const QString& script)
+{
+    QVariant result;
+    QEventLoop loop;
+    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
+        result = value;
+        loop.quit();
+    });
+    QTimer::singleShot(kLoadTimeout, &loop, &QEventLoop::quit);
+    loop.exec();
+    return result;
+}
+
+std::unique_ptr<ReaderBook> OpenBook(const QString& path)
+{
+    return ReaderBook::Open(path.toStdString(), FOLIVO_READER_CONTENT_KEY);
+}
+
+std::vector<QAction*> AllMenuActions(const QList<QAction*>& actions)
+{
+    std::vector<QAction*> all;
+    for (QAction* action : actions) {
+        all.push_back(action);
+        if (action->menu()) {
+            const std::vector<QAction*> inner = AllMenuActions(action->menu()->actions());
+            all.insert(all.end(), inner.begin(), inner.end());
+        }
+    }
+    return all;
+}
+
+} // namespace
+
+class ReaderE2ETest : public QObject {
+    Q_OBJECT
+
+private:
+    QString bookPath_;
+    QTemporaryDir settingsDir_;
+    std::unique_ptr<ReaderWindow> window_;
+    QList<QUrl> externalLinks_;
+
+    std::unique_ptr<ReaderWindow> MakeWindow(const QString& path)
+    {
+        auto settings = std::make_unique<QSettings>(settingsDir_.filePath(QStringLiteral("reader.conf")), QSettings::IniFormat);
+        auto window = std::make_unique<ReaderWindow>(OpenBook(path), std::move(settings));
+        window->Page()->SetExternalOpener([this](const QUrl& url) { externalLinks_.push_back(url); });
+        return window;
+    }
+
+    // Opens the page and waits until the view has loaded it.
+    bool WaitForLoad(QSignalSpy& spy)
+    {
+        return spy.wait(kLoadTimeout) || !spy.isEmpty();
+    }
+
+    std::string ShownPath() const { return window_->CurrentPath(); }
+
+    // Everything a reader could do to copy a page's text: select all, the copy
+    // keys, the page's own copy command.
+    void TryToCopy(ReaderWindow& window)
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral("sentinel"));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.View()->setFocus();
+        window.View()->triggerPageAction(QWebEnginePage::SelectAll);
+        RunScript(window.Page(), QStringLiteral("window.getSelection().selectAllChildren(document.body); 1"));
+        QTest::qWait(300);
+        QWidget* input = window.View()->focusProxy();
+        QVERIFY(input);
+        QTest::keyClick(input, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(input, Qt::Key_Insert, Qt::ControlModifier);
+        RunScript(window.Page(), QStringLiteral("document.execCommand('copy')"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        bookPath_ = qEnvironmentVariable("FOLIVO_E2E_BOOK");
+        QVERIFY2(QFile::exists(bookPath_), "FOLIVO_E2E_BOOK names no file");
+        QVERIFY(settingsDir_.isValid());
+        window_ = MakeWindow(bookPath_);
+        QSignalSpy loaded(window_.get(), &ReaderWindow::pageLoaded);
+        window_->ShowAsBookWants();
+        window_->OpenStartPage();
+        QVERIFY(WaitForLoad(loaded));
+    }
+
+    void showsTheBooksTitleAndStartPage()
+    {
+        const ReaderBook& book = window_->Book();
+        const std::string start = book.StartPath();
+        QVERIFY(!start.empty());
+        const QString title = book.Settings().Viewer.DefaultTitle() ? TitleOnDisk(start)
+                                                                    : QString::fromStdString(book.Settings().Viewer.Title());
+        QVERIFY(!title.isEmpty());
+        QCOMPARE(window_->windowTitle(), title);
+        QCOMPARE(ShownPath(), start);
+        QCOMPARE(window_->View()->title(), TitleOnDisk(start));
+        // The page's style sheet and pictures came from the book too.
+        QTRY_VERIFY_WITH_TIMEOUT(RunScript(window_->Page(), QStringLiteral("document.styleSheets.length")).toInt() > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(RunScript(window_->Page(), QStringLiteral(
+            "Array.from(document.images).every(i => i.complete && i.naturalWidth > 0) && document.images.length")).toInt() > 0, 5000);
+    }
+
+    void tocClickOpensItsPage()
+    {
+        TocPanel* toc = window_->Toc();
+        QVERIFY2(toc, "the sample book has no table of contents");
+        window_->findChild<QAction*>(QStringLiteral("actionToc"))->setChecked(true);
+        QVERIFY(window_->SidePanel()->isVisible());
+        // The first entry with a page other than the one shown.
+        QTreeWidgetItem* target = nullptr;
+        std::string targetPath;
+        for (QTreeWidgetItemIterator it(toc); *it && !target; ++it) {
+            const std::string path = LowerAscii((*it)->data(0, Qt::UserRole + 1).toString().toStdString());
+            if (!path.empty() && path != ShownPath() && ExtractFileExt(path).starts_with(".htm")) {
+                target = *it;
+                targetPath = path;
+            }
+        }
+        QVERIFY(target);
+        toc->scrollToItem(target);
+        QSignalSpy loaded(window_.get(), &ReaderWindow::pageLoaded);
+        QTest::mouseClick(toc->viewport(), Qt::LeftButton, {}, toc->visualItemRect(target).center());
+        QVERIFY(WaitForLoad(loaded));
+        QCOMPARE(ShownPath(), targetPath);
+        QCOMPARE(window_->View()->title(), TitleOnDisk(targetPath));
+    }
+
+    void searchHitOpensTheRightPage()
+    {
+        const ReaderBook& book = window_->Book();
+        // A word of at least seven letters that only one searchable page holds, asked for in capitals.
+        std::map<std::string, QString> pages;
+        for (const TResIdxEntry& entry : book.Entries())
+            if (ReaderBook::IsSearchable(entry) && ExtractFileExt(entry.EntryName).starts_with(".htm"))
+                pages[entry.EntryName] = VisibleTextOnDisk(entry.EntryName).toCaseFolded();
+        QVERIFY(pages.size() >= 2);
+        QString query;
+        std::string expected;
+        for (const auto& [path, text] : pages) {
+            if (path == ShownPath() || path == book.StartPath())
+                continue;
+            for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\W+")), Qt::SkipEmptyParts)) {
+                if (word.size() < 7)
+                    continue;
+                const auto holders = std::count_if(pages.begin(), pages.end(),
+                                                   [&](const auto& page) { return page.second.contains(word); });
+                if (holders == 1) {
+                    query = word.toUpper();
+                    expected = path;
+                    break;
+                }
+            }
+            if (!query.isEmpty())
+                break;
+        }
+        QVERIFY2(!query.isEmpty(), "no word of the sample pages tells one page from the others");
+
+        SearchPanel* search = window_->Search();
+        window_->findChild<QAction*>(QStringLiteral("actionSearch"))->trigger();
+        QCOMPARE(window_->SideTabs()->currentWidget(), search);
+        QSignalSpy finished(search, &SearchPanel::searchFinished);
+        QTest::keyClicks(search->Edit(), query);
+        QTest::keyClick(search->Edit(), Qt::Key_Return);
+        QVERIFY(finished.wait(kLoadTimeout));
+        QCOMPARE(finished.takeFirst().at(0).toInt(), 1);
+        QListWidget* results = search->Results();
+        QCOMPARE(results->count(), 1);
+        QCOMPARE(results->item(0)->text(), TitleOnDisk(expected));
+
+        QSignalSpy loaded(window_.get(), &ReaderWindow::pageLoaded);
+        QSignalSpy highlighted(window_.get(), &ReaderWindow::hitsHighlighted);
+        QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(results->item(0)).center());
+        QVERIFY(WaitForLoad(loaded));
+        QCOMPARE(ShownPath(), expected);
+        QVERIFY(highlighted.wait(kLoadTimeout) || !highlighted.isEmpty());
+        QVERIFY(highlighted.takeFirst().at(0).toInt() >= 1);
+        const QString marked = RunScript(window_->Page(), QStringLiteral(
+            "Array.from(document.querySelectorAll('mark.folivo-hit')).map(m => m.textContent).join('|')")).toString();
+        QVERIFY2(marked.toCaseFolded().contains(query.toCaseFolded()), qPrintable(marked));
+    }
+
+    void missingPagesSayTheyAreNotInTheBook()
+    {
+        QSignalSpy loaded(window_.get(), &ReaderWindow::pageLoaded);
+        window_->OpenPage("chapters\\no-such-page.html");
+        QVERIFY(WaitForLoad(loaded));
+        QCOMPARE(window_->View()->title(), QStringLiteral("Page not in this book"));
+        // The reader goes on: back to the start page.
+        QSignalSpy again(window_.get(), &ReaderWindow::pageLoaded);
+        window_->OpenStartPage();
+        QVERIFY(WaitForLoad(again));
+        QCOMPARE(ShownPath(), window_->Book().StartPath());
+    }
+
+    void webAndMailLinksLeaveTheReader()
+    {
+        externalLinks_.clear();
+        const QUrl shown = window_->View()->url();
+        // A link put at the top of the page and clicked with the mouse, as a reader would.
+        for (const char* href : {"https://www.example.org/x", "mailto:someone@example.org"}) {
+            const qsizetype before = externalLinks_.size();
+            RunScript(window_->Page(), QStringLiteral(
+                "{ const a = document.createElement('a'); a.href = '%1'; a.textContent = 'outside';"
+                "a.style = 'position:fixed;left:0;top:0;width:200px;height:60px;display:block;z-index:99;background:#ff0';"
+                "document.body.appendChild(a); } 1").arg(QLatin1String(href)));
+            // Apart in time and place, so that the two clicks do not make a double click.
+            QTest::qWait(800);
+            QTest::mouseClick(window_->View()->focusProxy(), Qt::LeftButton, {}, QPoint(40 + 60 * int(before), 30));
+            QTRY_COMPARE_WITH_TIMEOUT(externalLinks_.size(), before + 1, 5000);
+            RunScript(window_->Page(), QStringLiteral("document.querySelectorAll('a[style]').forEach(a => a.remove()); 1"));
+        }
+        QCOMPARE(externalLinks_.size(), 2);
+        QCOMPARE(externalLinks_[0], QUrl(QStringLiteral("https://www.example.org/x")));
+        QCOMPARE(externalLinks_[1], QUrl(QStringLiteral("mailto:someone@example.org")));
+        QCOMPARE(window_->View()->url(), shown);
+    }
+
+    void copyIsRefusedWhenTheBookForbidsIt()
+    {
+        QVERIFY2(!window_->Switches().copy, "the sample book is expected to forbid copying (AllowCopy 0)");
+        // No menu, toolbar or page menu offers copying.
+        QVERIFY(!window_->findChild<QAction*>(QStringLiteral("actionCopy")));
+        const QString copyText = QString::fromStdString(window_->Texts().Message("RM_COPY"));
+        std::unique_ptr<QMenu> pageMenu(window_->CreatePageMenu(nullptr));
+        std::vector<QAction*> offered = AllMenuActions(window_->menuBar()->actions());
+        const std::vector<QAction*> inPageMenu = AllMenuActions(pageMenu->actions());
+        offered.insert(offered.end(), inPageMenu.begin(), inPageMenu.end());
+        QVERIFY(offered.size() > 5);
+        for (QAction* action : offered)
+            QVERIFY2(action->text().remove(u'&') != copyText, qPrintable(action->text()));
+
+        // Neither the keyboard nor the page's own copy command reach the clipboard.
+        TryToCopy(*window_);
+        QTest::qWait(1000);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("sentinel"));
+        QVERIFY(window_->Page()->selectedText().isEmpty());
+    }
+
+    void copyWorksWhenTheBookAllowsIt()
+    {
+        // The same book with AllowCopy set in its MenuOption record: the
+        // steps that copied nothing above now copy the page's text, which
+        // shows that they would have caught a leak.
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("copyable"));
+        QVERIFY(QFile::copy(bookPath_, copy));
+        {
+            FileStream file(copy.toStdString(), FileStream::Mode::ReadWrite);
+            TResFileAccess access(file);
+            QVERIFY(access.ReadIndex() != 0);
+            file.SetPosition(access.Index().FindEntry(entry::MenuOption).DataOffset + 2);
+            const uint8_t on = 1;
+            file.Write(&on, 1);
+        }
+        window_->hide();
+        std::unique_ptr<ReaderWindow> window = MakeWindow(copy);
+        QVERIFY(window->Switches().copy);
+        QVERIFY(window->findChild<QAction*>(QStringLiteral("actionCopy")));
+        QSignalSpy loaded(window.get(), &ReaderWindow::pageLoaded);
+        window->ShowAsBookWants();
+        window->OpenStartPage();
+        QVERIFY(WaitForLoad(loaded));
+
+        TryToCopy(*window);
+        const QString opening = VisibleTextOnDisk(window->Book().StartPath()).left(16);
+        QVERIFY(!opening.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::clipboard()->text().simplified().contains(opening), 5000);
+        window.reset();
+        window_->show();
+    }
+
+    void cleanupTestCase() { window_.reset(); }
+};
+
+int main(int argc, char* argv[])
+{
+    // Chromium refuses its sandbox as root; the software renderer suits Xvfb.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    RegisterBookScheme();
+    QApplication app(argc, argv);
+    ReaderE2ETest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ReaderE2ETest.moc"

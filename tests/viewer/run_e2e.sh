@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# End-to-end test of the reader program: compiles the sample folder with
+# folivo-cli, verifies the book with its own --check, starts the compiled book
+# under Xvfb until its start page has loaded (with a screenshot for people to
+# look at), then drives a reader window in-process with the Qt Test driver.
+#
+#   run_e2e.sh FOLIVO_CLI INTERFACE_DLL DRIVER SAMPLE_FOLDER WORK_FOLDER
+set -euo pipefail
+
+if [[ "${1:-}" == --inner ]]; then
+    shift
+    book=$1 driver=$2 source=$3 work=$4
+    # The compiled book itself: it must show its start page.
+    FOLIVO_READER_TRACE=1 "$book" >"$work/reader-trace.txt" 2>"$work/reader-stderr.txt" &
+    reader=$!
+    for _ in $(seq 1 120); do
+        grep -q $'^page-loaded\tbook://ebook/.*\tok$' "$work/reader-trace.txt" && break
+        sleep 0.5
+    done
+    sleep 1
+    import -window root "$work/reader.png" || true
+    kill "$reader" 2>/dev/null || true
+    wait "$reader" 2>/dev/null || true
+    cat "$work/reader-trace.txt"
+    grep -q $'^window-title\t.' "$work/reader-trace.txt"
+    grep -q $'^page-loaded\tbook://ebook/.*\tok$' "$work/reader-trace.txt"
+
+    FOLIVO_E2E_BOOK="$book" FOLIVO_E2E_SOURCE="$source" "$driver"
+    exit
+fi
+
+cli=$1 stub=$2 driver=$3 source=$4 work=$5
+rm -rf "$work"
+mkdir -p "$work"
+book="$work/sample-book"
+"$cli" new "$source" -o "$work/sample.ebp" --auto-toc --output "$book"
+"$cli" build "$work/sample.ebp" --stub "$stub" -o "$book"
+
+"$book" --check | tee "$work/check.txt"
+grep -q '^Verified [1-9][0-9]* entries, [0-9]* bytes.$' "$work/check.txt"
+# A reader with no book says so and fails.
+if "$stub" --check 2>"$work/no-book.txt"; then
+    echo "the bare reader program claimed to hold a book" >&2
+    exit 1
+fi
+grep -q 'No e-book is attached' "$work/no-book.txt"
+
+export QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
+xvfb-run -a -s "-screen 0 1280x860x24" "$0" --inner "$book" "$driver" "$source" "$work"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "book/HtmlParser.h"
+#include "project/HtmlParser.h"
 #include "io/Stream.h"
 #include "project/Tree.h"
 

@@ -1,4 +1,4 @@
-#include "book/HtmlParser.h"
+#include "project/HtmlParser.h"
 
 #include "io/Paths.h"
 #include "io/Stream.h"

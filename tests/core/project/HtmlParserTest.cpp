@@ -1,4 +1,4 @@
-#include "book/HtmlParser.h"
+#include "project/HtmlParser.h"
 
 #include "TempDir.h"
 #include "io/Error.h"

@@ -133,6 +133,8 @@ int main(int argc, char* argv[])
                 splash = std::make_unique<QSplashScreen>(picture);
                 splash->show();
                 QApplication::processEvents();
+                if (TraceOn())
+                    Trace(QStringLiteral("splash-shown\t%1x%2").arg(picture.width()).arg(picture.height()));
             }
         }
     }

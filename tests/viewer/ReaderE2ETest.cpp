@@ -11,6 +11,7 @@
 #include "book/SearchIndex.h"
 #include "io/Paths.h"
 #include "project/AppInfo.h"
+#include "ui/BookmarkPanel.h"
 #include "ui/PageScripts.h"
 #include "ui/ReaderPage.h"
 #include "ui/ReaderSetup.h"
@@ -23,10 +24,14 @@
 #include <QDockWidget>
 #include <QEventLoop>
 #include <QFile>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
@@ -93,6 +98,16 @@ QVariant RunScript(QWebEnginePage* page, const QString& script)
     QTimer::singleShot(kLoadTimeout, &loop, &QEventLoop::quit);
     loop.exec();
     return result;
+}
+
+// A picture of the screen for people to look at, when FOLIVO_E2E_SHOTS names a folder.
+void Screenshot(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("FOLIVO_E2E_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(500);
+    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), folder + u'/' + name});
 }
 
 std::unique_ptr<ReaderBook> OpenBook(const QString& path)
@@ -182,8 +197,22 @@ private slots:
         QCOMPARE(window_->windowTitle(), title);
         QCOMPARE(ShownPath(), start);
         QCOMPARE(window_->View()->title(), TitleOnDisk(start));
-        // The page's style sheet and pictures came from the book too.
-        QTRY_VERIFY_WITH_TIMEOUT(RunScript(window_->Page(), QStringLiteral("document.styleSheets.length")).toInt() > 0, 5000);
+    }
+
+    void stylesAndPicturesComeFromTheBook()
+    {
+        // A page of the sample with a picture, opened by its path in capitals.
+        std::string withPicture;
+        for (const TResIdxEntry& entry : window_->Book().Entries())
+            if (ExtractFileExt(entry.EntryName).starts_with(".htm") && SourceFile(entry.EntryName).contains(u"<img"))
+                withPicture = entry.EntryName;
+        QVERIFY2(!withPicture.empty(), "no sample page shows a picture");
+        QSignalSpy loaded(window_.get(), &ReaderWindow::pageLoaded);
+        window_->OpenPage(UpperAscii(withPicture));
+        QVERIFY(WaitForLoad(loaded));
+        QCOMPARE(window_->View()->title(), TitleOnDisk(withPicture));
+        QTRY_VERIFY_WITH_TIMEOUT(RunScript(window_->Page(), QStringLiteral(
+            "Array.from(document.styleSheets).reduce((n, s) => n + s.cssRules.length, 0)")).toInt() > 0, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(RunScript(window_->Page(), QStringLiteral(
             "Array.from(document.images).every(i => i.complete && i.naturalWidth > 0) && document.images.length")).toInt() > 0, 5000);
     }
@@ -211,6 +240,7 @@ private slots:
         QVERIFY(WaitForLoad(loaded));
         QCOMPARE(ShownPath(), targetPath);
         QCOMPARE(window_->View()->title(), TitleOnDisk(targetPath));
+        Screenshot(QStringLiteral("reader-toc.png"));
     }
 
     void searchHitOpensTheRightPage()
@@ -265,6 +295,7 @@ private slots:
         const QString marked = RunScript(window_->Page(), QStringLiteral(
             "Array.from(document.querySelectorAll('mark.folivo-hit')).map(m => m.textContent).join('|')")).toString();
         QVERIFY2(marked.toCaseFolded().contains(query.toCaseFolded()), qPrintable(marked));
+        Screenshot(QStringLiteral("reader-search.png"));
     }
 
     void missingPagesSayTheyAreNotInTheBook()
@@ -303,6 +334,47 @@ private slots:
         QCOMPARE(window_->View()->url(), shown);
     }
 
+    void bookmarksAreKeptForTheBook()
+    {
+        const std::string here = ShownPath();
+        BookmarkPanel* panel = window_->Bookmarks();
+        const size_t before = panel->Store().Items().size();
+        window_->findChild<QAction*>(QStringLiteral("actionAddBookmark"))->trigger();
+        QCOMPARE(window_->SideTabs()->currentWidget(), panel);
+        QCOMPARE(panel->Store().Items().size(), before + 1);
+        QCOMPARE(panel->Store().Items().back().path, here);
+        QCOMPARE(panel->List()->count(), int(before + 1));
+        // Kept in the settings under the book's ID.
+        QSettings settings(settingsDir_.filePath(QStringLiteral("reader.conf")), QSettings::IniFormat);
+        QCOMPARE(BookmarkStore(settings, window_->Book().Settings().About.BookId()).Items().size(), before + 1);
+
+        window_->OpenPage("no-such-page.html");
+        QSignalSpy loaded(window_.get(), &ReaderWindow::pageLoaded);
+        QListWidgetItem* item = panel->List()->item(int(before));
+        QTest::mouseClick(panel->List()->viewport(), Qt::LeftButton, {}, panel->List()->visualItemRect(item).center());
+        QTRY_COMPARE_WITH_TIMEOUT(ShownPath(), here, kLoadTimeout);
+    }
+
+    void aboutBoxShowsTheBooksInformation()
+    {
+        const AboutInfo& about = window_->Book().Settings().About;
+        QString shown;
+        QTimer::singleShot(500, this, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (widget->objectName() == QLatin1String("aboutDialog") && widget->isVisible()) {
+                    for (const QLabel* label : widget->findChildren<QLabel*>())
+                        shown += label->text() + u'\n';
+                    Screenshot(QStringLiteral("reader-about.png"));
+                    static_cast<QDialog*>(widget)->accept();
+                }
+        });
+        window_->findChild<QAction*>(QStringLiteral("actionAbout"))->trigger();
+        for (const std::string& field : {about.Author(), about.BookId(), about.EMail(), about.CopyRight()})
+            QVERIFY2(shown.contains(QString::fromStdString(field).toHtmlEscaped()), qPrintable(QString::fromStdString(field)));
+        for (const char* key : {"bkAuthorName", "bkHomePage", "bkeMail", "bkCopyRight", "bkBuildTime", "MSG_BOOK_SN"})
+            QVERIFY(shown.contains(QString::fromStdString(window_->Texts().Message(key))));
+    }
+
     void copyIsRefusedWhenTheBookForbidsIt()
     {
         QVERIFY2(!window_->Switches().copy, "the sample book is expected to forbid copying (AllowCopy 0)");
@@ -336,14 +408,16 @@ private slots:
             FileStream file(copy.toStdString(), FileStream::Mode::ReadWrite);
             TResFileAccess access(file);
             QVERIFY(access.ReadIndex() != 0);
-            file.SetPosition(access.Index().FindEntry(entry::MenuOption).DataOffset + 2);
-            const uint8_t on = 1;
-            file.Write(&on, 1);
+            // Print, copy and view source on.
+            file.SetPosition(access.Index().FindEntry(entry::MenuOption).DataOffset + 1);
+            const uint8_t on[3] = {1, 1, 1};
+            file.Write(on, 3);
         }
         window_->hide();
         std::unique_ptr<ReaderWindow> window = MakeWindow(copy);
         QVERIFY(window->Switches().copy);
-        QVERIFY(window->findChild<QAction*>(QStringLiteral("actionCopy")));
+        for (const char* name : {"actionCopy", "actionPrint", "actionViewSource"})
+            QVERIFY2(window->findChild<QAction*>(QLatin1String(name)), name);
         QSignalSpy loaded(window.get(), &ReaderWindow::pageLoaded);
         window->ShowAsBookWants();
         window->OpenStartPage();
@@ -353,6 +427,12 @@ private slots:
         const QString opening = VisibleTextOnDisk(window->Book().StartPath()).left(16);
         QVERIFY(!opening.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(QGuiApplication::clipboard()->text().simplified().contains(opening), 5000);
+
+        // View source shows the page as the book holds it.
+        window->findChild<QAction*>(QStringLiteral("actionViewSource"))->trigger();
+        auto* source = window->findChild<QPlainTextEdit*>(QStringLiteral("sourceText"));
+        QVERIFY(source);
+        QCOMPARE(source->toPlainText(), SourceFile(window->Book().StartPath()));
         window.reset();
         window_->show();
     }

@@ -23,9 +23,12 @@ if [[ "${1:-}" == --inner ]]; then
     wait "$reader" 2>/dev/null || true
     cat "$work/reader-trace.txt"
     grep -q $'^window-title\t.' "$work/reader-trace.txt"
+    if [[ -f "$source/../splash.jpg" ]]; then
+        grep -q $'^splash-shown\t[1-9][0-9]*x[1-9][0-9]*$' "$work/reader-trace.txt"
+    fi
     grep -q $'^page-loaded\tbook://ebook/.*\tok$' "$work/reader-trace.txt"
 
-    FOLIVO_E2E_BOOK="$book" FOLIVO_E2E_SOURCE="$source" "$driver"
+    FOLIVO_E2E_BOOK="$book" FOLIVO_E2E_SOURCE="$source" FOLIVO_E2E_SHOTS="$work" "$driver"
     exit
 fi
 
@@ -33,7 +36,9 @@ cli=$1 stub=$2 driver=$3 source=$4 work=$5
 rm -rf "$work"
 mkdir -p "$work"
 book="$work/sample-book"
-"$cli" new "$source" -o "$work/sample.ebp" --auto-toc --output "$book"
+splash=()
+[[ -f "$source/../splash.jpg" ]] && splash=(--splash "$source/../splash.jpg")
+"$cli" new "$source" -o "$work/sample.ebp" --auto-toc "${splash[@]}" --output "$book"
 "$cli" build "$work/sample.ebp" --stub "$stub" -o "$book"
 
 "$book" --check | tee "$work/check.txt"

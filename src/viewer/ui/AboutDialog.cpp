@@ -5,6 +5,7 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -65,7 +66,13 @@ AboutDialog::AboutDialog(const ReaderBook& book, const QString& bookTitle, const
     setWindowTitle(Qs(texts.Message("MSG_BOOK_ABOUT")));
     const AboutInfo& about = book.Settings().About;
 
+    auto* icon = new QLabel(this);
+    icon->setPixmap(parent ? parent->windowIcon().pixmap(48, 48) : QPixmap());
     auto* heading = new QLabel(QStringLiteral("<h2>%1</h2>").arg(bookTitle.toHtmlEscaped()), this);
+    heading->setWordWrap(true);
+    auto* top = new QHBoxLayout;
+    top->addWidget(icon);
+    top->addWidget(heading, 1);
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
     form->addRow(Label(texts, "bkAuthorName"), Value(Qs(about.Author()).toHtmlEscaped(), this));
@@ -75,21 +82,26 @@ AboutDialog::AboutDialog(const ReaderBook& book, const QString& bookTitle, const
     form->addRow(Label(texts, "bkBuildTime"), Value(FormatBuildTime(about.BuildTime()), this));
     form->addRow(Label(texts, "MSG_BOOK_SN"), Value(Qs(about.BookId()).toHtmlEscaped(), this));
 
-    auto* information = new QPlainTextEdit(Qs(about.Misc()), this);
-    information->setObjectName("aboutInformation");
-    information->setReadOnly(true);
-    information->setMinimumHeight(90);
-
+    const QString misc = Qs(about.Misc());
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
+    layout->addLayout(top);
     layout->addLayout(form);
-    layout->addWidget(new QLabel(Qs(texts.Message("bkCaption")) + u':', this));
-    layout->addWidget(information, 1);
+    // The author's other information, when there is any.
+    if (!misc.trimmed().isEmpty()) {
+        auto* information = new QPlainTextEdit(misc, this);
+        information->setObjectName("aboutInformation");
+        information->setReadOnly(true);
+        information->setMinimumHeight(90);
+        layout->addWidget(new QLabel(Qs(texts.Message("bkCaption")) + u':', this));
+        layout->addWidget(information, 1);
+    } else {
+        layout->addStretch(1);
+    }
     layout->addWidget(buttons);
-    resize(480, 420);
+    resize(480, misc.trimmed().isEmpty() ? 300 : 420);
 }
 
 } // namespace folivo::reader

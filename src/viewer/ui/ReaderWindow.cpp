@@ -30,6 +30,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWebEngineHistory>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -338,6 +339,14 @@ void ReaderWindow::BuildSidePanel()
     tabs_->addTab(bookmarks_, Msg("MSG_PAGE_MARK"));
     connect(bookmarks_, &BookmarkPanel::pageRequested, this, [this](const std::string& path) { OpenPage(path); });
     connect(bookmarks_, &BookmarkPanel::addCurrentRequested, this, &ReaderWindow::AddBookmark);
+
+    auto* close = new QToolButton(tabs_);
+    close->setObjectName("closeSidePanel");
+    close->setAutoRaise(true);
+    close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    close->setToolTip(Tr("Close"));
+    connect(close, &QToolButton::clicked, dock_, &QDockWidget::hide);
+    tabs_->setCornerWidget(close, Qt::TopRightCorner);
 
     dock_->setWidget(tabs_);
     addDockWidget(Qt::LeftDockWidgetArea, dock_);

@@ -311,6 +311,25 @@ private slots:
         QCOMPARE(ShownPath(), window_->Book().StartPath());
     }
 
+    void filesOfTheDiskAreRefused()
+    {
+        const QUrl shown = window_->View()->url();
+        const QString disk = QStringLiteral("file://") + qEnvironmentVariable("FOLIVO_E2E_SOURCE") + QStringLiteral("/index.html");
+        window_->Page()->load(QUrl(disk));
+        QTest::qWait(1500);
+        QCOMPARE(window_->View()->url(), shown);
+        // Nor may a page of the book pull a picture from the disk, even one the book holds too.
+        QString picture;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(qEnvironmentVariable("FOLIVO_E2E_SOURCE").toStdString()))
+            if (entry.path().extension() == ".png")
+                picture = QString::fromStdString(entry.path().string());
+        QVERIFY2(!picture.isEmpty(), "the sample has no .png picture");
+        RunScript(window_->Page(), QStringLiteral("{ const i = document.createElement('img'); i.id = 'disk';"
+                                                  "i.src = 'file://%1'; document.body.appendChild(i); } 1").arg(picture));
+        QTest::qWait(1500);
+        QCOMPARE(RunScript(window_->Page(), QStringLiteral("document.getElementById('disk').naturalWidth")).toInt(), 0);
+    }
+
     void webAndMailLinksLeaveTheReader()
     {
         externalLinks_.clear();

@@ -54,7 +54,7 @@ constexpr PictureBytes MakeIconPicture()
 // Nothing in this file reads it except through ProgramIconPicture(), so the
 // compiler cannot fold the built-in values into the code that reads it.
 extern const PictureBytes kProgramIconPicture;
-alignas(4) const PictureBytes kProgramIconPicture = MakeIconPicture();
+alignas(4) constinit const PictureBytes kProgramIconPicture = MakeIconPicture();
 
 ByteView ProgramIconPicture()
 {

@@ -3,6 +3,7 @@
 #include "io/Paths.h"
 #include "project/TreeStream.h"
 
+#include <algorithm>
 #include <dirent.h>
 #include <set>
 #include <sys/stat.h>
@@ -22,9 +23,13 @@ bool FolderIdOf(const std::string& path, FolderId& id)
     return true;
 }
 
-// The names of a folder in the system's listing order, "." and ".." left
-// out; false when the folder cannot be listed. The listing is read whole
-// before anything else happens, so deep scans never hold many folders open.
+// The names of a folder, "." and ".." left out; false when the folder cannot
+// be listed. Raw readdir order depends on the file system and even differs
+// between two copies of one folder, so the names are put in the order the
+// Windows file systems list them (by name, letter case ignored): the same
+// folder then gives the same tree, start page and book on every machine.
+// The listing is read whole before anything else happens, so deep scans
+// never hold many folders open.
 bool ListFolder(const std::string& folder, std::vector<std::string>& names)
 {
     DIR* dir = ::opendir(folder.c_str());
@@ -36,6 +41,10 @@ bool ListFolder(const std::string& folder, std::vector<std::string>& names)
             names.push_back(name);
     }
     ::closedir(dir);
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const std::string la = LowerAscii(a), lb = LowerAscii(b);
+        return la != lb ? la < lb : a < b;
+    });
     return true;
 }
 

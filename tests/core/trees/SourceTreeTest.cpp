@@ -7,7 +7,6 @@
 #include "SourceBuilder.h"
 #include "TreeShape.h"
 
-#include <dirent.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -19,18 +18,6 @@ using Builder = folivo::test::SourceBuilder;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The folder's names in the order the system lists them.
-std::vector<std::string> Listing(const std::string& folder)
-{
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
-    while (const dirent* e = ::readdir(dir))
-        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-            names.push_back(e->d_name);
-    ::closedir(dir);
-    return names;
-}
 
 TreeNode* Find(const SourceTree& tree, const std::string& name)
 {
@@ -75,14 +62,9 @@ TEST(SourceTree, FoldersGoToTheFrontOfTheRootInReverseDiscovery)
     EXPECT_EQ(counter.resets, 1);
     EXPECT_EQ(counter.inserts + counter.moves, 0) << "a scan reaches a view as one reset";
 
-    std::string files, creation = "eBook";
-    for (const std::string& name : Listing(dir.Path())) {
-        creation += " " + name + (name == "a" ? " b inner.htm" : "");
-        if (name != "a")
-            files += "," + name;
-    }
-    EXPECT_EQ(Shape(tree.Nodes()), "eBook(b(inner.htm),a" + files + ")") << "b is not a child of a";
-    EXPECT_EQ(CreationOrder(tree.Nodes()), creation);
+    // Names come in the Windows listing order, by name with letter case ignored.
+    EXPECT_EQ(Shape(tree.Nodes()), "eBook(b(inner.htm),a,.hidden,x.txt,y.HTM)") << "b is not a child of a";
+    EXPECT_EQ(CreationOrder(tree.Nodes()), "eBook .hidden a b inner.htm x.txt y.HTM");
 
     const TreeNode* root = tree.Root();
     EXPECT_TRUE(root->Value(SourceColumn::IsDir).IsTrue());
@@ -97,6 +79,18 @@ TEST(SourceTree, FoldersGoToTheFrontOfTheRootInReverseDiscovery)
     EXPECT_EQ(Ticks(Find(tree, "y.HTM")), "F~T") << "the extension must match in letter case";
     EXPECT_EQ(Ticks(Find(tree, ".hidden")), "F~T") << "hidden entries are listed";
     EXPECT_TRUE(Find(tree, "x.txt")->Value(SourceColumn::IsDir).IsFalse());
+}
+
+TEST(SourceTree, ListingOrderIgnoresLetterCaseSoEveryMachineScansAlike)
+{
+    TempDir dir;
+    for (const char* name : {"c.htm", "B.htm", "a.htm", "b.htm"})
+        dir.Write(name, "x");
+    SourceTree tree;
+    tree.SetSourceFolder(dir.Folder(), "eBook");
+    EXPECT_EQ(CreationOrder(tree.Nodes()), "eBook a.htm B.htm b.htm c.htm");
+    tree.EnsureStartPage();
+    EXPECT_EQ(tree.GetStartPage(dir.Folder()), "a.htm");
 }
 
 TEST(SourceTree, BookFolderExample)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sys/stat.h>
@@ -19,10 +20,10 @@ namespace {
 
 // Encoded files waiting to be appended, and files being encoded, may hold
 // this much memory together; the file to be appended next may always start,
-// so one file larger than the budget still goes through.
-constexpr uint64_t kByteBudget = 64ull << 20;
-// What encoding one file needs besides its data (mostly zlib's state).
-constexpr uint64_t kPerFileOverhead = 256u << 10;
+// so one file larger than the budget still goes through (alone).
+constexpr uint64_t kByteBudget = 32ull << 20;
+// What encoding one file needs besides its data and its encoded form.
+constexpr uint64_t kPerFileOverhead = 64u << 10;
 
 // The size of the file at the path; none when no file is there (a folder is not a file).
 std::optional<uint64_t> ExistingFileSize(const std::string& path)
@@ -33,23 +34,106 @@ std::optional<uint64_t> ExistingFileSize(const std::string& path)
     return uint64_t(st.st_size);
 }
 
-Bytes ReadAndEncode(const std::string& path, int level, std::string_view key)
+// The file at the path, open for reading; nullptr when no file is there.
+// A file that is there but cannot be opened raises IoError naming it.
+std::unique_ptr<FileStream> OpenSource(const std::string& path)
 {
-    const Bytes plain = ReadFileBytes(path);
     try {
-        return EncodeEntry(plain, level, key);
-    } catch (const std::exception& e) {
-        throw Error("Cannot compress \"" + path + "\": " + e.what());
+        return std::make_unique<FileStream>(path, FileStream::Mode::Read);
+    } catch (const IoError&) {
+        if (!ExistingFileSize(path))
+            return nullptr;
+        throw;
     }
 }
 
-// Reads and encodes the include list on worker threads, a bounded window
-// ahead of the caller, who takes the results strictly in list order.
-// The destructor stops and joins every worker.
+// Reads the whole file into the encoder and answers its stored form.
+Bytes ReadAndEncode(FileStream& file, uint64_t size, EntryEncoder& encoder)
+{
+    if (file.Read(encoder.PlainBuffer(size_t(size)), size_t(size)) != size)
+        throw IoError("Cannot read file \"" + file.Path() + "\": it changed while it was read");
+    Bytes stored;
+    try {
+        const ByteView view = encoder.EncodePlainBuffer(size_t(size));
+        stored.assign(view.begin(), view.end());
+    } catch (const std::exception& e) {
+        throw Error("Cannot compress \"" + file.Path() + "\": " + e.what());
+    }
+    encoder.ReleaseLargeBuffers();
+    return stored;
+}
+
+// Gathers appends at the end of the image and hands them on in large
+// writes: a file image would otherwise take a size query and a write for
+// every entry. Anything else (reads, cuts, writes inside) first writes out
+// what was gathered. Nothing else may change the image while it is in use.
+class AppendBuffer final : public Stream {
+public:
+    explicit AppendBuffer(Stream& target) : target_(target), targetSize_(target.Size()), pos_(target.Position()) {}
+
+    uint64_t Size() const override { return targetSize_ + pending_.size(); }
+    uint64_t Position() const override { return pos_; }
+    void SetPosition(uint64_t pos) override { pos_ = pos; }
+    void SetSize(uint64_t size) override
+    {
+        Flush();
+        target_.SetSize(size);
+        targetSize_ = size;
+    }
+    size_t Read(void* buffer, size_t n) override
+    {
+        Flush();
+        target_.SetPosition(pos_);
+        const size_t got = target_.Read(buffer, n);
+        pos_ += got;
+        return got;
+    }
+    using Stream::Write;
+    void Write(const void* buffer, size_t n) override
+    {
+        if (pos_ == Size() && n < kGather) {
+            const auto* bytes = static_cast<const uint8_t*>(buffer);
+            pending_.insert(pending_.end(), bytes, bytes + n);
+            pos_ += n;
+            if (pending_.size() >= kGather)
+                Flush();
+            return;
+        }
+        Flush();
+        target_.SetPosition(pos_);
+        target_.Write(buffer, n);
+        pos_ += n;
+        targetSize_ = std::max(targetSize_, pos_);
+    }
+
+    // Writes out what was gathered and leaves the image at this stream's position.
+    void Flush()
+    {
+        if (!pending_.empty()) {
+            target_.SetPosition(targetSize_);
+            target_.Write(pending_);
+            targetSize_ += pending_.size();
+            pending_.clear();
+        }
+        target_.SetPosition(pos_);
+    }
+
+private:
+    static constexpr size_t kGather = 1u << 20;
+
+    Stream& target_;
+    uint64_t targetSize_;
+    uint64_t pos_;
+    Bytes pending_;
+};
+
+// Reads and encodes the include list on worker threads, ahead of the
+// caller as far as the memory budget allows, while the caller takes the
+// results strictly in list order. The destructor stops and joins every worker.
 class ParallelEncoder {
 public:
     ParallelEncoder(const std::vector<std::string>& paths, unsigned threads, int level, std::string_view key)
-        : paths_(paths), level_(level), key_(key), window_(2 * size_t(threads)), slots_(paths.size())
+        : paths_(paths), level_(level), key_(key), slots_(paths.size())
     {
         try {
             for (unsigned i = 0; i < threads; ++i)
@@ -69,12 +153,17 @@ public:
     std::optional<Bytes> Take(size_t index)
     {
         std::unique_lock lock(mutex_);
-        resultReady_.wait(lock, [&] { return slots_[index].ready; });
+        if (!slots_[index].ready) {
+            takerWaitsFor_ = index;
+            resultReady_.wait(lock, [&] { return slots_[index].ready; });
+        }
         Slot slot = std::move(slots_[index]);
         reserved_ -= slot.reserved;
         nextTake_ = index + 1;
+        const bool wake = workersWaiting_ > 0;
         lock.unlock();
-        workReady_.notify_all();
+        if (wake)
+            workReady_.notify_all();
         if (slot.error) {
             StopAndJoin();
             std::rethrow_exception(slot.error);
@@ -104,46 +193,56 @@ private:
 
     void Work()
     {
+        std::optional<EntryEncoder> encoder;
         for (;;) {
             size_t index;
             {
-                std::unique_lock lock(mutex_);
-                workReady_.wait(lock, [&] {
-                    return stop_ || failed_ || nextClaim_ >= paths_.size() || nextClaim_ < nextTake_ + window_;
-                });
+                std::lock_guard lock(mutex_);
                 if (stop_ || failed_ || nextClaim_ >= paths_.size())
                     return;
                 index = nextClaim_++;
             }
-            if (!Encode(index))
-                return;
+            Slot result;
+            uint64_t held = 0;
+            try {
+                if (!encoder)
+                    encoder.emplace(level_, key_);
+                if (const std::unique_ptr<FileStream> file = OpenSource(paths_[index])) {
+                    const uint64_t size = file->Size();
+                    // The file, its encoded form and the copy handed over, at most.
+                    held = 2 * size + kPerFileOverhead;
+                    if (!Reserve(index, held))
+                        return;
+                    result.data = ReadAndEncode(*file, size, *encoder);
+                    result.reserved = result.data->size();
+                }
+            } catch (...) {
+                result.error = std::current_exception();
+            }
+            Publish(index, held, std::move(result));
         }
     }
 
-    // Answers false when told to stop before the file was read.
-    bool Encode(size_t index)
+    // Waits until the budget has room for `held` more bytes (the next file
+    // to be taken never waits); false when told to stop meanwhile.
+    bool Reserve(size_t index, uint64_t held)
     {
-        const std::string& path = paths_[index];
-        Slot result;
-        uint64_t held = 0;
-        try {
-            if (const auto size = ExistingFileSize(path)) {
-                held = 3 * *size + kPerFileOverhead; // file, compressed and enciphered copies at once
-                {
-                    std::unique_lock lock(mutex_);
-                    workReady_.wait(lock, [&] {
-                        return stop_ || index == nextTake_ || reserved_ + held <= kByteBudget;
-                    });
-                    if (stop_)
-                        return false;
-                    reserved_ += held;
-                }
-                result.data = ReadAndEncode(path, level_, key_);
-                result.reserved = result.data->size();
-            }
-        } catch (...) {
-            result.error = std::current_exception();
+        std::unique_lock lock(mutex_);
+        const auto fits = [&] { return stop_ || index == nextTake_ || reserved_ + held <= kByteBudget; };
+        if (!fits()) {
+            ++workersWaiting_;
+            workReady_.wait(lock, fits);
+            --workersWaiting_;
         }
+        if (stop_)
+            return false;
+        reserved_ += held;
+        return true;
+    }
+
+    void Publish(size_t index, uint64_t held, Slot result)
+    {
+        bool wakeTaker, wakeWorkers;
         {
             std::lock_guard lock(mutex_);
             reserved_ = reserved_ - held + result.reserved;
@@ -151,27 +250,52 @@ private:
                 failed_ = true; // files after a failed one are never needed
             result.ready = true;
             slots_[index] = std::move(result);
+            wakeTaker = takerWaitsFor_ == index;
+            wakeWorkers = workersWaiting_ > 0;
         }
-        resultReady_.notify_all();
-        workReady_.notify_all();
-        return true;
+        if (wakeTaker)
+            resultReady_.notify_one();
+        if (wakeWorkers)
+            workReady_.notify_all();
     }
 
     const std::vector<std::string>& paths_;
     const int level_;
     const std::string_view key_;
-    const size_t window_;
 
     std::mutex mutex_;
-    std::condition_variable workReady_;   // a claim or the budget may have become possible, or stop
-    std::condition_variable resultReady_; // a slot was filled
+    std::condition_variable workReady_;   // the budget may have room, or stop
+    std::condition_variable resultReady_; // the slot the caller waits for was filled
     std::vector<Slot> slots_;
     size_t nextClaim_ = 0;
     size_t nextTake_ = 0;
+    size_t takerWaitsFor_ = SIZE_MAX;
+    unsigned workersWaiting_ = 0;
     uint64_t reserved_ = 0;
     bool stop_ = false;
     bool failed_ = false;
     std::vector<std::thread> workers_;
+};
+
+// Encodes the include list on the calling thread, one file at a time.
+class SerialEncoder {
+public:
+    SerialEncoder(const std::vector<std::string>& paths, int level, std::string_view key)
+        : paths_(paths), encoder_(level, key)
+    {
+    }
+
+    std::optional<Bytes> Take(size_t index)
+    {
+        const std::unique_ptr<FileStream> file = OpenSource(paths_[index]);
+        if (!file)
+            return std::nullopt;
+        return ReadAndEncode(*file, file->Size(), encoder_);
+    }
+
+private:
+    const std::vector<std::string>& paths_;
+    EntryEncoder encoder_;
 };
 
 } // namespace
@@ -179,40 +303,53 @@ private:
 bool TMakeBook::WriteFiles(Stream& image, const std::string& sourceDir, const std::vector<std::string>& includeList,
                            const std::vector<std::string>& searchList, const ProgressFn& progress)
 {
-    TResFileAccess access(image);
+    AppendBuffer buffer(image);
+    TResFileAccess access(buffer);
     access.StripIndex();
 
     std::unordered_set<std::string> searched;
     for (const auto& path : searchList)
         searched.insert(LowerAscii(path));
 
-    // Adds one encoded file; answers false when the caller asked to stop.
-    auto append = [&](const std::string& path, const Bytes& stored) {
-        const std::string name = RelativeBookPath(path, sourceDir);
-        const uint8_t inSearch = searched.count(LowerAscii(path)) ? 1 : 0;
-        access.AddEntry(ByteView(stored), name, Bytes {0, inSearch});
-        return !progress || progress(name, 1);
+    // Appends every file in list order; answers false when the caller asked to stop.
+    auto appendAll = [&](auto& encoder) {
+        for (size_t i = 0; i < includeList.size(); ++i) {
+            const std::optional<Bytes> stored = encoder.Take(i);
+            if (!stored)
+                continue;
+            const std::string& path = includeList[i];
+            const std::string name = RelativeBookPath(path, sourceDir);
+            const uint8_t inSearch = searched.count(LowerAscii(path)) ? 1 : 0;
+            access.AddEntry(ByteView(*stored), name, Bytes {0, inSearch});
+            if (progress && !progress(name, 1))
+                return false; // a parallel encoder's destructor stops and joins the workers
+        }
+        return true;
     };
 
     unsigned threads = Threads ? Threads : std::max(1u, std::thread::hardware_concurrency());
     threads = unsigned(std::min<size_t>(threads, includeList.size()));
-    if (threads <= 1) {
-        for (const auto& path : includeList) {
-            if (!ExistingFileSize(path))
-                continue;
-            if (!append(path, ReadAndEncode(path, Level, ContentKey)))
-                return false;
+    bool finished;
+    try {
+        if (threads <= 1) {
+            SerialEncoder encoder(includeList, Level, ContentKey);
+            finished = appendAll(encoder);
+        } else {
+            ParallelEncoder encoder(includeList, threads, Level, ContentKey);
+            finished = appendAll(encoder);
         }
-    } else {
-        ParallelEncoder encoder(includeList, threads, Level, ContentKey);
-        for (size_t i = 0; i < includeList.size(); ++i) {
-            const std::optional<Bytes> stored = encoder.Take(i);
-            if (stored && !append(includeList[i], *stored))
-                return false; // the encoder's destructor stops and joins the workers
+        if (finished)
+            access.FlushIndex();
+    } catch (...) {
+        // The entries appended so far reach the image whatever ended the run.
+        try {
+            buffer.Flush();
+        } catch (const std::exception&) {
         }
+        throw;
     }
-    access.FlushIndex();
-    return true;
+    buffer.Flush();
+    return finished;
 }
 
 } // namespace folivo

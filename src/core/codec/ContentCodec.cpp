@@ -18,18 +18,33 @@ size_t PaddedLength(size_t p)
     return (p + DesCipher::kBlockSize - 1) / DesCipher::kBlockSize * DesCipher::kBlockSize;
 }
 
-// Turns P, held at the start of `buffer`, into its stored form in place:
-// zero pad, encipher, append p. One allocation at most, one key schedule.
-void EncipherInPlace(Bytes& buffer, const DesCipher& cipher)
+// Room that the stored form of P needs beyond P's own length.
+constexpr size_t kStoredFormExtra = DesCipher::kBlockSize - 1 + kLengthFieldSize;
+
+// Turns the p bytes of P at `data` into their stored form in place: zero
+// pad, encipher, append p. `data` has room for p + kStoredFormExtra bytes;
+// answers the stored form's length.
+size_t EncipherInPlace(uint8_t* data, size_t p, const DesCipher& cipher)
 {
-    const size_t p = buffer.size();
     if (p > std::numeric_limits<uint32_t>::max())
         throw FormatError("Cannot encipher " + std::to_string(p) + " bytes: the stored form holds less than 4 GiB");
     const size_t padded = PaddedLength(p);
-    buffer.resize(padded + kLengthFieldSize, 0);
-    cipher.Encrypt(buffer.data(), buffer.data(), padded);
-    le::PutU32(buffer.data() + padded, uint32_t(p));
+    std::memset(data + p, 0, padded - p);
+    cipher.Encrypt(data, data, padded);
+    le::PutU32(data + padded, uint32_t(p));
+    return padded + kLengthFieldSize;
 }
+
+void EncipherInPlace(Bytes& buffer, const DesCipher& cipher)
+{
+    const size_t p = buffer.size();
+    buffer.resize(p + kStoredFormExtra);
+    buffer.resize(EncipherInPlace(buffer.data(), p, cipher));
+}
+
+// Buffers up to this size are kept for the next file; larger ones would
+// hold memory long after the one large file that needed them.
+constexpr size_t kKeptBufferSize = 4u << 20;
 
 // Why a stored form cannot be deciphered, or empty when it can.
 std::string StoredFormProblem(ByteView stored)
@@ -121,6 +136,53 @@ Bytes EncodeEntry(ByteView plain, int levelCode, std::string_view keyText)
     Bytes buffer = CompressBytes(plain, levelCode);
     EncipherInPlace(buffer, DesCipher(FoldKey(keyText)));
     return buffer;
+}
+
+uint8_t* EntryEncoder::Buffer::Reserve(size_t n)
+{
+    if (n > capacity) {
+        data.reset(); // never the old and the new buffer at once
+        capacity = 0;
+        data = std::make_unique_for_overwrite<uint8_t[]>(n);
+        capacity = n;
+    }
+    return data.get();
+}
+
+void EntryEncoder::Buffer::ReleaseIfLarge()
+{
+    if (capacity > kKeptBufferSize) {
+        data.reset();
+        capacity = 0;
+    }
+}
+
+EntryEncoder::EntryEncoder(int levelCode, std::string_view keyText)
+    : levelCode_(levelCode), cipher_(FoldKey(keyText))
+{
+}
+
+uint8_t* EntryEncoder::PlainBuffer(size_t n)
+{
+    return plain_.Reserve(n);
+}
+
+void EntryEncoder::ReleaseLargeBuffers()
+{
+    plain_.ReleaseIfLarge();
+    stored_.ReleaseIfLarge();
+}
+
+ByteView EntryEncoder::EncodePlainBuffer(size_t n)
+{
+    return Encode(ByteView(plain_.data.get(), n));
+}
+
+ByteView EntryEncoder::Encode(ByteView plain)
+{
+    uint8_t* out = stored_.Reserve(MaxCompressedSize(plain.size()) + kStoredFormExtra);
+    const size_t compressed = CompressInto(plain, levelCode_, out);
+    return ByteView(out, EncipherInPlace(out, compressed, cipher_));
 }
 
 Bytes DecodeEntry(ByteView stored, std::string_view keyText)

@@ -3,6 +3,7 @@
 #include "codec/DesCipher.h"
 #include "io/Stream.h"
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -37,6 +38,39 @@ void DecryptStream(Stream& source, Stream& destination, std::string_view keyText
 
 // A book file's encoding: CompressBytes at the level code, then EncryptBytes.
 Bytes EncodeEntry(ByteView plain, int levelCode, std::string_view keyText);
+// EncodeEntry for many files on one thread: one key schedule, and buffers
+// that are kept from file to file (up to a size) instead of allocated and
+// zero-filled for each.
+class EntryEncoder {
+public:
+    EntryEncoder(int levelCode, std::string_view keyText);
+
+    // Room for the next file's n bytes, its contents undefined; valid until
+    // the next call.
+    uint8_t* PlainBuffer(size_t n);
+    // The stored form of the n bytes just put into PlainBuffer(n), valid
+    // until the next call.
+    ByteView EncodePlainBuffer(size_t n);
+    // The stored form of any bytes, valid until the next call.
+    ByteView Encode(ByteView plain);
+    // Frees the buffers that are too large to keep for the next file (a
+    // view answered before is then no longer valid).
+    void ReleaseLargeBuffers();
+
+private:
+    struct Buffer {
+        std::unique_ptr<uint8_t[]> data;
+        size_t capacity = 0;
+        uint8_t* Reserve(size_t n);
+        void ReleaseIfLarge();
+    };
+
+    int levelCode_;
+    DesCipher cipher_;
+    Buffer plain_;
+    Buffer stored_;
+};
+
 // The reverse: DecryptBytes, then DecompressBytes. Raises FormatError naming
 // what is wrong when the stored form cannot be decoded.
 Bytes DecodeEntry(ByteView stored, std::string_view keyText);

@@ -6,6 +6,7 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -53,25 +54,53 @@ libdeflate_decompressor& CachedDecompressor()
     return *cached;
 }
 
-// Both write into `out` from offset 0 and answer the stream's length.
-size_t DeflateWithLibdeflate(ByteView input, int zlibLevel, Bytes& out)
+// Both write the zlib stream at `out`, which has room for `capacity` bytes,
+// and answer its length.
+size_t DeflateWithLibdeflate(ByteView input, int zlibLevel, uint8_t* out, size_t capacity)
 {
     libdeflate_compressor& c = CachedCompressor(zlibLevel);
-    out.resize(libdeflate_zlib_compress_bound(&c, input.size()) + kLengthFieldSize);
-    size_t written = libdeflate_zlib_compress(&c, input.data(), input.size(), out.data(), out.size());
+    const size_t written = libdeflate_zlib_compress(&c, input.data(), input.size(), out, capacity);
     if (written == 0)
         throw Error("Compression failed: the output buffer was too small");
     return written;
 }
 
-size_t DeflateWithZlib(ByteView input, int zlibLevel, Bytes& out)
+size_t DeflateWithZlib(ByteView input, int zlibLevel, uint8_t* out, size_t capacity)
 {
-    uLongf written = compressBound(uLong(input.size()));
-    out.resize(written + kLengthFieldSize);
-    int rc = compress2(out.data(), &written, input.data(), uLong(input.size()), zlibLevel);
+    uLongf written = uLongf(capacity);
+    const int rc = compress2(out, &written, input.data(), uLong(input.size()), zlibLevel);
     if (rc != Z_OK)
         throw Error("Compression failed (zlib error " + std::to_string(rc) + ")");
     return written;
+}
+
+// The largest zlib stream either library writes for the input size at any level.
+size_t StreamBound(size_t inputSize)
+{
+    return std::max<size_t>(compressBound(uLong(inputSize)), libdeflate_zlib_compress_bound(nullptr, inputSize));
+}
+
+void CheckCompressible(size_t inputSize)
+{
+    if (inputSize > std::numeric_limits<uint32_t>::max())
+        throw FormatError("Cannot compress " + std::to_string(inputSize) +
+                          " bytes: a compressed block holds less than 4 GiB");
+}
+
+size_t Compress(ByteView input, int levelCode, Compressor compressor, uint8_t* out, size_t capacity)
+{
+    CheckCompressible(input.size());
+    const int zlibLevel = ZlibLevelForCode(levelCode);
+    // libdeflate stores an empty input as an empty stored block (11 bytes at
+    // every level); zlib writes the 8-byte empty stream at levels 1-9 that
+    // the stored sizes of empty files are defined by.
+    if (input.empty())
+        compressor = Compressor::Zlib;
+    const size_t streamLength = compressor == Compressor::Libdeflate
+                                    ? DeflateWithLibdeflate(input, zlibLevel, out, capacity - kLengthFieldSize)
+                                    : DeflateWithZlib(input, zlibLevel, out, capacity - kLengthFieldSize);
+    le::PutU32(out + streamLength, uint32_t(input.size()));
+    return streamLength + kLengthFieldSize;
 }
 
 } // namespace
@@ -93,22 +122,21 @@ Bytes CompressBytes(ByteView input, int levelCode)
 
 Bytes CompressBytes(ByteView input, int levelCode, Compressor compressor)
 {
-    if (input.size() > std::numeric_limits<uint32_t>::max())
-        throw FormatError("Cannot compress " + std::to_string(input.size()) +
-                          " bytes: a compressed block holds less than 4 GiB");
-    const int zlibLevel = ZlibLevelForCode(levelCode);
-    // libdeflate stores an empty input as an empty stored block (11 bytes at
-    // every level); zlib writes the 8-byte empty stream at levels 1-9 that
-    // the stored sizes of empty files are defined by.
-    if (input.empty())
-        compressor = Compressor::Zlib;
-
-    Bytes out;
-    const size_t streamLength = compressor == Compressor::Libdeflate ? DeflateWithLibdeflate(input, zlibLevel, out)
-                                                                     : DeflateWithZlib(input, zlibLevel, out);
-    out.resize(streamLength + kLengthFieldSize);
-    le::PutU32(out.data() + streamLength, uint32_t(input.size()));
+    CheckCompressible(input.size());
+    Bytes out(MaxCompressedSize(input.size()));
+    out.resize(Compress(input, levelCode, compressor, out.data(), out.size()));
     return out;
+}
+
+size_t MaxCompressedSize(size_t inputSize)
+{
+    return StreamBound(inputSize) + kLengthFieldSize;
+}
+
+size_t CompressInto(ByteView input, int levelCode, uint8_t* out)
+{
+    CheckCompressible(input.size());
+    return Compress(input, levelCode, Compressor::Libdeflate, out, MaxCompressedSize(input.size()));
 }
 
 Bytes DecompressBytes(ByteView block)

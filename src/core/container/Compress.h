@@ -24,6 +24,11 @@ enum class Compressor {
 // Raises FormatError for an input of 4 GiB or more (its length field is 32-bit).
 Bytes CompressBytes(ByteView input, int levelCode);
 Bytes CompressBytes(ByteView input, int levelCode, Compressor compressor);
+// The same into a caller's buffer, for encoders that reuse one buffer for
+// many inputs: `out` holds at least MaxCompressedSize(input.size()) bytes;
+// answers the count written (the zlib stream and the length field).
+size_t MaxCompressedSize(size_t inputSize);
+size_t CompressInto(ByteView input, int levelCode, uint8_t* out);
 // Raises FormatError for a block that is too short, corrupt, or whose
 // declared length does not match what the zlib stream holds. The declared
 // length is checked against what the compressed bytes can possibly hold

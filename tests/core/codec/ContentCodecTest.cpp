@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -103,6 +104,31 @@ TEST(ContentCodec, EncodingIsDeterministicAndRoundTrips)
             EXPECT_EQ(DecodeEntry(stored, kKey), in);
             // The documented composition: CompressBytes, then EncryptBytes.
             EXPECT_EQ(stored, EncryptBytes(CompressBytes(in, code), kKey));
+        }
+    }
+}
+
+// One encoder for a run of files of changing sizes (its buffers grow, and
+// are dropped after a file past the size it keeps) gives what EncodeEntry
+// gives for each file alone.
+TEST(ContentCodec, AReusedEntryEncoderMatchesEncodeEntry)
+{
+    std::mt19937 gen(5);
+    Bytes noise(70000);
+    for (auto& b : noise)
+        b = uint8_t(gen());
+    const Bytes inputs[] = {Page(5000, 3), Bytes(), Page(6u << 20, 4), Text("a"), noise, Page(300, 6)};
+    for (int code = 0; code <= 3; ++code) {
+        EntryEncoder encoder(code, kKey);
+        for (const Bytes& in : inputs) {
+            SCOPED_TRACE("size " + std::to_string(in.size()) + " code " + std::to_string(code));
+            const Bytes expected = EncodeEntry(in, code, kKey);
+            const ByteView direct = encoder.Encode(in);
+            EXPECT_TRUE(std::equal(direct.begin(), direct.end(), expected.begin(), expected.end()));
+            std::copy(in.begin(), in.end(), encoder.PlainBuffer(in.size()));
+            const ByteView viaBuffer = encoder.EncodePlainBuffer(in.size());
+            EXPECT_TRUE(std::equal(viaBuffer.begin(), viaBuffer.end(), expected.begin(), expected.end()));
+            encoder.ReleaseLargeBuffers();
         }
     }
 }

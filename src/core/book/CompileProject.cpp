@@ -52,8 +52,7 @@ void AppendSplash(TResFileAccess& access, const CompileInputs& in)
             throw FormatError("The splash picture \"" + path + "\" is " + e.what());
         }
     }
-    MemoryStream stored(EncodeEntry(picture, in.Source.CompressLevel(), in.ContentKey));
-    access.AppendStream(stored, entry::Splash);
+    access.AddEntry(ByteView(EncodeEntry(picture, in.Source.CompressLevel(), in.ContentKey)), entry::Splash);
 }
 
 void AppendLanguage(TResFileAccess& access, const CompileInputs& in)
@@ -62,9 +61,9 @@ void AppendLanguage(TResFileAccess& access, const CompileInputs& in)
     WriteLog("Compile :Language file " + in.LanguagePath);
     if (in.LanguagePath.empty())
         throw IoError("Cannot read the language file: no current language is chosen");
-    MemoryStream language(ReadFileBytes(in.LanguagePath));
-    WriteLog("Compile :Language file " + std::to_string(language.Size()));
-    access.AppendStream(language, entry::Language);
+    const Bytes language = ReadFileBytes(in.LanguagePath);
+    WriteLog("Compile :Language file " + std::to_string(language.size()));
+    access.AddEntry(ByteView(language), entry::Language);
 }
 
 void Run(const CompileInputs& in, const ProgressFn& report)
@@ -106,9 +105,13 @@ void Run(const CompileInputs& in, const ProgressFn& report)
     if (!allFiles) // the image ends without an index; it cannot be finished
         throw StopRequested {};
 
+    // Both last entries go in under one rewrite of the index: the index in
+    // between would be cut off again unread.
     TResFileAccess access(image);
+    access.StripIndex();
     AppendSplash(access, in);
     AppendLanguage(access, in);
+    access.FlushIndex();
 
     WriteLog("Compile : AsyDone flush index");
     Stage(progress, "Finished", 10);

@@ -67,9 +67,15 @@ Bytes ReadAndEncode(FileStream& file, uint64_t size, EntryEncoder& encoder)
 // writes: a file image would otherwise take a size query and a write for
 // every entry. Anything else (reads, cuts, writes inside) first writes out
 // what was gathered. Nothing else may change the image while it is in use.
+// A file image is also sent on to the disk as it grows, so that the final
+// flush of the book does not wait for all of it at the end.
 class AppendBuffer final : public Stream {
 public:
-    explicit AppendBuffer(Stream& target) : target_(target), targetSize_(target.Size()), pos_(target.Position()) {}
+    explicit AppendBuffer(Stream& target)
+        : target_(target), file_(dynamic_cast<FileStream*>(&target)), targetSize_(target.Size()),
+          pos_(target.Position())
+    {
+    }
 
     uint64_t Size() const override { return targetSize_ + pending_.size(); }
     uint64_t Position() const override { return pos_; }
@@ -116,12 +122,19 @@ public:
             pending_.clear();
         }
         target_.SetPosition(pos_);
+        if (file_ && targetSize_ >= writtenBack_ + kWritebackStep) {
+            file_->StartWriteback();
+            writtenBack_ = targetSize_;
+        }
     }
 
 private:
     static constexpr size_t kGather = 1u << 20;
+    static constexpr uint64_t kWritebackStep = 4u << 20;
 
     Stream& target_;
+    FileStream* const file_;
+    uint64_t writtenBack_ = 0;
     uint64_t targetSize_;
     uint64_t pos_;
     Bytes pending_;

@@ -181,6 +181,13 @@ void FileStream::Sync()
         Fail("Cannot flush");
 }
 
+void FileStream::StartWriteback()
+{
+#if defined(__linux__)
+    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE); // a failure only means the Sync waits longer
+#endif
+}
+
 void FileStream::Close()
 {
     if (fd_ >= 0) {

@@ -93,6 +93,10 @@ public:
 
     // Flushes the file's data to the disk.
     void Sync();
+    // Starts writing the data written so far to the disk without waiting
+    // for it, so that a later Sync of a large file has little left to wait
+    // for. Only a hint: where the system has no such call it does nothing.
+    void StartWriteback();
     void Close();
     const std::string& Path() const { return path_; }
 

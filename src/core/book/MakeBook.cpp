@@ -18,9 +18,11 @@ namespace folivo {
 
 namespace {
 
-// Encoded files waiting to be appended, and files being encoded, may hold
-// this much memory together; the file to be appended next may always start,
-// so one file larger than the budget still goes through (alone).
+// Files being encoded and encoded files waiting to be appended may hold
+// this much memory together, or what encoding two of the largest files met
+// so far needs if that is more (so that two large files are encoded side by
+// side, within the promise of 64 MiB plus four times the largest file). The
+// file to be appended next may always start, so no file waits for ever.
 constexpr uint64_t kByteBudget = 32ull << 20;
 // What encoding one file needs besides its data and its encoded form.
 constexpr uint64_t kPerFileOverhead = 64u << 10;
@@ -48,19 +50,17 @@ std::unique_ptr<FileStream> OpenSource(const std::string& path)
 }
 
 // Reads the whole file into the encoder and answers its stored form.
-Bytes ReadAndEncode(FileStream& file, uint64_t size, EntryEncoder& encoder)
+OwnedBytes ReadAndEncode(FileStream& file, uint64_t size, EntryEncoder& encoder)
 {
     if (file.Read(encoder.PlainBuffer(size_t(size)), size_t(size)) != size)
         throw IoError("Cannot read file \"" + file.Path() + "\": it changed while it was read");
-    Bytes stored;
+    ByteView stored;
     try {
-        const ByteView view = encoder.EncodePlainBuffer(size_t(size));
-        stored.assign(view.begin(), view.end());
+        stored = encoder.EncodePlainBuffer(size_t(size));
     } catch (const std::exception& e) {
         throw Error("Cannot compress \"" + file.Path() + "\": " + e.what());
     }
-    encoder.ReleaseLargeBuffers();
-    return stored;
+    return encoder.TakeStored(stored);
 }
 
 // Gathers appends at the end of the image and hands them on in large
@@ -163,7 +163,7 @@ public:
     // Waits for file `index` (each index once, in order): its stored form, or
     // none when there was no file. A worker's error is raised here, after
     // every worker has been joined.
-    std::optional<Bytes> Take(size_t index)
+    std::optional<OwnedBytes> Take(size_t index)
     {
         std::unique_lock lock(mutex_);
         if (!slots_[index].ready) {
@@ -187,7 +187,7 @@ public:
 private:
     struct Slot {
         bool ready = false;
-        std::optional<Bytes> data;
+        std::optional<OwnedBytes> data;
         std::exception_ptr error;
         uint64_t reserved = 0; // budget held by `data` until it is taken
     };
@@ -222,12 +222,13 @@ private:
                     encoder.emplace(level_, key_);
                 if (const std::unique_ptr<FileStream> file = OpenSource(paths_[index])) {
                     const uint64_t size = file->Size();
-                    // The file, its encoded form and the copy handed over, at most.
+                    // The file and its encoded form, at most (a small encoded
+                    // form is copied, a large one handed over).
                     held = 2 * size + kPerFileOverhead;
                     if (!Reserve(index, held))
                         return;
                     result.data = ReadAndEncode(*file, size, *encoder);
-                    result.reserved = result.data->size();
+                    result.reserved = result.data->size;
                 }
             } catch (...) {
                 result.error = std::current_exception();
@@ -241,7 +242,10 @@ private:
     bool Reserve(size_t index, uint64_t held)
     {
         std::unique_lock lock(mutex_);
-        const auto fits = [&] { return stop_ || index == nextTake_ || reserved_ + held <= kByteBudget; };
+        largestHeld_ = std::max(largestHeld_, held);
+        const auto fits = [&] {
+            return stop_ || index == nextTake_ || reserved_ + held <= std::max(kByteBudget, 2 * largestHeld_);
+        };
         if (!fits()) {
             ++workersWaiting_;
             workReady_.wait(lock, fits);
@@ -285,6 +289,7 @@ private:
     size_t takerWaitsFor_ = SIZE_MAX;
     unsigned workersWaiting_ = 0;
     uint64_t reserved_ = 0;
+    uint64_t largestHeld_ = 0;
     bool stop_ = false;
     bool failed_ = false;
     std::vector<std::thread> workers_;
@@ -298,7 +303,7 @@ public:
     {
     }
 
-    std::optional<Bytes> Take(size_t index)
+    std::optional<OwnedBytes> Take(size_t index)
     {
         const std::unique_ptr<FileStream> file = OpenSource(paths_[index]);
         if (!file)
@@ -327,13 +332,13 @@ bool TMakeBook::WriteFiles(Stream& image, const std::string& sourceDir, const st
     // Appends every file in list order; answers false when the caller asked to stop.
     auto appendAll = [&](auto& encoder) {
         for (size_t i = 0; i < includeList.size(); ++i) {
-            const std::optional<Bytes> stored = encoder.Take(i);
+            const std::optional<OwnedBytes> stored = encoder.Take(i);
             if (!stored)
                 continue;
             const std::string& path = includeList[i];
             const std::string name = RelativeBookPath(path, sourceDir);
             const uint8_t inSearch = searched.count(LowerAscii(path)) ? 1 : 0;
-            access.AddEntry(ByteView(*stored), name, Bytes {0, inSearch});
+            access.AddEntry(stored->View(), name, Bytes {0, inSearch});
             if (progress && !progress(name, 1))
                 return false; // a parallel encoder's destructor stops and joins the workers
         }

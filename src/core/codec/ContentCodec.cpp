@@ -4,6 +4,7 @@
 #include "io/Endian.h"
 #include "io/Error.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -167,10 +168,19 @@ uint8_t* EntryEncoder::PlainBuffer(size_t n)
     return plain_.Reserve(n);
 }
 
-void EntryEncoder::ReleaseLargeBuffers()
+OwnedBytes EntryEncoder::TakeStored(ByteView stored)
 {
+    OwnedBytes kept;
+    kept.size = stored.size();
+    if (stored_.capacity > kKeptBufferSize) {
+        kept.data = std::move(stored_.data);
+        stored_.capacity = 0;
+    } else {
+        kept.data = std::make_unique_for_overwrite<uint8_t[]>(stored.size());
+        std::copy(stored.begin(), stored.end(), kept.data.get());
+    }
     plain_.ReleaseIfLarge();
-    stored_.ReleaseIfLarge();
+    return kept;
 }
 
 ByteView EntryEncoder::EncodePlainBuffer(size_t n)

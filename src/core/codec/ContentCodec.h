@@ -38,6 +38,14 @@ void DecryptStream(Stream& source, Stream& destination, std::string_view keyText
 
 // A book file's encoding: CompressBytes at the level code, then EncryptBytes.
 Bytes EncodeEntry(ByteView plain, int levelCode, std::string_view keyText);
+// Bytes owned through a plain buffer, which an EntryEncoder can hand over
+// without a copy.
+struct OwnedBytes {
+    std::unique_ptr<uint8_t[]> data;
+    size_t size = 0;
+    ByteView View() const { return ByteView(data.get(), size); }
+};
+
 // EncodeEntry for many files on one thread: one key schedule, and buffers
 // that are kept from file to file (up to a size) instead of allocated and
 // zero-filled for each.
@@ -53,9 +61,11 @@ public:
     ByteView EncodePlainBuffer(size_t n);
     // The stored form of any bytes, valid until the next call.
     ByteView Encode(ByteView plain);
-    // Frees the buffers that are too large to keep for the next file (a
-    // view answered before is then no longer valid).
-    void ReleaseLargeBuffers();
+    // The stored form answered last, to keep: a copy of its size when it is
+    // small, the encoder's own buffer when it is large (no second copy of a
+    // large file at any moment). Buffers too large to keep for the next file
+    // are freed.
+    OwnedBytes TakeStored(ByteView stored);
 
 private:
     struct Buffer {

@@ -296,14 +296,14 @@ TEST(MakeBook, TheOutputIsTheSameForAnyThreadCount)
     }
 }
 
-// Two neighbours that each need more than the memory budget: each must wait
-// for the other rather than run together, and neither may wait for ever.
+// Three large neighbours among small files: two may be encoded side by
+// side, the third must wait for room, and none may wait for ever.
 TEST(MakeBook, FilesLargerThanTheMemoryBudgetStillGoThrough)
 {
     SourceFolder src;
     std::mt19937 random(7);
-    for (int i = 0; i < 6; ++i) {
-        const size_t size = (i == 2 || i == 3) ? (24u << 20) : 1000u;
+    for (int i = 0; i < 7; ++i) {
+        const size_t size = (i >= 2 && i <= 4) ? (24u << 20) : 1000u;
         std::string content(size, ' ');
         for (auto& c : content)
             c = char(random());
@@ -318,8 +318,45 @@ TEST(MakeBook, FilesLargerThanTheMemoryBudgetStillGoThrough)
     maker.Threads = 4;
     const Outcome parallel = BuildBook(maker, start, src.root, src.paths);
     EXPECT_TRUE(parallel.finished);
-    EXPECT_EQ(parallel.progress.size(), 6u);
+    EXPECT_EQ(parallel.progress.size(), 7u);
     EXPECT_TRUE(parallel.image == reference.image);
+}
+
+// A book on disk is written in gathered pieces (large entries straight
+// through); it must hold exactly what a book in memory holds, also when the
+// build is stopped part way.
+TEST(MakeBook, AFileImageHoldsWhatAMemoryImageHolds)
+{
+    SourceFolder src;
+    std::mt19937 random(3);
+    for (int i = 0; i < 40; ++i) {
+        const size_t size = i % 13 == 5 ? (3u << 20) : size_t(random() % 300000);
+        std::string content(size, ' ');
+        for (auto& c : content)
+            c = char(random()); // incompressible: the stored forms are as large as the files
+        src.Add("page" + std::to_string(i), content);
+    }
+    const Bytes start = StartImage();
+
+    for (const size_t stopAt : {size_t(0), size_t(25)}) {
+        SCOPED_TRACE(stopAt);
+        TMakeBook maker;
+        maker.Threads = 2;
+        maker.Level = 1;
+        const Outcome inMemory = BuildBook(maker, start, src.root, src.paths, {}, stopAt);
+
+        const std::string path = src.dir / "book.bin";
+        size_t calls = 0;
+        bool finished;
+        {
+            FileStream file(path, FileStream::Mode::Create);
+            file.Write(start);
+            finished = maker.WriteFiles(file, src.root, src.paths, {},
+                                        [&](std::string_view, int) { return ++calls != stopAt; });
+        }
+        EXPECT_EQ(finished, inMemory.finished);
+        EXPECT_TRUE(ReadFileBytes(path) == inMemory.image);
+    }
 }
 
 } // namespace

@@ -109,8 +109,8 @@ TEST(ContentCodec, EncodingIsDeterministicAndRoundTrips)
 }
 
 // One encoder for a run of files of changing sizes (its buffers grow, and
-// are dropped after a file past the size it keeps) gives what EncodeEntry
-// gives for each file alone.
+// are handed over or dropped after a file past the size it keeps) gives
+// what EncodeEntry gives for each file alone.
 TEST(ContentCodec, AReusedEntryEncoderMatchesEncodeEntry)
 {
     std::mt19937 gen(5);
@@ -128,7 +128,8 @@ TEST(ContentCodec, AReusedEntryEncoderMatchesEncodeEntry)
             std::copy(in.begin(), in.end(), encoder.PlainBuffer(in.size()));
             const ByteView viaBuffer = encoder.EncodePlainBuffer(in.size());
             EXPECT_TRUE(std::equal(viaBuffer.begin(), viaBuffer.end(), expected.begin(), expected.end()));
-            encoder.ReleaseLargeBuffers();
+            const OwnedBytes kept = encoder.TakeStored(viaBuffer);
+            EXPECT_TRUE(std::equal(kept.View().begin(), kept.View().end(), expected.begin(), expected.end()));
         }
     }
 }

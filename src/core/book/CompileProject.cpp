@@ -99,19 +99,21 @@ void Run(const CompileInputs& in, const ProgressFn& report)
     maker.Level = in.Source.CompressLevel();
     maker.ContentKey = in.ContentKey;
     maker.Threads = in.Threads;
-    const bool allFiles = maker.WriteFiles(image, in.Source.SourceDir(), in.IncludeList, in.SearchList, progress);
-    WriteLog("Compile :Write File complete");
-    Stage(progress, "Write File complete", 10);
-    if (!allFiles) // the image ends without an index; it cannot be finished
-        throw StopRequested {};
-
-    // Both last entries go in under one rewrite of the index: the index in
-    // between would be cut off again unread.
-    TResFileAccess access(image);
-    access.StripIndex();
-    AppendSplash(access, in);
-    AppendLanguage(access, in);
-    access.FlushIndex();
+    const auto filesWritten = [&] {
+        WriteLog("Compile :Write File complete");
+        Stage(progress, "Write File complete", 10);
+    };
+    // The last two entries go in under the files' own index write: an index
+    // written in between would be cut off again unread.
+    maker.AfterFiles = [&](TResFileAccess& access) {
+        filesWritten();
+        AppendSplash(access, in);
+        AppendLanguage(access, in);
+    };
+    if (!maker.WriteFiles(image, in.Source.SourceDir(), in.IncludeList, in.SearchList, progress)) {
+        filesWritten();
+        throw StopRequested {}; // the image ends without an index; it cannot be finished
+    }
 
     WriteLog("Compile : AsyDone flush index");
     Stage(progress, "Finished", 10);

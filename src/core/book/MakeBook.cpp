@@ -356,8 +356,11 @@ bool TMakeBook::WriteFiles(Stream& image, const std::string& sourceDir, const st
             ParallelEncoder encoder(includeList, threads, Level, ContentKey);
             finished = appendAll(encoder);
         }
-        if (finished)
+        if (finished) {
+            if (AfterFiles)
+                AfterFiles(access);
             access.FlushIndex();
+        }
     } catch (...) {
         // The entries appended so far reach the image whatever ended the run.
         try {

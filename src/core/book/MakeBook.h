@@ -11,6 +11,8 @@
 
 namespace folivo {
 
+class TResFileAccess;
+
 // The compile's progress callback: a text and a step count; false means stop.
 using ProgressFn = std::function<bool(std::string_view text, int step)>;
 
@@ -27,6 +29,11 @@ public:
     // The output is the same whatever the count: entries are appended, and
     // `progress` is called, in include-list order on the calling thread.
     unsigned Threads = 0;
+    // When set, called on the calling thread after the last file, before the
+    // index is written, to add more entries under that one index write (the
+    // compile adds its splash picture and language file). Not called when
+    // the run stops early; what it raises ends the run.
+    std::function<void(TResFileAccess& container)> AfterFiles;
 
     // Answers true when every file was written and the index flushed; false
     // when `progress` asked to stop (no index is written then). Files that no

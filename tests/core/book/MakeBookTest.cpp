@@ -205,6 +205,46 @@ TEST_P(MakeBookThreads, StoppingAfterTheThirdFileLeavesThreeBlocksAndNoIndex)
     EXPECT_EQ(RunningThreads(), threadsBefore);
 }
 
+// What AfterFiles adds follows the files under the one index written at
+// the end; a run that stops early never calls it.
+TEST_P(MakeBookThreads, AfterFilesAddsEntriesUnderTheSameIndex)
+{
+    SourceFolder src;
+    for (int i = 0; i < 3; ++i)
+        src.Add("page" + std::to_string(i), std::string(3000, char('a' + i)));
+    const Bytes start = StartImage();
+    const Bytes language = ToBytes("[Language]\nName=English\n");
+
+    TMakeBook maker;
+    maker.Threads = GetParam();
+    int calls = 0;
+    maker.AfterFiles = [&](TResFileAccess& container) {
+        ++calls;
+        container.AddEntry(ByteView(language), "Language");
+    };
+    const Outcome out = BuildBook(maker, start, src.root, src.paths);
+    EXPECT_TRUE(out.finished);
+    EXPECT_EQ(calls, 1);
+
+    Bytes expected = WithoutIndex(start);
+    for (int i = 0; i < 3; ++i) {
+        const Bytes block = EncodeEntry(ToBytes(src.contents[i]), maker.Level, maker.ContentKey);
+        expected.insert(expected.end(), block.begin(), block.end());
+    }
+    expected.insert(expected.end(), language.begin(), language.end());
+    EXPECT_EQ(WithoutIndex(out.image), expected); // one index, at the very end
+    MemoryStream image(out.image);
+    TResFileAccess access(image);
+    access.ReadIndex();
+    ASSERT_EQ(access.Index().Count(), 6u + 3u + 1u); // settings entries, files, the added one
+    EXPECT_EQ(access.Index().Entries().back().EntryName, "Language");
+    EXPECT_EQ(access.GetEntryBytes("language"), language);
+
+    const Outcome stopped = BuildBook(maker, start, src.root, src.paths, {}, 2);
+    EXPECT_FALSE(stopped.finished);
+    EXPECT_EQ(calls, 1);
+}
+
 TEST_P(MakeBookThreads, AnUnreadableFileRaisesNamingIt)
 {
     SourceFolder src;
@@ -238,7 +278,7 @@ TEST_P(MakeBookThreads, AnErrorInTheProgressCallbackLeavesNoWorkerRunning)
 {
     SourceFolder src;
     for (int i = 0; i < 12; ++i)
-        src.Add("f" + std::to_string(i) + ".htm", std::string(30000, 'x'));
+        src.Add("page" + std::to_string(i), std::string(30000, 'x'));
     const size_t threadsBefore = RunningThreads();
 
     TMakeBook maker;

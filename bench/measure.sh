@@ -3,20 +3,21 @@
 
 # measure LABEL OUTPUT COMMAND...: runs COMMAND once, its standard output
 # dropped, and appends "seconds peak-RSS-kB output-bytes" to $work/LABEL.
-# OUTPUT (a file or a folder) is removed first. The peak is that of the
+# OUTPUT (a file or a folder) is removed first; "-" when the command writes
+# to its standard output only (the size is then 0). The peak is that of the
 # largest single process (for a pipeline, its largest member).
 measure() {
-  local label="$1" output="$2" start end
+  local label="$1" output="$2" start end size=0
   shift 2
-  rm -rf "$output"
+  [ "$output" = - ] || rm -rf "$output"
   start=$EPOCHREALTIME
   if ! /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>"$work/stderr"; then
     cat "$work/stderr" >&2
     fail "$label failed"
   fi
   end=$EPOCHREALTIME
-  echo "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }') $(tail -n 1 "$work/rss")" \
-    "$(du -sb "$output" | cut -f1)" >>"$work/$label"
+  [ "$output" = - ] || size=$(du -sb "$output" | cut -f1)
+  echo "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }') $(tail -n 1 "$work/rss") $size" >>"$work/$label"
 }
 
 # median FILE COLUMN / largest FILE COLUMN: over the runs recorded by measure.

@@ -112,6 +112,17 @@ public:
         targetSize_ = std::max(targetSize_, pos_);
     }
 
+    // Writes out what was gathered and starts sending it all to the disk:
+    // the disk then works while the index is compressed.
+    void FlushToDisk()
+    {
+        Flush();
+        if (file_ && targetSize_ > writtenBack_) {
+            file_->StartWriteback();
+            writtenBack_ = targetSize_;
+        }
+    }
+
     // Writes out what was gathered and leaves the image at this stream's position.
     void Flush()
     {
@@ -359,6 +370,7 @@ bool TMakeBook::WriteFiles(Stream& image, const std::string& sourceDir, const st
         if (finished) {
             if (AfterFiles)
                 AfterFiles(access);
+            buffer.FlushToDisk();
             access.FlushIndex();
         }
     } catch (...) {

@@ -142,10 +142,14 @@ Bytes EncodeEntry(ByteView plain, int levelCode, std::string_view keyText)
 uint8_t* EntryEncoder::Buffer::Reserve(size_t n)
 {
     if (n > capacity) {
+        // A buffer that is kept is made at the kept size at once: its pages
+        // cost nothing until touched, while growing it step by step would
+        // fault in fresh pages at every step.
+        const size_t size = std::max(n, kKeptBufferSize);
         data.reset(); // never the old and the new buffer at once
         capacity = 0;
-        data = std::make_unique_for_overwrite<uint8_t[]>(n);
-        capacity = n;
+        data = std::make_unique_for_overwrite<uint8_t[]>(size);
+        capacity = size;
     }
     return data.get();
 }

@@ -10,6 +10,9 @@ measure() {
   local label="$1" output="$2" start end size=0
   shift 2
   [ "$output" = - ] || rm -rf "$output"
+  # What earlier runs wrote goes to the disk first, so that its writing
+  # does not fall into this run's time.
+  sync
   start=$EPOCHREALTIME
   if ! /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>"$work/stderr"; then
     cat "$work/stderr" >&2

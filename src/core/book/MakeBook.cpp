@@ -75,6 +75,7 @@ public:
         : target_(target), file_(dynamic_cast<FileStream*>(&target)), targetSize_(target.Size()),
           pos_(target.Position())
     {
+        pending_.reserve(kGather);
     }
 
     uint64_t Size() const override { return targetSize_ + pending_.size(); }
@@ -98,11 +99,11 @@ public:
     void Write(const void* buffer, size_t n) override
     {
         if (pos_ == Size() && n < kGather) {
+            if (pending_.size() + n > kGather)
+                Flush();
             const auto* bytes = static_cast<const uint8_t*>(buffer);
             pending_.insert(pending_.end(), bytes, bytes + n);
             pos_ += n;
-            if (pending_.size() >= kGather)
-                Flush();
             return;
         }
         Flush();

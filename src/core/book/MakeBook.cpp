@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -52,6 +53,9 @@ std::unique_ptr<FileStream> OpenSource(const std::string& path)
 // Reads the whole file into the encoder and answers its stored form.
 OwnedBytes ReadAndEncode(FileStream& file, uint64_t size, EntryEncoder& encoder)
 {
+    if (size > std::numeric_limits<uint32_t>::max()) // refused before it is read into memory
+        throw Error("Cannot compress \"" + file.Path() + "\": its " + std::to_string(size) +
+                    " bytes are more than a book entry holds (4 GiB)");
     if (file.Read(encoder.PlainBuffer(size_t(size)), size_t(size)) != size)
         throw IoError("Cannot read file \"" + file.Path() + "\": it changed while it was read");
     ByteView stored;

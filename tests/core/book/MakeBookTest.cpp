@@ -274,6 +274,27 @@ TEST_P(MakeBookThreads, AnUnreadableFileRaisesNamingIt)
     EXPECT_EQ(RunningThreads(), threadsBefore);
 }
 
+// A file past what an entry can hold is refused by name before it is read
+// (the sparse file takes no disk; reading it would take 4 GiB of memory).
+TEST_P(MakeBookThreads, AFileOfFourGibibytesOrMoreIsRefusedUnread)
+{
+    SourceFolder src;
+    src.Add("small.htm", "page");
+    const std::string huge = src.Add("huge.bin", "");
+    fs::resize_file(huge, (uint64_t(4) << 30) + 1);
+
+    TMakeBook maker;
+    maker.Threads = GetParam();
+    MemoryStream image(StartImage());
+    try {
+        maker.WriteFiles(image, src.root, src.paths, {}, nullptr);
+        FAIL() << "no error";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find(huge), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("4 GiB"), std::string::npos) << e.what();
+    }
+}
+
 TEST_P(MakeBookThreads, AnErrorInTheProgressCallbackLeavesNoWorkerRunning)
 {
     SourceFolder src;

@@ -4,17 +4,13 @@
 #include "io/Stream.h"
 #include "io/Text.h"
 
-#include <cstring>
-
 namespace folivo {
 
 void THTMLParser::LoadFromFile(const std::string& path)
 {
-    Bytes bytes = ReadFileBytes(path);
-    const auto* begin = reinterpret_cast<const char*>(bytes.data());
-    const void* zero = std::memchr(begin, 0, bytes.size());
-    size_t length = zero ? size_t(static_cast<const char*>(zero) - begin) : bytes.size();
-    LoadFromText(std::string_view(begin, length));
+    const Bytes bytes = ReadFileBytes(path);
+    // LoadFromText stops at the first zero byte.
+    LoadFromText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 void THTMLParser::LoadFromText(std::string_view text)

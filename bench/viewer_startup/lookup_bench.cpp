@@ -35,16 +35,16 @@ const BenchBook& BookOf(int pages)
         return found->second;
     BenchBook book;
     book.dir = std::make_unique<test::TempDir>();
-    test::BookSpec spec;
+    test::BookSpec recipe;
     for (int i = 0; i < pages; ++i) {
         const std::string name = "Part" + std::to_string(i % 50) + "/Page" + std::to_string(i) + ".html";
-        spec.files.push_back({name, "<html><head><title>Page " + std::to_string(i) + "</title></head><body><p>"
+        recipe.files.push_back({name, "<html><head><title>Page " + std::to_string(i) + "</title></head><body><p>"
                                         + std::string(2000, 'x') + "</p></body></html>"});
-        spec.searchable.insert(name);
+        recipe.searchable.insert(name);
         book.urlPaths.push_back("/" + name);
     }
-    spec.project.Source.SetStartPage("part0\\page0.html");
-    book.path = test::WriteBook(*book.dir, spec);
+    recipe.project.Source.SetStartPage("part0\\page0.html");
+    book.path = test::WriteBook(*book.dir, recipe);
     return books.emplace(pages, std::move(book)).first->second;
 }
 

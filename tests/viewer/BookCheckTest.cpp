@@ -16,12 +16,12 @@ const std::string kSecret = "<p>the secret text of page two</p>";
 
 BookSpec CheckedBook()
 {
-    BookSpec spec;
-    spec.files = {{"one.htm", "<p>one</p>"}, {"two.htm", kSecret}, {"empty.css", ""}};
-    spec.toc = {{"One", "one.htm", 1}};
-    spec.splash = "BM1234";
-    spec.language = "[Language]\r\n";
-    return spec;
+    BookSpec recipe;
+    recipe.files = {{"one.htm", "<p>one</p>"}, {"two.htm", kSecret}, {"empty.css", ""}};
+    recipe.toc = {{"One", "one.htm", 1}};
+    recipe.splash = "BM1234";
+    recipe.language = "[Language]\r\n";
+    return recipe;
 }
 
 TEST(CheckBook, CountsEveryEntryAndItsDecodedBytes)

@@ -54,30 +54,30 @@ inline Bytes TocBytes(const std::vector<std::tuple<std::string, std::string, int
 }
 
 // Writes the source files below dir/src and the book as dir/name; answers the book's path.
-inline std::string WriteBook(const TempDir& dir, BookSpec spec, const std::string& name = "book")
+inline std::string WriteBook(const TempDir& dir, BookSpec recipe, const std::string& name = "book")
 {
     const std::string source = dir.Folder() + "src/";
     std::vector<std::string> include, search;
-    for (const auto& [path, content] : spec.files) {
+    for (const auto& [path, content] : recipe.files) {
         include.push_back(dir.Write("src/" + path, content));
-        if (spec.searchable.count(path))
+        if (recipe.searchable.count(path))
             search.push_back(include.back());
     }
-    if (!spec.toc.empty())
-        spec.project.TocTree = TocBytes(spec.toc);
+    if (!recipe.toc.empty())
+        recipe.project.TocTree = TocBytes(recipe.toc);
 
-    MemoryStream image(ToBytes(spec.stub));
-    WriteProjectData(image, spec.project);
+    MemoryStream image(ToBytes(recipe.stub));
+    WriteProjectData(image, recipe.project);
     TMakeBook maker;
-    maker.ContentKey = spec.key;
+    maker.ContentKey = recipe.key;
     maker.WriteFiles(image, source, include, search, [](std::string_view, int) { return true; });
     TResFileAccess access(image);
-    if (!spec.splash.empty()) {
-        MemoryStream splash(EncodeEntry(ToBytes(spec.splash), 2, spec.key));
+    if (!recipe.splash.empty()) {
+        MemoryStream splash(EncodeEntry(ToBytes(recipe.splash), 2, recipe.key));
         access.AppendStream(splash, entry::Splash);
     }
-    if (!spec.language.empty()) {
-        MemoryStream language(ToBytes(spec.language));
+    if (!recipe.language.empty()) {
+        MemoryStream language(ToBytes(recipe.language));
         access.AppendStream(language, entry::Language);
     }
     const std::string path = dir / name;

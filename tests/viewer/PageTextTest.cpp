@@ -130,13 +130,13 @@ TEST(SearchIndex, ShowsTitlesOrFileNames)
 TEST(SearchIndex, ReadsOnlyTheBooksSearchablePages)
 {
     test::TempDir dir;
-    test::BookSpec spec;
-    spec.files = {{"a.htm", "<title>A</title>needle"},
+    test::BookSpec recipe;
+    recipe.files = {{"a.htm", "<title>A</title>needle"},
                   {"sub/B.htm", "<title>B</title>Needle"},
                   {"c.htm", "<title>C</title>needle but not searchable"},
                   {"d.png", "needle in a picture"}};
-    spec.searchable = {"a.htm", "sub/B.htm", "d.png"};
-    const auto book = ReaderBook::Open(test::WriteBook(dir, spec), std::string(kDefaultContentKey));
+    recipe.searchable = {"a.htm", "sub/B.htm", "d.png"};
+    const auto book = ReaderBook::Open(test::WriteBook(dir, recipe), std::string(kDefaultContentKey));
     const SearchIndex index = SearchIndex::Build(*book);
     EXPECT_EQ(index.PageCount(), 2u);
     EXPECT_EQ(Paths(index.Find(QStringLiteral("NEEDLE"))), (std::vector<std::string> {"a.htm", "sub\\b.htm"}));

@@ -18,18 +18,18 @@ const std::string kIntro = "<html><head><title>Intro</title></head><body>Hello</
 
 BookSpec SmallBook()
 {
-    BookSpec spec;
-    spec.files = {{"index.html", "<title>Home</title>Welcome"},
+    BookSpec recipe;
+    recipe.files = {{"index.html", "<title>Home</title>Welcome"},
                   {"Pages/Intro.HTM", kIntro},
                   {"pages/style.css", "body { color: red }"},
                   {"images/logo.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(300, '\0')}};
-    spec.searchable = {"index.html", "Pages/Intro.HTM"};
-    spec.project.Source.SetStartPage("pages\\intro.htm");
-    spec.project.Viewer.SetTitle("Small Book");
-    spec.toc = {{"Home", "index.html", 1}, {"Part one", "", 1}, {"Intro", "pages\\intro.htm", 2}};
-    spec.splash = "BM" + std::string(100, 'x');
-    spec.language = "[Language]\nTOC=Inhalt\n";
-    return spec;
+    recipe.searchable = {"index.html", "Pages/Intro.HTM"};
+    recipe.project.Source.SetStartPage("pages\\intro.htm");
+    recipe.project.Viewer.SetTitle("Small Book");
+    recipe.toc = {{"Home", "index.html", 1}, {"Part one", "", 1}, {"Intro", "pages\\intro.htm", 2}};
+    recipe.splash = "BM" + std::string(100, 'x');
+    recipe.language = "[Language]\nTOC=Inhalt\n";
+    return recipe;
 }
 
 TEST(ReaderBook, OpensTheBookAtTheEndOfItsFileWithItsSettings)
@@ -88,10 +88,10 @@ TEST(ReaderBook, DecodesTheSplashBitmap)
 TEST(ReaderBook, StartsAtTheFirstHtmlPageWhenTheBookNamesNone)
 {
     TempDir dir;
-    BookSpec spec = SmallBook();
-    spec.project.Source.SetStartPage("");
-    spec.files.insert(spec.files.begin(), {"notes.txt", "plain"});
-    const auto book = ReaderBook::Open(test::WriteBook(dir, spec), std::string(kDefaultContentKey));
+    BookSpec recipe = SmallBook();
+    recipe.project.Source.SetStartPage("");
+    recipe.files.insert(recipe.files.begin(), {"notes.txt", "plain"});
+    const auto book = ReaderBook::Open(test::WriteBook(dir, recipe), std::string(kDefaultContentKey));
     EXPECT_EQ(book->StartPath(), "index.html");
 }
 
@@ -162,10 +162,10 @@ TEST(ReaderBook, AWrongKeyGivesDamagedPagesNotGarbage)
 TEST(ReaderBook, ADamagedTableOfContentsLeavesTheBookReadable)
 {
     TempDir dir;
-    BookSpec spec = SmallBook();
-    spec.toc.clear();
-    spec.project.TocTree = ToBytes("FVTR-not-a-tree");
-    const auto book = ReaderBook::Open(test::WriteBook(dir, spec), std::string(kDefaultContentKey));
+    BookSpec recipe = SmallBook();
+    recipe.toc.clear();
+    recipe.project.TocTree = ToBytes("FVTR-not-a-tree");
+    const auto book = ReaderBook::Open(test::WriteBook(dir, recipe), std::string(kDefaultContentKey));
     EXPECT_TRUE(book->Toc().empty());
     EXPECT_FALSE(book->TocError().empty());
     EXPECT_EQ(book->ReadPage("index.html").status, ReaderBook::Status::Ok);

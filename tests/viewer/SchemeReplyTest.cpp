@@ -71,14 +71,14 @@ class SchemeReplyTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        BookSpec spec;
-        spec.files = {{"index.html", "<html><title>Home</title>Caf\xC3\xA9</html>"},
+        BookSpec recipe;
+        recipe.files = {{"index.html", "<html><title>Home</title>Caf\xC3\xA9</html>"},
                       {"Pages/Intro.htm", "<p>intro</p>"},
                       {"pages/style.css", "p{}"},
                       {"gbk.htm", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\xC4\xE3"},
                       {"latin.htm", "<p>caf\xE9</p>"},
                       {"broken.htm", "soon damaged"}};
-        path_ = test::WriteBook(dir_, spec);
+        path_ = test::WriteBook(dir_, recipe);
         test::PatchFile(path_, test::EntryOffset(path_, "broken.htm") + 4, test::ToBytes("XXXXXXXX"));
         book_ = ReaderBook::Open(path_, std::string(kDefaultContentKey));
     }

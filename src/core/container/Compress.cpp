@@ -139,6 +139,104 @@ size_t CompressInto(ByteView input, int levelCode, uint8_t* out)
     return Compress(input, levelCode, Compressor::Libdeflate, out, MaxCompressedSize(input.size()));
 }
 
+namespace {
+
+// A claim up to this ratio (plus a floor for small blocks) gets its whole
+// output buffer at once and the fast one-call inflate; typical pages
+// compress 3 to 10 times. A larger claim, true or a lie, is inflated into a
+// buffer that grows only as output really arrives, so a lying length costs
+// no more memory than the data really gives.
+constexpr uint64_t kTrustedRatio = 16;
+constexpr uint64_t kTrustedFloor = 1 << 20;
+
+[[noreturn]] void FewerThanClaimed(uint32_t declared)
+{
+    throw FormatError("Damaged compressed block: it holds fewer than the " + std::to_string(declared) +
+                      " bytes it claims");
+}
+
+[[noreturn]] void MoreThanClaimed(uint32_t declared)
+{
+    throw FormatError("Damaged compressed block: it holds more than the " + std::to_string(declared) +
+                      " bytes it claims");
+}
+
+[[noreturn]] void CorruptData() { throw FormatError("Damaged compressed block: the zlib data is corrupt"); }
+
+void CheckNoStrayBytes(size_t left)
+{
+    if (left != 0)
+        throw FormatError("Damaged compressed block: " + std::to_string(left) + " stray bytes follow the zlib stream");
+}
+
+Bytes InflateAtOnce(ByteView stream, uint32_t declared)
+{
+    Bytes out(declared);
+    uint8_t none = 0; // libdeflate wants a valid pointer even for no output
+    size_t consumed = 0;
+    const libdeflate_result rc = libdeflate_zlib_decompress_ex(&CachedDecompressor(), stream.data(), stream.size(),
+                                                                out.empty() ? &none : out.data(), out.size(),
+                                                                &consumed, nullptr);
+    switch (rc) {
+    case LIBDEFLATE_SUCCESS: break;
+    case LIBDEFLATE_SHORT_OUTPUT: FewerThanClaimed(declared);
+    case LIBDEFLATE_INSUFFICIENT_SPACE: MoreThanClaimed(declared);
+    default: CorruptData();
+    }
+    CheckNoStrayBytes(stream.size() - consumed);
+    return out;
+}
+
+struct InflateEnd {
+    void operator()(z_stream* z) const { inflateEnd(z); }
+};
+
+Bytes InflateGrowing(ByteView stream, uint32_t declared, size_t firstSize)
+{
+    z_stream z {};
+    if (inflateInit(&z) != Z_OK)
+        throw std::bad_alloc();
+    const std::unique_ptr<z_stream, InflateEnd> end(&z);
+    const uint8_t* in = stream.data();
+    size_t inLeft = stream.size();
+
+    Bytes out(std::min<size_t>(declared, firstSize));
+    size_t produced = 0;
+    uint8_t probe = 0; // once the claimed length is reached: room to see whether more would come
+    for (;;) {
+        if (produced == out.size() && out.size() < declared)
+            out.resize(std::min<size_t>(declared, out.size() * 2));
+        const bool probing = produced == out.size();
+        z.next_out = probing ? &probe : out.data() + produced;
+        z.avail_out = probing ? 1 : uInt(out.size() - produced); // at most the 32-bit claim
+        if (z.avail_in == 0 && inLeft > 0) {
+            z.next_in = const_cast<Bytef*>(in);
+            z.avail_in = uInt(std::min<size_t>(inLeft, std::numeric_limits<uInt>::max()));
+            in += z.avail_in;
+            inLeft -= z.avail_in;
+        }
+        const int rc = inflate(&z, Z_NO_FLUSH);
+        if (probing) {
+            if (z.avail_out == 0)
+                MoreThanClaimed(declared);
+        } else {
+            produced = out.size() - z.avail_out;
+        }
+        if (rc == Z_STREAM_END)
+            break;
+        if (rc == Z_MEM_ERROR)
+            throw std::bad_alloc();
+        if (rc != Z_OK)
+            CorruptData(); // damaged data, or the input ended inside the stream
+    }
+    if (produced != declared)
+        FewerThanClaimed(declared);
+    CheckNoStrayBytes(z.avail_in + inLeft);
+    return out;
+}
+
+} // namespace
+
 Bytes DecompressBytes(ByteView block)
 {
     if (block.size() < kLengthFieldSize)
@@ -150,28 +248,9 @@ Bytes DecompressBytes(ByteView block)
         throw FormatError("Damaged compressed block: it claims " + std::to_string(declared) +
                           " bytes, more than its " + std::to_string(streamLength) + " compressed bytes can hold");
 
-    Bytes out(declared);
-    uint8_t none = 0; // libdeflate wants a valid pointer even for no output
-    size_t consumed = 0;
-    const libdeflate_result rc = libdeflate_zlib_decompress_ex(&CachedDecompressor(), block.data(), streamLength,
-                                                                out.empty() ? &none : out.data(), out.size(),
-                                                                &consumed, nullptr);
-    switch (rc) {
-    case LIBDEFLATE_SUCCESS:
-        break;
-    case LIBDEFLATE_SHORT_OUTPUT:
-        throw FormatError("Damaged compressed block: it holds fewer than the " + std::to_string(declared) +
-                          " bytes it claims");
-    case LIBDEFLATE_INSUFFICIENT_SPACE:
-        throw FormatError("Damaged compressed block: it holds more than the " + std::to_string(declared) +
-                          " bytes it claims");
-    default:
-        throw FormatError("Damaged compressed block: the zlib data is corrupt");
-    }
-    if (consumed != streamLength)
-        throw FormatError("Damaged compressed block: " + std::to_string(streamLength - consumed) +
-                          " stray bytes follow the zlib stream");
-    return out;
+    const ByteView stream = block.first(streamLength);
+    const uint64_t trusted = uint64_t(streamLength) * kTrustedRatio + kTrustedFloor;
+    return declared <= trusted ? InflateAtOnce(stream, declared) : InflateGrowing(stream, declared, size_t(trusted));
 }
 
 namespace {

@@ -195,3 +195,54 @@ TEST(Compress, StreamFormsLeaveTheInputAlone)
     EXPECT_EQ(restored->Position(), 0u);
     EXPECT_EQ(restored->Data(), WordSoup(3000));
 }
+
+// Blocks whose claim passes 16 times their size are inflated into a growing
+// buffer; that path must read and refuse exactly like the one-call path.
+TEST(Compress, HighRatioBlocksReadAndRefuseLikeOthers)
+{
+    // Mostly zeros with a random byte every 4 KiB: about 150 to 1.
+    Bytes plain(8 << 20, 0);
+    std::mt19937 gen(11);
+    for (size_t i = 0; i < plain.size(); i += 4096)
+        plain[i] = uint8_t(gen());
+    const Bytes good = CompressBytes(plain, 3);
+    ASSERT_GT(plain.size(), (good.size() - 4) * 16 + (1 << 20)) << "the block must take the growing path";
+    EXPECT_EQ(DecompressBytes(good), plain);
+
+    auto withLength = [&](uint32_t n) {
+        Bytes b = good;
+        for (size_t i = 0; i < 4; ++i)
+            b[b.size() - 4 + i] = uint8_t(n >> (8 * i));
+        return b;
+    };
+    Bytes trailing = good;
+    trailing.insert(trailing.end() - 4, {0xAB, 0xCD});
+    Bytes flipped = good;
+    flipped[good.size() / 2] ^= 0x55;
+    Bytes truncated(good.begin(), good.begin() + ptrdiff_t(good.size() * 3 / 4));
+    truncated.insert(truncated.end(), good.end() - 4, good.end());
+
+    struct Case {
+        const char* what;
+        Bytes block;
+        const char* message; // a part of the error text, when it is certain
+    } cases[] = {
+        {"length one too large", withLength(uint32_t(plain.size() + 1)), "fewer than"},
+        {"length one too small", withLength(uint32_t(plain.size() - 1)), "more than the"},
+        {"bytes after the stream", trailing, "stray bytes"},
+        // Which fault damaged deflate data shows as depends on where it is hit.
+        {"corrupt deflate data", flipped, nullptr},
+        {"truncated", truncated, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            DecompressBytes(c.block);
+            ADD_FAILURE() << "no error";
+        } catch (const FormatError& e) {
+            if (c.message) {
+                EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            }
+        }
+    }
+}

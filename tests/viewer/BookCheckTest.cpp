@@ -38,6 +38,19 @@ TEST(CheckBook, CountsEveryEntryAndItsDecodedBytes)
     EXPECT_EQ(FormatCheckReport(result), "Verified 11 entries, " + std::to_string(result.bytes) + " bytes.\nThe book is whole.\n");
 }
 
+TEST(CheckBook, AnEmptyLanguageFileIsWhole)
+{
+    // The compiler stores the language file as it is, empty or not.
+    TempDir dir;
+    BookSpec recipe = CheckedBook();
+    recipe.language = "";
+    const auto book = ReaderBook::Open(test::WriteBook(dir, recipe), std::string(kDefaultContentKey));
+    ASSERT_NE(book->Find(entry::Language), nullptr);
+    const BookCheckResult result = CheckBook(*book);
+    EXPECT_TRUE(result.Ok()) << FormatCheckReport(result);
+    EXPECT_EQ(result.entries, 11u);
+}
+
 TEST(CheckBook, NamesDamagedEntriesWithoutShowingContent)
 {
     TempDir dir;
@@ -67,6 +80,7 @@ TEST(CheckBook, NamesADamagedTableOfContents)
     const BookCheckResult result = CheckBook(*book);
     ASSERT_EQ(result.failures.size(), 1u);
     EXPECT_EQ(result.failures[0].rfind("TOCTree: ", 0), 0u);
+    EXPECT_NE(FormatCheckReport(result).find("\n1 entry is damaged:\n"), std::string::npos);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "project/ProjectDocument.h"
 #include "project/TreeStream.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -28,7 +29,7 @@ struct BookSpec {
     // (title, book path, level below the root) in display order; empty: no TOCTree.
     std::vector<std::tuple<std::string, std::string, int>> toc;
     std::string splash;   // plain bytes of the splash bitmap; empty: none
-    std::string language; // the language file; empty: none
+    std::optional<std::string> language; // the language file; none: no "Language" entry
     std::string stub = std::string(4096, 'S');
     std::string key = std::string(kDefaultContentKey);
 };
@@ -76,8 +77,8 @@ inline std::string WriteBook(const TempDir& dir, BookSpec recipe, const std::str
         MemoryStream splash(EncodeEntry(ToBytes(recipe.splash), 2, recipe.key));
         access.AppendStream(splash, entry::Splash);
     }
-    if (!recipe.language.empty()) {
-        MemoryStream language(ToBytes(recipe.language));
+    if (recipe.language) {
+        MemoryStream language(ToBytes(*recipe.language));
         access.AppendStream(language, entry::Language);
     }
     const std::string path = dir / name;

@@ -108,7 +108,8 @@ std::string FormatCheckReport(const BookCheckResult& result)
         + " bytes.\n";
     if (result.Ok())
         return report + "The book is whole.\n";
-    report += std::to_string(result.failures.size()) + " entries are damaged:\n";
+    const size_t damaged = result.failures.size();
+    report += std::to_string(damaged) + (damaged == 1 ? " entry is damaged:\n" : " entries are damaged:\n");
     for (const std::string& failure : result.failures)
         report += "  " + failure + "\n";
     return report;

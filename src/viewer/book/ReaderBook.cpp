@@ -118,8 +118,10 @@ std::optional<Bytes> ReaderBook::ReadRaw(const TResIdxEntry& entry) const
 {
     // The index has been checked against the file's size when it was read,
     // but the file may have changed since; the stream reports a short read.
-    if (entry.DataSize == 0 || entry.DataSize > kMaxEntryBytes)
+    if (entry.DataSize > kMaxEntryBytes)
         return std::nullopt;
+    if (entry.DataSize == 0) // an empty language file is stored as it is
+        return Bytes();
     std::lock_guard lock(mutex_);
     try {
         if (uint64_t(entry.DataOffset) + entry.DataSize > file_.Size())

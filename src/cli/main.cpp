@@ -40,8 +40,10 @@ int main(int argc, char** argv)
     }
     WatchInterrupt();
     try {
-        const int status = action();
-        return Interrupted() ? kExitInterrupted : status;
+        // Each command checks for Ctrl+C at its safe points and answers 130
+        // itself; one that ran to its end did its work (a book committed just
+        // before a late Ctrl+C is there), so its own status stands.
+        return action();
     } catch (const std::exception& e) {
         std::cerr << "folivo-cli: " << e.what() << '\n';
         return Interrupted() ? kExitInterrupted : kExitFailure;

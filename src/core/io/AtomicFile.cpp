@@ -24,9 +24,22 @@ std::string FolderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
+// umask() reads the mask only by setting it, and a file that another thread
+// creates in that moment would get no mask at all (a world-writable log
+// file); Linux shows the mask in /proc/self/status without touching it.
 mode_t CurrentUmask()
 {
-    mode_t mask = ::umask(0);
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return mode_t(mask);
+    }
+    const mode_t mask = ::umask(0); // kernels before 4.7 only
     ::umask(mask);
     return mask;
 }
@@ -81,12 +94,13 @@ void AtomicFile::Commit()
     try {
         // Keep the permissions of a file that is replaced; a new one gets the
         // usual permissions, as a program when asked.
-        mode_t mode = 0666 & ~CurrentUmask();
+        const mode_t umask = CurrentUmask();
+        mode_t mode = 0666 & ~umask;
         struct stat st {};
         if (::stat(target_.c_str(), &st) == 0)
             mode = st.st_mode & 07777;
         if (executable_)
-            mode |= (0111 & ~CurrentUmask());
+            mode |= (0111 & ~umask);
         if (::chmod(temp_.c_str(), mode) != 0)
             throw IoError("Cannot write \"" + target_ + "\": " + std::strerror(errno));
         stream_->Sync();

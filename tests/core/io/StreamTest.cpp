@@ -76,7 +76,6 @@ TEST(AtomicFile, CommitReplacesTheTargetAndLeavesNoTemporaryFile)
 {
     TempDir dir;
     const std::string target = dir / "book";
-    test::TempDir().Write("x", "");
     dir.Write("book", "old");
     {
         AtomicFile f(target);
@@ -90,6 +89,39 @@ TEST(AtomicFile, CommitReplacesTheTargetAndLeavesNoTemporaryFile)
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_TRUE(st.st_mode & S_IXUSR);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(AtomicFile, ANewFileFollowsTheUmaskAndAReplacedOneKeepsItsMode)
+{
+    struct Case {
+        const char* what;
+        int oldMode; // -1: no file before
+        mode_t umask;
+        bool executable;
+        int expected;
+    } cases[] = {
+        {"new file", -1, 027, false, 0640},
+        {"new program", -1, 027, true, 0750},
+        {"replaced private file", 0600, 022, false, 0600},
+        {"replaced file made a program", 0644, 022, true, 0755},
+    };
+    const mode_t saved = ::umask(022);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string target = dir / "book";
+        if (c.oldMode >= 0) {
+            dir.Write("book", "old");
+            ASSERT_EQ(::chmod(target.c_str(), mode_t(c.oldMode)), 0);
+        }
+        ::umask(c.umask);
+        ReplaceFileContents(target, Bytes(3, 1), c.executable);
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(int(st.st_mode & 07777), c.expected) << std::oct << (st.st_mode & 07777);
+        EXPECT_EQ(::umask(022), c.umask) << "the process's umask is left as it was";
+    }
+    ::umask(saved);
 }
 
 TEST(AtomicFile, AbandonedWriteLeavesTheOldFileWholeAndNothingBehind)

@@ -31,10 +31,10 @@ void Crypt(const des_ctx& ctx, const des_bitslice::RoundKeys& keys, bool decrypt
 
     const size_t done = batches * batchBytes;
     const size_t rest = length - done;
-    if (rest / DesCipher::kBlockSize >= kernel.minBlocks) {
-        // The last part batch is padded out in a scratch batch.
-        alignas(64) uint8_t scratch[512 * DesCipher::kBlockSize];
-        static_assert(sizeof scratch >= 512 * DesCipher::kBlockSize, "room for the widest batch");
+    // The last part batch is padded out in a scratch batch, which has room
+    // for the widest kernel's; a wider one would go through Nettle instead.
+    alignas(64) uint8_t scratch[512 * DesCipher::kBlockSize];
+    if (rest / DesCipher::kBlockSize >= kernel.minBlocks && batchBytes <= sizeof scratch) {
         std::memcpy(scratch, in + done, rest);
         std::memset(scratch + rest, 0, batchBytes - rest);
         kernel.run(keys, decrypt, scratch, scratch, 1);

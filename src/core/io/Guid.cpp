@@ -1,7 +1,11 @@
 #include "io/Guid.h"
 
+#include "io/Error.h"
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <sys/random.h>
 
 namespace folivo {
@@ -11,9 +15,11 @@ std::string NewGuidString()
     uint8_t b[16];
     size_t got = 0;
     while (got < sizeof b) {
-        ssize_t n = ::getrandom(b + got, sizeof b - got, 0);
+        const ssize_t n = ::getrandom(b + got, sizeof b - got, 0);
+        if (n < 0 && errno == EINTR)
+            continue; // a signal while the pool was still filling
         if (n <= 0)
-            return std::string();
+            throw IoError(std::string("Cannot make an eBook ID: no random bytes (") + std::strerror(errno) + ")");
         got += size_t(n);
     }
     b[6] = uint8_t((b[6] & 0x0F) | 0x40); // version 4

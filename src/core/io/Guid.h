@@ -6,7 +6,8 @@ namespace folivo {
 
 // A fresh random (version 4) GUID from the system's CSPRNG, as 38 characters:
 // "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}" in lower-case hexadecimal.
-// Empty text when the system cannot supply random bytes.
+// Raises IoError when the system cannot supply random bytes, rather than
+// handing out an empty or repeated ID.
 std::string NewGuidString();
 
 } // namespace folivo

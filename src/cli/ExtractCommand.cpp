@@ -165,13 +165,18 @@ private:
     std::vector<std::pair<std::string, bool>> made_; // relative path, is a folder
 };
 
-// "splash.bmp", or "splash-1.bmp" and on when a book file has that name.
-std::string FreeName(const std::string& stem, const std::string& ext, const std::set<std::string>& taken)
+// The path itself when it is free, else its last name with "-1", "-2" and
+// on before the extension ("splash-1.bmp"); the answer is marked as taken.
+std::vector<std::string> FreeName(std::vector<std::string> segments, std::set<std::string>& taken)
 {
-    std::string name = stem + ext;
-    for (int i = 1; taken.count(name); ++i)
-        name = stem + "-" + std::to_string(i) + ext;
-    return name;
+    const std::string last = segments.back();
+    const size_t dot = last.find_last_of('.');
+    const std::string stem = dot == std::string::npos || dot == 0 ? last : last.substr(0, dot);
+    const std::string ext = last.substr(stem.size());
+    for (int i = 1; taken.count(Join(segments)); ++i)
+        segments.back() = stem + "-" + std::to_string(i) + ext;
+    taken.insert(Join(segments));
+    return segments;
 }
 
 int RunExtract(const ExtractOptions& o)
@@ -181,19 +186,25 @@ int RunExtract(const ExtractOptions& o)
         throw FormatError("\"" + book.Path() + "\" is a project file, not a book");
 
     std::vector<Item> items;
+    std::vector<Item> later; // files whose name an earlier entry holds
     std::set<std::string> taken;
     for (const TResIdxEntry& e : book.Entries()) {
         if (!BookFile::IsBookFileEntry(e))
             continue;
         Item item {&e, Content::BookFile, SafeSegments(e.EntryName)};
-        if (!taken.insert(Join(item.Segments)).second)
-            throw FormatError("The book holds the file \"" + e.EntryName + "\" twice");
-        items.push_back(std::move(item));
+        (taken.insert(Join(item.Segments)).second ? items : later).push_back(std::move(item));
+    }
+    // Names that differ only in letter case (Page.html and page.html on
+    // Linux) are one entry name in a book; the reader shows the first, and
+    // the others are kept under a free name rather than lost.
+    for (Item& item : later) {
+        item.Segments = FreeName(std::move(item.Segments), taken);
+        items.push_back(item);
     }
     if (const TResIdxEntry* splash = FindSpecial(book, entry::Splash))
-        items.push_back({splash, Content::Splash, {FreeName("splash", ".bmp", taken)}});
+        items.push_back({splash, Content::Splash, FreeName({"splash.bmp"}, taken)});
     if (const TResIdxEntry* language = FindSpecial(book, entry::Language))
-        items.push_back({language, Content::Language, {FreeName("language", ".ini", taken)}});
+        items.push_back({language, Content::Language, FreeName({"language.ini"}, taken)});
 
     const std::string folder = AbsolutePath(o.Dir);
     FolderWriter writer(folder);
@@ -222,6 +233,10 @@ int RunExtract(const ExtractOptions& o)
             extras += ", " + item.Segments.front();
     }
     writer.Keep();
+    for (const Item& item : later)
+        std::cerr << "folivo-cli: the book holds \"" << item.Entry->EntryName
+                  << "\" more than once; the reader shows the first, this copy was written as " << Join(item.Segments)
+                  << '\n';
     std::cout << "Extracted " << files << " files" << extras << " into " << folder << '\n';
     return kExitOk;
 }

@@ -88,6 +88,31 @@ TEST_F(CliExtract, WrongKeyFailsWithoutLeavingFiles)
     EXPECT_EQ(test::ReadText(target + "/index.html"), files["index.html"]);
 }
 
+TEST_F(CliExtract, FilesThatShareAnEntryNameAreAllWritten)
+{
+    // Page.html and page.html of a Linux folder are both "page.html" in the book.
+    dir.Write("book/Sub/Page.html", "upper");
+    dir.Write("book/sub/page.html", "lower");
+    ASSERT_EQ(Run({"new", source, "-o", project, "--output", book}).status, 0);
+    ASSERT_EQ(Run({"build", project, "--stub", stub}).status, 0);
+
+    const std::string target = dir / "target";
+    const test::CliResult r = Run({"extract", book, target});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::set<std::string> contents;
+    for (const std::string name : {"sub/page.html", "sub/page-1.html"})
+        contents.insert(test::ReadText(target + "/" + name));
+    EXPECT_EQ(contents, (std::set<std::string> {"upper", "lower"}));
+    EXPECT_NE(r.err.find("sub/page-1.html"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("Extracted " + std::to_string(files.size() + 2) + " files"), std::string::npos) << r.out;
+
+    // A book file that already has the free name pushes the copy further.
+    const test::CliResult again =
+        Run({"extract", BookWithNames({"a.txt", "a.txt", "a-1.txt"}), dir / "crafted-out"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(FilesBelow(dir / "crafted-out"), (std::set<std::string> {"a.txt", "a-1.txt", "a-2.txt", "language.ini"}));
+}
+
 TEST_F(CliExtract, BookFilesNamedLikeTheBooksOwnFilesKeepTheirNames)
 {
     const std::string target = dir / "target";

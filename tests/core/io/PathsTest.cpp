@@ -4,6 +4,8 @@
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <regex>
 #include <set>
 
@@ -20,26 +22,19 @@ TEST(Paths, RelativeBookPathCases)
     test::TempDir dir;
     dir.Write("Sub/Intro.HTM", "");
     const std::string base = dir.Path(); // no trailing separator: AddSlashIfDir adds it
+    std::string lowerBase = LowerAscii(dir.Path());
+    std::replace(lowerBase.begin(), lowerBase.end(), '/', '\\');
     struct Case {
         std::string path, base, expected;
     } cases[] = {
         {dir.Path() + "/Sub/Intro.HTM", base, "sub\\intro.htm"},
         {dir.Path() + "/Sub/Intro.HTM", dir.Folder(), "sub\\intro.htm"},
-        {"/elsewhere/File.TXT", base, "/elsewhere/file.txt"}, // base not in path: the whole path
-        {dir.Path() + "/index.html", "", LowerAscii(dir.Path()) + "/index.html"},
+        {"/elsewhere/File.TXT", base, "\\elsewhere\\file.txt"}, // base not in path: the whole path
+        {dir.Path() + "/index.html", "", lowerBase + "\\index.html"},
+        {"/A/b/A/B/c.htm", "/a/b/", "a\\b\\c.htm"}, // after the first occurrence of the base
     };
-    for (const auto& c : cases) {
-        std::string want = c.expected;
-        if (!c.base.empty() && c.expected.front() == '/')
-            for (char& ch : want)
-                if (ch == '/')
-                    ch = '\\';
-        if (c.base.empty())
-            for (char& ch : want)
-                if (ch == '/')
-                    ch = '\\';
-        EXPECT_EQ(RelativeBookPath(c.path, c.base), want) << c.path;
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(RelativeBookPath(c.path, c.base), c.expected) << c.path << " against " << c.base;
 }
 
 TEST(Paths, AddSlashIfDirOnlyForExistingFolders)

@@ -40,10 +40,16 @@ uint32_t TResFileAccess::ReadIndex()
                 length = claimed;
             }
         }
-    } catch (const Error&) {
-        // No readable container: the answer is 0 with an empty index, not an error.
+    } catch (const FormatError&) {
+        // Damaged bytes mean no readable container: the answer is 0 with an
+        // empty index. A failing read of the storage (IoError) is no answer
+        // about the bytes and reaches the caller.
         index_.Clear();
         length = 0;
+    } catch (...) {
+        index_.Clear();
+        stream_.SetPosition(keep);
+        throw;
     }
     stream_.SetPosition(keep);
     return length;

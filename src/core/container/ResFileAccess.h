@@ -18,7 +18,8 @@ public:
 
     // Reads the trailer and the index of the container that ends the stream.
     // Answers the index block's length L, or 0 (with an empty index) when no
-    // index could be read. The stream position is kept.
+    // index could be read from the bytes. The stream position is kept. A read
+    // error of the stream itself raises IoError.
     uint32_t ReadIndex();
 
     // A copy of the named entry's data in a new memory stream at position 0,

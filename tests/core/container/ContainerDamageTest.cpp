@@ -185,3 +185,38 @@ TEST(ContainerDamage, WriteFailuresReachTheCaller)
     EXPECT_THROW(access.AddEntry(Text("x"), "x"), IoError);
     EXPECT_THROW(access.FlushIndex(), IoError);
 }
+
+namespace {
+
+// A sound container on a device whose reads fail, like a disk with a bad sector.
+class FailingReadStream final : public Stream {
+public:
+    explicit FailingReadStream(Bytes bytes) : inner_(std::move(bytes)) {}
+    uint64_t Size() const override { return inner_.Size(); }
+    uint64_t Position() const override { return inner_.Position(); }
+    void SetPosition(uint64_t pos) override { inner_.SetPosition(pos); }
+    void SetSize(uint64_t size) override { inner_.SetSize(size); }
+    size_t Read(void*, size_t) override { throw IoError("Cannot read \"book\": Input/output error"); }
+    using Stream::Write;
+    void Write(const void* buffer, size_t n) override { inner_.Write(buffer, n); }
+
+private:
+    MemoryStream inner_;
+};
+
+} // namespace
+
+// Damaged bytes are answered with "no container"; a storage that cannot be
+// read is not damage and must not make a sound file look like no project.
+TEST(ContainerDamage, ReadErrorsOfTheStreamReachTheCaller)
+{
+    FailingReadStream s(Sound());
+    s.SetPosition(3);
+    TResFileAccess access(s);
+    EXPECT_THROW(access.ReadIndex(), IoError);
+    EXPECT_EQ(access.Index().Count(), 0u);
+    EXPECT_EQ(s.Position(), 3u);
+    EXPECT_THROW(access.GetEntryStream("page"), IoError);
+    EXPECT_THROW(access.StripIndex(), IoError);
+    EXPECT_EQ(s.Size(), Sound().size()) << "nothing is cut from a stream that could not be read";
+}

@@ -28,3 +28,32 @@ TEST(Text, TrimAndReplace)
     EXPECT_EQ(TrimSpaces("\t a "), "\t a");
     EXPECT_EQ(ReplaceAll("x&quot;y&quot;", "&quot;", "\""), "x\"y\"");
 }
+
+// Texts of old projects and records come from outside: broken sequences
+// become U+FFFD without reading past the end or letting a surrogate through.
+TEST(Text, BrokenEncodingsBecomeReplacementCharacters)
+{
+    constexpr char16_t R = 0xFFFD;
+    struct Case {
+        const char* what;
+        std::string utf8;
+        std::u16string expected;
+    } cases[] = {
+        {"lone continuation byte", "\x80", {R}},
+        {"two-byte sequence cut at the end", "a\xC3", {u'a', R}},
+        {"three-byte sequence cut at the end", "\xE4\xB8", {R, R}},
+        {"four-byte sequence cut at the end", "\xF0\x9F\x98", {R, R, R}},
+        {"overlong NUL", std::string("\xC0\x80", 2), {R}},
+        {"overlong three-byte slash", "\xE0\x80\xAF", {R}},
+        {"encoded surrogate", "\xED\xA0\x80", {R}},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", {R}},
+        {"start byte followed by ASCII", "\xE4x", {R, u'x'}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Utf8ToUtf16(c.utf8), c.expected) << c.what;
+
+    const std::string replacement = "\xEF\xBF\xBD";
+    EXPECT_EQ(Utf16ToUtf8(std::u16string {char16_t(0xD800), u'x'}), replacement + "x") << "unpaired high surrogate";
+    EXPECT_EQ(Utf16ToUtf8(std::u16string {u'x', char16_t(0xDC00)}), "x" + replacement) << "unpaired low surrogate";
+    EXPECT_EQ(Utf16ToUtf8(std::u16string {char16_t(0xD83D)}), replacement) << "high surrogate at the end";
+}

@@ -51,7 +51,10 @@ AtomicFile::AtomicFile(std::string targetPath) : target_(std::move(targetPath))
     if (target_.empty())
         throw IoError("Cannot create file \"\": no file name given");
     const std::string folder = FolderOf(target_);
-    std::string name = target_.substr(target_.find_last_of('/') + 1);
+    // The temporary name adds 8 characters to the target's; a target name
+    // near the system's limit of 255 bytes must still get one.
+    constexpr size_t kMaxNamePart = 200;
+    const std::string name = target_.substr(target_.find_last_of('/') + 1).substr(0, kMaxNamePart);
     std::string pattern = folder + "/." + name + ".XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');

@@ -138,6 +138,16 @@ TEST(AtomicFile, AbandonedWriteLeavesTheOldFileWholeAndNothingBehind)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
+TEST(AtomicFile, ATargetNameOfTheLongestLengthCanBeReplaced)
+{
+    TempDir dir;
+    const std::string name(255, 'b');
+    dir.Write(name, "old");
+    ReplaceFileContents(dir / name, Bytes {'n', 'e', 'w'});
+    EXPECT_EQ(test::ReadText(dir / name), "new");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
 TEST(AtomicFile, MissingFolderIsAClearError)
 {
     TempDir dir;

@@ -53,6 +53,26 @@ TEST(BookUrl, SendsWebAndMailLinksOutAndRefusesTheDisk)
         EXPECT_EQ(ClassifyLinkScheme(scheme), LinkTarget::Refused) << scheme;
 }
 
+TEST(BookUrl, OpensTheBooksWebSiteOnlyOnTheWebOrByMail)
+{
+    const struct {
+        const char* address;
+        const char* url; // empty: shown without a link
+    } cases[] = {
+        {"www.tarnel.com", "http://www.tarnel.com"},
+        {"https://example.org/a?b", "https://example.org/a?b"},
+        {"HTTP://EXAMPLE.ORG", "HTTP://EXAMPLE.ORG"},
+        {"ftp://example.org/pub", "ftp://example.org/pub"},
+        {"file:///usr/bin/xterm", ""},
+        {"FILE:///etc/passwd", ""},
+        {"smb://server/share", ""},
+        {"book://ebook/index.html", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WebSiteUrl(c.address), c.url) << c.address;
+}
+
 TEST(MimeTypes, FollowTheExtensionInAnyLetterCase)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {

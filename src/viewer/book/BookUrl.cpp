@@ -81,4 +81,13 @@ LinkTarget ClassifyLinkScheme(std::string_view scheme)
     return LinkTarget::Refused;
 }
 
+std::string WebSiteUrl(std::string_view address)
+{
+    const size_t mark = address.find("://");
+    if (mark == std::string_view::npos)
+        return address.empty() ? std::string() : "http://" + std::string(address);
+    return ClassifyLinkScheme(LowerAscii(address.substr(0, mark))) == LinkTarget::External ? std::string(address)
+                                                                                         : std::string();
+}
+
 } // namespace folivo::reader

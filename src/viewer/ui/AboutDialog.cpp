@@ -1,5 +1,6 @@
 #include "ui/AboutDialog.h"
 
+#include "book/BookUrl.h"
 #include "book/ReaderBook.h"
 #include "book/ReaderTexts.h"
 
@@ -34,12 +35,13 @@ QLabel* Value(const QString& html, QWidget* parent)
     return label;
 }
 
-QString WebLink(const QString& address)
+QString WebLink(const std::string& address)
 {
-    if (address.isEmpty())
-        return {};
-    const QString target = address.contains(u"://") ? address : QStringLiteral("http://") + address;
-    return QStringLiteral("<a href=\"%1\">%2</a>").arg(target.toHtmlEscaped(), address.toHtmlEscaped());
+    const QString shown = Qs(address).toHtmlEscaped();
+    const std::string target = WebSiteUrl(address);
+    if (target.empty())
+        return shown;
+    return QStringLiteral("<a href=\"%1\">%2</a>").arg(Qs(target).toHtmlEscaped(), shown);
 }
 
 QString MailLink(const QString& address)
@@ -76,7 +78,7 @@ AboutDialog::AboutDialog(const ReaderBook& book, const QString& bookTitle, const
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
     form->addRow(Label(texts, "bkAuthorName"), Value(Qs(about.Author()).toHtmlEscaped(), this));
-    form->addRow(Label(texts, "bkHomePage"), Value(WebLink(Qs(about.HomePage())), this));
+    form->addRow(Label(texts, "bkHomePage"), Value(WebLink(about.HomePage()), this));
     form->addRow(Label(texts, "bkeMail"), Value(MailLink(Qs(about.EMail())), this));
     form->addRow(Label(texts, "bkCopyRight"), Value(Qs(about.CopyRight()).toHtmlEscaped(), this));
     form->addRow(Label(texts, "bkBuildTime"), Value(FormatBuildTime(about.BuildTime()), this));

@@ -38,9 +38,13 @@ std::optional<uint64_t> ExistingFileSize(const std::string& path)
 }
 
 // The file at the path, open for reading; nullptr when no file is there.
-// A file that is there but cannot be opened raises IoError naming it.
+// A file that is there but cannot be opened raises IoError naming it, and so
+// does a pipe, socket or device: reading one could wait for ever.
 std::unique_ptr<FileStream> OpenSource(const std::string& path)
 {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+        throw IoError("Cannot read file \"" + path + "\": it is not a regular file (a pipe, socket or device)");
     try {
         return std::make_unique<FileStream>(path, FileStream::Mode::Read);
     } catch (const IoError&) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <random>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -245,33 +246,41 @@ TEST_P(MakeBookThreads, AfterFilesAddsEntriesUnderTheSameIndex)
     EXPECT_EQ(calls, 1);
 }
 
+// A socket cannot be opened; a named pipe could, and its read would wait
+// for a writer for ever.
 TEST_P(MakeBookThreads, AnUnreadableFileRaisesNamingIt)
 {
-    SourceFolder src;
-    std::vector<std::string> include;
-    for (int i = 0; i < 8; ++i)
-        include.push_back(src.Add("f" + std::to_string(i) + ".htm", std::string(20000, char('a' + i))));
-    const std::string locked = src.root + "/Locked.htm";
-    MakeSocket(locked);
-    include.insert(include.begin() + 3, locked);
-    const size_t threadsBefore = RunningThreads();
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "named pipe" : "socket");
+        SourceFolder src;
+        std::vector<std::string> include;
+        for (int i = 0; i < 8; ++i)
+            include.push_back(src.Add("f" + std::to_string(i) + ".htm", std::string(20000, char('a' + i))));
+        const std::string locked = src.root + "/Locked.htm";
+        if (pipe)
+            ASSERT_EQ(::mkfifo(locked.c_str(), 0644), 0);
+        else
+            MakeSocket(locked);
+        include.insert(include.begin() + 3, locked);
+        const size_t threadsBefore = RunningThreads();
 
-    TMakeBook maker;
-    maker.Threads = GetParam();
-    MemoryStream image(StartImage());
-    std::vector<std::string> progress;
-    try {
-        maker.WriteFiles(image, src.root, include, {}, [&](std::string_view text, int) {
-            progress.emplace_back(text);
-            return true;
-        });
-        FAIL() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_NE(std::string(e.what()).find(locked), std::string::npos) << e.what();
+        TMakeBook maker;
+        maker.Threads = GetParam();
+        MemoryStream image(StartImage());
+        std::vector<std::string> progress;
+        try {
+            maker.WriteFiles(image, src.root, include, {}, [&](std::string_view text, int) {
+                progress.emplace_back(text);
+                return true;
+            });
+            FAIL() << "no error";
+        } catch (const IoError& e) {
+            EXPECT_NE(std::string(e.what()).find(locked), std::string::npos) << e.what();
+        }
+        // The files before it went in, in order; no worker is left behind.
+        EXPECT_EQ(progress, (std::vector<std::string> {"f0.htm", "f1.htm", "f2.htm"}));
+        EXPECT_EQ(RunningThreads(), threadsBefore);
     }
-    // The files before it went in, in order; no worker is left behind.
-    EXPECT_EQ(progress, (std::vector<std::string> {"f0.htm", "f1.htm", "f2.htm"}));
-    EXPECT_EQ(RunningThreads(), threadsBefore);
 }
 
 // A file past what an entry can hold is refused by name before it is read

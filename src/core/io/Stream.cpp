@@ -37,6 +37,13 @@ Bytes Stream::ReadAll()
 
 uint64_t Stream::WriteStream(Stream& source)
 {
+    if (&source == this) {
+        // Appending a stream to itself: a memory stream's bytes move as it
+        // grows, and a file would be read while it is written.
+        const Bytes copy = ReadAll();
+        Write(copy);
+        return copy.size();
+    }
     if (auto* mem = dynamic_cast<MemoryStream*>(&source)) {
         Write(mem->Data().data(), mem->Data().size());
         return mem->Data().size();

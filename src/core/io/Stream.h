@@ -36,8 +36,10 @@ public:
     void Write(ByteView bytes) { Write(bytes.data(), bytes.size()); }
     // The whole content, from the first byte, whatever the position; the position is kept.
     Bytes ReadAll();
-    // Appends the whole content of another stream (from its first byte) at this
-    // stream's position; answers the count written. The other stream's position is kept.
+    // Writes the whole content of a stream (from its first byte) at this
+    // stream's position; answers the count written. The other stream's
+    // position is kept. A stream may be written into itself: its content
+    // as it was before the call is written.
     uint64_t WriteStream(Stream& source);
     void SeekToEnd() { SetPosition(Size()); }
 };

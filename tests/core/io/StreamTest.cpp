@@ -62,6 +62,22 @@ TEST(Stream, WriteStreamCopiesFromTheFirstByteAndKeepsThePosition)
     EXPECT_EQ(dst.Data()[2 + 1000], big[1000]);
 }
 
+TEST(Stream, WriteStreamOfAStreamIntoItselfCopiesItsFormerContent)
+{
+    TempDir dir;
+    const Bytes start {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 'o', 'p', 'q'};
+    Bytes twice = start;
+    twice.insert(twice.end(), start.begin(), start.end());
+    MemoryStream memory(start);
+    FileStream file(dir / "self", FileStream::Mode::Create);
+    file.Write(start);
+    for (Stream* s : {static_cast<Stream*>(&memory), static_cast<Stream*>(&file)}) {
+        s->SeekToEnd();
+        EXPECT_EQ(s->WriteStream(*s), start.size());
+        EXPECT_EQ(s->ReadAll(), twice);
+    }
+}
+
 TEST(Stream, OpeningAMissingFileNamesIt)
 {
     try {

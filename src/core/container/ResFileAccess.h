@@ -24,7 +24,7 @@ public:
 
     // A copy of the named entry's data in a new memory stream at position 0,
     // and through `extra` the entry's extra data (owned by the index, valid
-    // while this object lives). nullptr when the name is not found, the
+    // until the index changes: an added entry or a new read may move it). nullptr when the name is not found, the
     // entry is empty, or its data lies outside the stream (`extra` untouched).
     std::unique_ptr<MemoryStream> GetEntryStream(std::string_view name, const Bytes** extra = nullptr);
     // The same as bytes.

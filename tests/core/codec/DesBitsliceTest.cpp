@@ -2,6 +2,8 @@
 #include "codec/DesCipher.h"
 #include "io/Stream.h"
 
+#include "DesVectors.h"
+
 #include <nettle/des.h>
 
 #include <gtest/gtest.h>
@@ -19,16 +21,9 @@ void PrintTo(const Kernel& kernel, std::ostream* os) { *os << kernel.name; }
 
 using namespace folivo;
 using namespace folivo::des_bitslice;
+using folivo::test::Hex8;
 
 namespace {
-
-DesBlock Hex8(const char* hex)
-{
-    DesBlock b {};
-    for (size_t i = 0; i < 8; ++i)
-        b[i] = uint8_t(std::stoul(std::string(hex + 2 * i, 2), nullptr, 16));
-    return b;
-}
 
 Bytes RandomBytes(std::mt19937_64& rng, size_t n)
 {
@@ -78,23 +73,10 @@ INSTANTIATE_TEST_SUITE_P(, EveryKernel, ::testing::ValuesIn(UsableKernels()), Ke
 // and the last position of a batch (the first and last lanes and rows).
 TEST_P(EveryKernel, KnownAnswersAtEveryEdgeOfABatch)
 {
-    struct Vector {
-        const char* key;
-        const char* plain;
-        const char* cipher;
-    };
-    const Vector vectors[] = {
-        {"133457799BBCDFF1", "0123456789ABCDEF", "85E813540F0AB405"}, // the classic worked example
-        {"0123456789ABCDEF", "4E6F772069732074", "3FA40E8A984D4815"}, // FIPS 81 "Now is t"
-        {"0E329232EA6D0D73", "8787878787878787", "0000000000000000"},
-        {"0101010101010101", "8000000000000000", "95F8A5E5DD31D900"}, // SP 800-17 variable plaintext
-        {"8001010101010101", "0000000000000000", "95A8D72813DAA94D"}, // SP 800-17 variable key
-        {"0000000000000000", "0000000000000000", "8CA64DE9C1B123A7"}, // parity bits are ignored
-    };
     const Kernel kernel = GetParam();
     std::mt19937_64 rng(7);
-    for (const Vector& v : vectors) {
-        SCOPED_TRACE(v.key);
+    for (const test::DesVector& v : test::kDesKnownAnswers) {
+        SCOPED_TRACE(v.what);
         Bytes batch = RandomBytes(rng, 8 * kernel.batchBlocks);
         const DesBlock plain = Hex8(v.plain), cipher = Hex8(v.cipher);
         const size_t positions[] = {0, kernel.batchBlocks / 2 + 3, kernel.batchBlocks - 1};

@@ -5,6 +5,7 @@
 #include "ProgressBar.h"
 
 #include "book/CompileProject.h"
+#include "book/ProjectChecks.h"
 #include "io/Error.h"
 #include "io/Paths.h"
 #include "project/ProjectFile.h"
@@ -37,8 +38,7 @@ int RunBuild(const BuildOptions& o)
         throw Error("The project \"" + AbsolutePath(o.Project) + "\" has no source folder");
     if (!o.Output.empty()) {
         const std::string output = AbsolutePath(o.Output);
-        if (output.size() > 255) // the record holds 255 bytes; a cut path would name another file
-            throw Error("The book path is longer than 255 bytes: \"" + output + "\"");
+        CheckStorablePath(output, "The book");
         records.Source.SetOutputFile(output);
     }
 
@@ -48,10 +48,16 @@ int RunBuild(const BuildOptions& o)
     if (!o.Stub.empty())
         inputs.StubPath = AbsolutePath(o.Stub);
     inputs.LanguagePath = o.Language.empty() ? Translator().CurrentLanguagePath() : AbsolutePath(o.Language);
-    if (!FileExists(inputs.StubPath))
-        throw IoError("The reader program \"" + inputs.StubPath + "\" is missing (give one with --stub)");
-    if (inputs.LanguagePath.empty() || !FileExists(inputs.LanguagePath))
-        throw IoError("The language file \"" + inputs.LanguagePath + "\" is missing (give one with --language)");
+    if (const auto check = FindCompileProblem(inputs)) {
+        switch (check->Problem) {
+        case CompileProblem::StubMissing:
+            throw IoError(check->Message + " (give one with --stub)");
+        case CompileProblem::LanguageMissing:
+            throw IoError(check->Message + " (give one with --language)");
+        default:
+            throw IoError(check->Message);
+        }
+    }
 
     const auto start = std::chrono::steady_clock::now();
     // Each stage counts 10, each file 1, as in the desktop program's bar.

@@ -2,7 +2,6 @@
 // folder, with the splash picture (a .bmp) and the language file beside them.
 // Nothing is ever written outside that folder, and nothing is overwritten.
 
-#include "BookFile.h"
 #include "CliSupport.h"
 #include "Commands.h"
 
@@ -10,6 +9,7 @@
 #include "io/Error.h"
 #include "io/Paths.h"
 #include "project/AppInfo.h"
+#include "project/BookFile.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,12 +1,12 @@
 // folivo-cli info: what a project file or a book holds, as text or as JSON
 // (the JSON shape is documented in README.md, "Command line").
 
-#include "BookFile.h"
 #include "CliSupport.h"
 #include "Commands.h"
 #include "Json.h"
 
 #include "io/Text.h"
+#include "project/BookFile.h"
 
 #include <cstdio>
 #include <iostream>

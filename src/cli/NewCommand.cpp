@@ -4,10 +4,9 @@
 #include "CliSupport.h"
 #include "Commands.h"
 
-#include "book/JpegToBitmap.h"
+#include "book/ProjectChecks.h"
 #include "io/Error.h"
 #include "io/Paths.h"
-#include "io/Stream.h"
 #include "project/ProjectFile.h"
 
 #include <algorithm>
@@ -32,58 +31,21 @@ struct NewOptions {
     CLI::Option* TitleOption = nullptr;
 };
 
-// A path that does not fit its 255-byte record field would be stored cut
-// and point elsewhere.
+// The path as the record will hold it: absolute, and refused when it
+// would not fit.
 std::string StorablePath(const std::string& path, const char* what)
 {
     const std::string absolute = AbsolutePath(path);
-    if (absolute.size() > 255)
-        throw Error(std::string(what) + " path is longer than 255 bytes and cannot be stored: \"" + absolute + "\"");
+    CheckStorablePath(absolute, what);
     return absolute;
 }
 
-void CheckIcon(const std::string& path)
-{
-    const Bytes bytes = ReadFileBytes(path);
-    if (bytes.size() < 6 || bytes[0] != 0 || bytes[1] != 0 || bytes[2] != 1 || bytes[3] != 0)
-        throw FormatError("The icon file \"" + path + "\" is not an .ico file");
-}
-
-void CheckSplash(const std::string& path)
-{
-    const std::string ext = LowerAscii(ExtractFileExt(path));
-    if (ext != ".jpg" && ext != ".jpeg" && ext != ".bmp")
-        throw FormatError("The splash picture \"" + path + "\" must be a .jpg, .jpeg or .bmp file");
-    const Bytes bytes = ReadFileBytes(path);
-    if (ext == ".bmp") {
-        if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M')
-            throw FormatError("The splash picture \"" + path + "\" is not a BMP picture");
-        return;
-    }
-    try {
-        JpegToBitmap(bytes);
-    } catch (const FormatError& e) {
-        throw FormatError("The splash picture \"" + path + "\" is " + e.what());
-    }
-}
-
 // The Start tick of the source page, on the file with this path below the
-// source folder (any letter case, '/' or '\\' between folders).
+// source folder.
 void ChooseStartPage(ProjectFile& project, const std::string& page)
 {
-    std::string wanted = LowerAscii(page);
-    std::replace(wanted.begin(), wanted.end(), '/', kBookSeparator);
-    const std::string folder = project.Records.Source.SourceDir();
-    const Tree& nodes = project.Files.Nodes();
-    for (size_t i = 1; i < nodes.Count(); ++i) {
-        TreeNode* node = nodes.NodeAt(i);
-        if (RelativeBookPath(node->Value(SourceColumn::RealPath).Text(), folder) != wanted)
-            continue;
-        if (node->Value(SourceColumn::StartPage).IsTrue() || project.Files.ClickStart(node))
-            return;
-        break;
-    }
-    throw Error("\"" + page + "\" is not a file of the book that can be its start page");
+    if (!project.Files.ChooseStartPage(page, project.Records.Source.SourceDir()))
+        throw Error("\"" + page + "\" is not a file of the book that can be its start page");
 }
 
 int RunNew(const NewOptions& o)
@@ -108,13 +70,13 @@ int RunNew(const NewOptions& o)
     }
     if (!o.Icon.empty()) {
         const std::string icon = StorablePath(o.Icon, "The icon");
-        CheckIcon(icon);
+        CheckIconFile(icon);
         viewer.SetIconFile(icon);
         viewer.SetDefaultIcon(false);
     }
     if (!o.Splash.empty()) {
         const std::string splash = StorablePath(o.Splash, "The splash picture");
-        CheckSplash(splash);
+        CheckSplashFile(splash);
         viewer.SetSplashFile(splash);
         viewer.SetNoSplash(false);
     }

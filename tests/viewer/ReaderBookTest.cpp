@@ -2,8 +2,10 @@
 
 #include "book/ReaderBook.h"
 #include "container/Compress.h"
+#include "container/ResFileAccess.h"
 #include "io/Endian.h"
 #include "io/Error.h"
+#include "project/BookFile.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,37 @@ TEST(ReaderBook, TellsSearchablePagesByTheirExtraByte)
     EXPECT_TRUE(ReaderBook::IsSearchable(*book->Find("pages\\intro.htm")));
     EXPECT_FALSE(ReaderBook::IsSearchable(*book->Find("pages\\style.css")));
     EXPECT_FALSE(ReaderBook::IsSearchable(*book->Find("SourceInfo")));
+}
+
+TEST(ReaderBook, ReadsTheSearchFlagAsFolivoCliInfoDoes)
+{
+    // A search byte other than 0 or 1 (the compiler writes neither) and a
+    // book entry without its extra data.
+    TempDir dir;
+    const std::string path = test::WriteBook(dir, SmallBook());
+    {
+        FileStream file(path, FileStream::Mode::ReadWrite);
+        TResFileAccess access(file);
+        ASSERT_NE(access.ReadIndex(), 0u);
+        access.StripIndex();
+        const Bytes data = ToBytes("unused");
+        access.AddEntry(ByteView(data), "two.htm", Bytes {0, 2});
+        access.AddEntry(ByteView(data), "zero.htm", Bytes {0, 0});
+        access.AddEntry(ByteView(data), "short.htm", Bytes {0});
+        access.FlushIndex();
+    }
+    const auto book = ReaderBook::Open(path, std::string(kDefaultContentKey));
+    BookFile info(path);
+    ASSERT_EQ(info.Entries().size(), book->Entries().size());
+    size_t searched = 0;
+    for (const TResIdxEntry& entry : info.Entries()) {
+        EXPECT_EQ(ReaderBook::IsSearchable(entry), BookFile::InSearch(entry)) << entry.EntryName;
+        searched += BookFile::InSearch(entry);
+    }
+    EXPECT_TRUE(ReaderBook::IsSearchable(*book->Find("two.htm")));
+    EXPECT_FALSE(ReaderBook::IsSearchable(*book->Find("zero.htm")));
+    EXPECT_FALSE(ReaderBook::IsSearchable(*book->Find("short.htm")));
+    EXPECT_EQ(searched, 3u) << "index.html, pages\\intro.htm and two.htm";
 }
 
 TEST(ReaderBook, DecodesTheSplashBitmap)

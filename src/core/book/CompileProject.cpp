@@ -10,6 +10,7 @@
 #include "project/AppInfo.h"
 
 #include <exception>
+#include <sys/stat.h>
 
 namespace folivo {
 
@@ -66,7 +67,38 @@ void AppendLanguage(TResFileAccess& access, const CompileInputs& in)
     access.AddEntry(ByteView(language), entry::Language);
 }
 
-void Run(const CompileInputs& in, const ProgressFn& report)
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// The files that go into the book. A book built before into the source
+// folder is still ticked in projects scanned before that was unticked by
+// default; it must not grow into every next book.
+std::vector<std::string> BookFiles(const CompileInputs& in, std::vector<std::string>& notes)
+{
+    std::vector<std::string> files;
+    files.reserve(in.IncludeList.size());
+    for (const std::string& path : in.IncludeList) {
+        if (SameFile(path, in.Source.OutputFile())) {
+            WriteLog("Compile :Leave out the book file " + path);
+            notes.push_back("The book file \"" + path + "\" itself is left out of the book");
+            continue;
+        }
+        files.push_back(path);
+    }
+    const auto collisions = FindBookPathCollisions(files, in.Source.SourceDir());
+    if (!collisions.empty()) {
+        const BookPathCollision& c = collisions.front();
+        throw Error("The files \"" + c.First + "\" and \"" + c.Second + "\" would both be stored as \"" +
+                    c.BookPath + "\" in the book; rename one of them");
+    }
+    return files;
+}
+
+void Run(const CompileInputs& in, const ProgressFn& report, std::vector<std::string>& notes)
 {
     const ProgressFn progress = report ? report : ProgressFn([](std::string_view, int) { return true; });
     WriteLog("Compile Begin");
@@ -75,6 +107,7 @@ void Run(const CompileInputs& in, const ProgressFn& report)
     // book without any of them, which is a failure, not a book.
     if (!DirectoryExists(in.Source.SourceDir()))
         throw IoError("The source folder \"" + in.Source.SourceDir() + "\" does not exist");
+    const std::vector<std::string> files = BookFiles(in, notes);
 
     Bytes stub = ReadFileBytes(in.StubPath);
     WriteLog("Compile :Load Dll");
@@ -110,7 +143,7 @@ void Run(const CompileInputs& in, const ProgressFn& report)
         AppendSplash(access, in);
         AppendLanguage(access, in);
     };
-    if (!maker.WriteFiles(image, in.Source.SourceDir(), in.IncludeList, in.SearchList, progress)) {
+    if (!maker.WriteFiles(image, in.Source.SourceDir(), files, in.SearchList, progress)) {
         filesWritten();
         throw StopRequested {}; // the image ends without an index; it cannot be finished
     }
@@ -149,7 +182,7 @@ CompileOutcome CompileProject(const CompileInputs& inputs, const ProgressFn& pro
         outcome.Result = CompileResult::NoSourceFolder;
     } else {
         try {
-            Run(inputs, progress);
+            Run(inputs, progress, outcome.Notes);
         } catch (const StopRequested&) {
             outcome.Result = CompileResult::Stopped;
         } catch (const std::exception& e) {

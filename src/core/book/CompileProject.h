@@ -37,6 +37,9 @@ enum class CompileResult {
 struct CompileOutcome {
     CompileResult Result = CompileResult::Done;
     std::string Message;
+    // What the compile did on its own that the author should know of (the
+    // book file itself left out of the book), whatever the result.
+    std::vector<std::string> Notes;
 };
 
 // Gathers a compile's inputs from a project's records (as WriteProjectData
@@ -49,7 +52,10 @@ CompileInputs GatherCompileInputs(ProjectRecords project, SourceTree& files);
 // Builds the book: the reader program (icon replaced), the settings entries,
 // every included file, "Splash" and "Language", assembled in a temporary
 // file beside OutputFile that replaces it only at the very end. A stop or an
-// error leaves an existing book untouched and no file behind. Progress calls
+// error leaves an existing book untouched and no file behind. The output
+// file itself is never taken into the book (a note says so), and two
+// included files that one book path would name fail the compile by name.
+// Progress calls
 // and trace-log lines follow the pipeline's fixed stages; errors are answered,
 // not raised (showing them is the caller's job).
 CompileOutcome CompileProject(const CompileInputs& inputs, const ProgressFn& progress);

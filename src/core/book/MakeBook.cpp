@@ -1,5 +1,6 @@
 #include "book/MakeBook.h"
 
+#include "container/BookEntry.h"
 #include "container/ResFileAccess.h"
 #include "io/Error.h"
 #include "io/Paths.h"
@@ -358,7 +359,7 @@ bool TMakeBook::WriteFiles(Stream& image, const std::string& sourceDir, const st
             const std::string& path = includeList[i];
             const std::string name = RelativeBookPath(path, sourceDir);
             const uint8_t inSearch = searched.count(LowerAscii(path)) ? 1 : 0;
-            access.AddEntry(stored->View(), name, Bytes {0, inSearch});
+            access.AddEntry(stored->View(), name, BookEntryExtra(inSearch));
             if (progress && !progress(name, 1))
                 return false; // a parallel encoder's destructor stops and joins the workers
         }

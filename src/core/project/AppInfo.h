@@ -7,13 +7,13 @@ namespace folivo {
 // The program's fixed texts.
 struct AppInfoTexts {
     std::string_view AppVersion = "2.1";
-    std::string_view WebsiteHost = "www.tarnel.com";
-    std::string_view WebsiteUrl = "https://www.tarnel.com/folivo/";
-    std::string_view SupportEmail = "support@tarnel.com";
+    std::string_view WebsiteHost = "www.tarnel.example";
+    std::string_view WebsiteUrl = "https://www.tarnel.example/folivo/";
+    std::string_view SupportEmail = "support@tarnel.example";
     std::string_view Company = "Tarnel Software";
     std::string_view CopyrightLine = "Copyright (C) 2026 Tarnel Software";
     std::string_view ProductTitle = "Folivo";
-    std::string_view UpgradeUrl = "https://www.tarnel.com/inf/upgrade.php?production=folivo&ver=";
+    std::string_view UpgradeUrl = "https://www.tarnel.example/inf/upgrade.php?production=folivo&ver=";
     std::string_view RegistryRoot = "SOFTWARE\\Tarnel\\Folivo\\";
 };
 

@@ -10,6 +10,8 @@ namespace folivo {
 ProjectRecords NewProjectRecords()
 {
     ProjectRecords p;
+    // The compression list starts at its first item, "Default(Recommended)".
+    p.Source.SetCompressLevel(2);
     p.Viewer.SetWidth(800);
     p.Viewer.SetHeight(600);
     p.Viewer.SetDefaultSize(true);

@@ -19,7 +19,8 @@ struct ProjectRecords {
     Bytes TocTree;
 };
 
-// The records of a new project: ViewerOption 800 x 600 with DefaultSize,
+// The records of a new project: SourceInfo empty but for compression code 2
+// ("Default(Recommended)"); ViewerOption 800 x 600 with DefaultSize,
 // DefaultPos, DefaultTitle, DefaultIcon and NoSplash set; AboutInfo with the
 // publisher's texts, a fresh eBook ID and the build time now; MenuOption zero.
 ProjectRecords NewProjectRecords();

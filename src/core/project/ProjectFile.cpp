@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace folivo {
 
@@ -18,14 +19,13 @@ constexpr uint64_t kMinProjectSize = 20;
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
-// The records of a project file or book; the desktop program does not look
-// at "Global", so only the four records it shows are required.
+// The records of a project file or of a compiled book (which carries the
+// records of the project it was built from); the desktop program does not
+// look at "Global", so only the four records it shows are required.
 void CheckRecords(const TeBookSet2& set, const std::string& path)
 {
     if (!set.ContainerFound)
         throw FormatError(Quoted(path) + " is not a Folivo project");
-    if (set.Language.Size() != 0)
-        throw FormatError(Quoted(path) + " is a compiled e-book, not a project");
     for (const auto* list : {&set.MissingRecords, &set.MisSizedRecords}) {
         for (const std::string& name : *list) {
             if (name == entry::Global)
@@ -115,47 +115,139 @@ void ProjectFile::Open(const std::string& path)
     } catch (const FormatError& e) {
         throw FormatError(Quoted(path) + " is a damaged version 1.0 project: " + e.what());
     }
-    Converted = set != nullptr;
+    const bool converted = set != nullptr;
     if (!set) {
         set = std::make_unique<TeBookSet2>();
         set->LoadFromStream(file);
         CheckRecords(*set, path);
     }
 
-    Records = ProjectRecords {};
-    Records.Source = set->Source;
-    Records.About = set->About;
-    Records.Viewer = set->Viewer;
-    Records.Menu = set->Menu;
-    Files.Clear();
-    Toc.Clear(bookText_);
+    // Read aside: the project and the views on its trees see nothing of a
+    // file that turns out to be damaged.
+    ProjectRecords records;
+    records.Source = set->Source;
+    records.About = set->About;
+    records.Viewer = set->Viewer;
+    records.Menu = set->Menu;
+    SourceTree files;
+    TocTree toc;
+    toc.Clear(bookText_);
     try {
-        Toc.Load(ByteView(set->TocTree.Data()));
-        Files.Load(ByteView(set->SourceTree.Data()));
+        toc.Load(ByteView(set->TocTree.Data()));
+        files.Load(ByteView(set->SourceTree.Data()));
     } catch (const FormatError& e) {
         throw FormatError(Quoted(path) + " is a damaged project: " + e.what());
     }
-    // An old project has no file tree: it is scanned from its folder (when it names one).
-    if (Converted && !Records.Source.SourceDir().empty())
-        Refresh();
+    // An old project has no file tree: it is scanned from its folder (when
+    // it names one). The folder as stored may lack its separator.
+    // The old project's start page (while its file is still there) and book
+    // survive the rescan, which would otherwise put the defaults in their place.
+    std::optional<SourceScan> scan;
+    if (converted && !records.Source.SourceDir().empty()) {
+        scan.emplace(Scan(records.Source.SourceDir(), bookText_));
+        const std::string startPage = records.Source.StartPage();
+        if (!startPage.empty())
+            scan->Files.ChooseStartPage(startPage, scan->Folder);
+        if (!records.Source.OutputFile().empty())
+            scan->OutputFile = records.Source.OutputFile();
+    }
+
+    Records = records;
+    Converted = converted;
+    FromBook = set->Language.Size() != 0;
+    Toc.Nodes().ReplaceWith(std::move(toc.Nodes()));
+    Files.Nodes().ReplaceWith(std::move(files.Nodes()));
+    if (scan)
+        TakeScan(std::move(*scan));
+    NotifyChanged();
 }
 
-void ProjectFile::ChooseSourceFolder(const std::string& folder)
+void ProjectFile::Reset()
 {
-    const std::string withSlash = AddSlashIfDir(folder);
-    Records.Source.SetSourceDir(withSlash);
-    Records.Source.SetOutputFile(Files.SetSourceFolder(withSlash, bookText_));
-    Files.EnsureStartPage();
+    Records = NewProjectRecords();
+    Converted = false;
+    FromBook = false;
+    Files.Clear();
+    Toc.Clear(bookText_);
+    NotifyChanged();
 }
 
-void ProjectFile::Refresh()
+SourceScan ProjectFile::Scan(const std::string& folder, const std::string& bookText)
 {
-    // The folder as stored may lack its separator (an old project's folder);
-    // the scan needs it to make whole paths.
-    ChooseSourceFolder(Records.Source.SourceDir());
+    SourceScan scan;
+    scan.Folder = AddSlashIfDir(folder);
+    scan.OutputFile = scan.Files.SetSourceFolder(scan.Folder, bookText);
+    scan.Files.EnsureStartPage();
+    scan.Collisions = scan.Files.BookPathCollisions(scan.Folder);
+    return scan;
 }
 
-void ProjectFile::AutoToc() { Toc.AutoToc(Files, Records.Source.SourceDir(), bookText_); }
+void ProjectFile::TakeScan(SourceScan&& scan)
+{
+    Records.Source.SetSourceDir(scan.Folder);
+    Records.Source.SetOutputFile(scan.OutputFile);
+    Files.Nodes().ReplaceWith(std::move(scan.Files.Nodes()));
+}
+
+void ProjectFile::AdoptScan(SourceScan&& scan)
+{
+    TakeScan(std::move(scan));
+    NotifyChanged();
+}
+
+void ProjectFile::ChooseSourceFolder(const std::string& folder) { AdoptScan(Scan(folder, bookText_)); }
+
+void ProjectFile::Refresh() { ChooseSourceFolder(Records.Source.SourceDir()); }
+
+void ProjectFile::AutoToc()
+{
+    // Through the tree itself: a page that cannot be read keeps the entries
+    // made so far, and the views must hear of them too.
+    try {
+        Toc.AutoToc(Files, Records.Source.SourceDir(), bookText_);
+    } catch (...) {
+        NotifyChanged();
+        throw;
+    }
+    NotifyChanged();
+}
+
+SourceTree ProjectFile::SnapshotFiles() const
+{
+    SourceTree copy;
+    copy.Load(ByteView(Files.Serialize()));
+    return copy;
+}
+
+TocTree ProjectFile::BuildAutoToc(const SourceTree& files, const std::string& sourceFolder,
+                                  const std::string& bookText)
+{
+    TocTree toc;
+    toc.AutoToc(files, sourceFolder, bookText);
+    return toc;
+}
+
+void ProjectFile::AdoptToc(TocTree&& toc)
+{
+    Toc.Nodes().ReplaceWith(std::move(toc.Nodes()));
+    NotifyChanged();
+}
+
+void ProjectFile::AddObserver(ProjectObserver* observer)
+{
+    if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void ProjectFile::RemoveObserver(ProjectObserver* observer) { std::erase(observers_, observer); }
+
+void ProjectFile::NotifyChanged()
+{
+    // A copy, so that an observer may detach itself while being told.
+    const auto observers = observers_;
+    for (ProjectObserver* o : observers)
+        o->ProjectChanged();
+}
 
 ProjectRecords ProjectFile::Collect() const
 {

@@ -6,8 +6,28 @@
 #include "project/TocTree.h"
 
 #include <string>
+#include <vector>
 
 namespace folivo {
+
+// Told when the project's records or trees were replaced as a whole (New,
+// Open, a folder chosen or refreshed, Auto TOC), so that views show them
+// afresh. Changes inside a tree also reach the tree's own TreeObservers.
+class ProjectObserver {
+public:
+    virtual ~ProjectObserver() = default;
+    virtual void ProjectChanged() = 0;
+};
+
+// A folder scanned away from the project (on any thread), for
+// ProjectFile::AdoptScan to take over on the project's own thread.
+struct SourceScan {
+    std::string Folder;     // with its trailing separator
+    std::string OutputFile; // the default book of that folder
+    SourceTree Files;
+    // Files that one book path would name, for the page to warn about.
+    std::vector<BookPathCollision> Collisions;
+};
 
 // A project as the desktop program holds it between opening and saving: the
 // records as its pages show them, the source tree and the table of contents.
@@ -25,10 +45,17 @@ public:
 
     // Reads a project file of either version into this (new) project. A
     // version 1.0 (XML) project is converted and its source tree rebuilt
-    // from its folder, as the desktop program refreshes it. Raises IoError
-    // when the file cannot be read, FormatError naming the file when it is
-    // no project (another kind of file, a compiled book) or is damaged.
+    // from its folder, as the desktop program refreshes it. A compiled book
+    // opens as the project it was built from (FromBook), so an author who
+    // lost a project gets it back. Raises IoError when the file cannot be
+    // read, FormatError naming the file when it is no project or is damaged.
+    // The project is left exactly as it was when this raises: the file is
+    // read aside and taken over only when whole; the trees keep their
+    // observers, which see one reset each.
     void Open(const std::string& path);
+    // New: the records of a new project (fresh eBook ID and build time), the
+    // source tree emptied, the table of contents cleared to its root.
+    void Reset();
 
     // The folder "Browse" of the source page: the folder scanned afresh, the
     // default output file, a default start page.
@@ -37,6 +64,25 @@ public:
     void Refresh();
     // "Auto TOC" (ticking "Enable Table Of Content" is the caller's choice).
     void AutoToc();
+
+    // The folder choice in two halves, so a big folder is scanned off the
+    // window's thread: Scan touches nothing of a project and may run
+    // anywhere; AdoptScan takes the result over as ChooseSourceFolder would.
+    static SourceScan Scan(const std::string& folder, const std::string& bookText);
+    void AdoptScan(SourceScan&& scan);
+    // Auto TOC in two halves: the source tree is copied here, the table is
+    // built from the copy anywhere, and AdoptToc takes it over. Unlike
+    // AutoToc, BuildAutoToc raises with nothing to adopt when a page cannot
+    // be read, so the table on show stays as it was.
+    SourceTree SnapshotFiles() const;
+    static TocTree BuildAutoToc(const SourceTree& files, const std::string& sourceFolder,
+                                const std::string& bookText);
+    void AdoptToc(TocTree&& toc);
+
+    void AddObserver(ProjectObserver* observer);
+    void RemoveObserver(ProjectObserver* observer);
+    // Tells the observers; for a caller that changed Records as a whole.
+    void NotifyChanged();
 
     // The records and trees that saving and compiling write, as the pages
     // give them back: the start page from the source tree, MenuMark 1,
@@ -50,10 +96,14 @@ public:
     SourceTree Files;
     TocTree Toc;
     bool Converted = false; // opened from a version 1.0 file
+    bool FromBook = false;  // opened from a compiled book
     const std::string& BookText() const { return bookText_; }
 
 private:
+    void TakeScan(SourceScan&& scan);
+
     std::string bookText_;
+    std::vector<ProjectObserver*> observers_;
 };
 
 // The records as showing them on the pages and reading them back gives them.

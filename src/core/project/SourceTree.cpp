@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <map>
 #include <set>
 #include <sys/stat.h>
 
@@ -25,11 +26,11 @@ bool FolderIdOf(const std::string& path, FolderId& id)
 
 // The names of a folder, "." and ".." left out; false when the folder cannot
 // be listed. Raw readdir order depends on the file system and even differs
-// between two copies of one folder, so the names are put in the order the
-// Windows file systems list them (by name, letter case ignored): the same
-// folder then gives the same tree, start page and book on every machine.
-// The listing is read whole before anything else happens, so deep scans
-// never hold many folders open.
+// between two copies of one folder, so the names are put in the order NTFS
+// lists them (by upper-cased name, so that '_', '[' or '^' come after the
+// letters): the same folder then gives the same tree, start page and book on
+// every machine. The listing is read whole before anything else happens, so
+// deep scans never hold many folders open.
 bool ListFolder(const std::string& folder, std::vector<std::string>& names)
 {
     DIR* dir = ::opendir(folder.c_str());
@@ -42,8 +43,8 @@ bool ListFolder(const std::string& folder, std::vector<std::string>& names)
     }
     ::closedir(dir);
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const std::string la = LowerAscii(a), lb = LowerAscii(b);
-        return la != lb ? la < lb : a < b;
+        const std::string ua = UpperAscii(a), ub = UpperAscii(b);
+        return ua != ub ? ua < ub : a < b;
     });
     return true;
 }
@@ -109,8 +110,18 @@ std::string SourceTree::SetSourceFolder(const std::string& folder, const std::st
 
     ScanFrom(fresh, root, folder);
     fresh.SetValue(root, SourceColumn::IsDir, true);
+    // The default book lies in the source folder: a book built before is
+    // never a file of the next one.
+    const std::string output = folder + bookText + std::string(ProgramSuffix());
+    for (size_t i = 1; i < fresh.Count(); ++i) {
+        TreeNode* node = fresh.NodeAt(i);
+        if (node->Value(SourceColumn::RealPath).Text() == output && !node->Value(SourceColumn::IsDir).IsTrue()) {
+            fresh.SetValue(node, SourceColumn::Include, false);
+            fresh.SetValue(node, SourceColumn::Search, false);
+        }
+    }
     tree_.ReplaceWith(std::move(fresh));
-    return folder + bookText + std::string(ProgramSuffix());
+    return output;
 }
 
 void SourceTree::ScanFolder(TreeNode* parent, const std::string& folder)
@@ -168,6 +179,34 @@ std::vector<std::string> SourceTree::GetSearchList() const
     return list;
 }
 
+std::vector<BookPathCollision> SourceTree::BookPathCollisions(const std::string& sourceFolder) const
+{
+    std::vector<std::string> files;
+    for (size_t i = 1; i < tree_.Count(); ++i) {
+        const TreeNode* node = tree_.NodeAt(i);
+        if (!node->Value(SourceColumn::IsDir).IsTrue())
+            files.push_back(node->Value(SourceColumn::RealPath).Text());
+    }
+    return FindBookPathCollisions(files, sourceFolder);
+}
+
+std::vector<BookPathCollision> FindBookPathCollisions(const std::vector<std::string>& paths,
+                                                      const std::string& sourceFolder)
+{
+    // Names that differ only in letter case meet in one book path too; the
+    // reader then shows one of them under that name and extracting keeps
+    // both, so only a clash of different names counts here.
+    std::map<std::string, const std::string*> first;
+    std::vector<BookPathCollision> collisions;
+    for (const std::string& path : paths) {
+        std::string bookPath = RelativeBookPath(path, sourceFolder);
+        auto [at, isNew] = first.try_emplace(bookPath, &path);
+        if (!isNew && LowerAscii(*at->second) != LowerAscii(path))
+            collisions.push_back({std::move(bookPath), *at->second, path});
+    }
+    return collisions;
+}
+
 bool SourceTree::IsFileEntry(const TreeNode* node) const
 {
     return node && !node->HasChildren() && !node->Value(SourceColumn::IsDir).IsTrue();
@@ -189,6 +228,20 @@ bool SourceTree::ClickStart(TreeNode* node)
             tree_.SetValue(other, SourceColumn::StartPage, false);
     }
     return true;
+}
+
+bool SourceTree::ChooseStartPage(const std::string& page, const std::string& sourceFolder)
+{
+    std::string wanted = LowerAscii(page);
+    std::replace(wanted.begin(), wanted.end(), '/', kBookSeparator);
+    for (size_t i = 1; i < tree_.Count(); ++i) {
+        TreeNode* node = tree_.NodeAt(i);
+        if (RelativeBookPath(node->Value(SourceColumn::RealPath).Text(), sourceFolder) != wanted)
+            continue;
+        // The first file of that path decides, as the book keeps the first entry of a name.
+        return node->Value(SourceColumn::StartPage).IsTrue() || ClickStart(node);
+    }
+    return false;
 }
 
 bool SourceTree::ClickInclude(TreeNode* node)

@@ -21,6 +21,21 @@ enum : size_t {
 };
 }
 
+// Two files of the source folder that one book path would name: a '\' in
+// a file name reads as a folder in the book (a file "a\b.htm" and a file
+// "b.htm" in the folder "a").
+struct BookPathCollision {
+    std::string BookPath;
+    std::string First;  // disk paths, in the order given
+    std::string Second;
+};
+
+// The collisions among these disk paths: each path whose book path another
+// path already had, with that earlier path. Paths that differ only in letter
+// case are not collisions (the book keeps both under one name).
+std::vector<BookPathCollision> FindBookPathCollisions(const std::vector<std::string>& paths,
+                                                      const std::string& sourceFolder);
+
 // The files of the source folder with their per-file flags, and the rules of
 // the source page: which tick box may change and how, the default start page
 // and the lists the compile step reads. The shape is one root whose children
@@ -38,7 +53,8 @@ public:
     // Replaces the tree with a fresh scan of the folder (which should end
     // with the separator) under a root titled with the book text, as one
     // reset. Answers the default output file: folder + book text + the
-    // platform's program suffix.
+    // platform's program suffix. That file, a book built before, is listed
+    // but not included.
     std::string SetSourceFolder(const std::string& folder, const std::string& bookText);
     // Adds the entries of a folder below parent, in the order the system
     // lists them; folders move to the front of the root and are scanned in
@@ -57,10 +73,17 @@ public:
     // and of the entries whose Search is ticked.
     std::vector<std::string> GetIncludeList() const;
     std::vector<std::string> GetSearchList() const;
+    // File entries (included or not) that share a book path with another,
+    // for the page to warn about; the compile refuses such included files.
+    std::vector<BookPathCollision> BookPathCollisions(const std::string& sourceFolder) const;
 
     // The clicks of the page's tick cells; each answers whether it changed
     // anything. A click that the rules refuse does nothing.
     bool ClickStart(TreeNode* node);
+    // The Start tick on the file with this book path below the source folder
+    // (any letter case, '/' or '\\' between folders). Answers false, changing
+    // nothing, when no file has that path or the rules refuse it the tick.
+    bool ChooseStartPage(const std::string& page, const std::string& sourceFolder);
     bool ClickInclude(TreeNode* node);
     bool ClickSearch(TreeNode* node);
 

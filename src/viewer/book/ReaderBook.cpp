@@ -2,6 +2,7 @@
 
 #include "book/MimeTypes.h"
 #include "codec/ContentCodec.h"
+#include "container/BookEntry.h"
 #include "container/Compress.h"
 #include "io/Endian.h"
 #include "io/Error.h"
@@ -88,7 +89,7 @@ std::string ReaderBook::StartPath() const
     if (!start.empty())
         return start;
     for (const TResIdxEntry& entry : Entries())
-        if (entry.ExtraSize >= 2 && IsHtmlType(MimeTypeForPath(entry.EntryName)))
+        if (IsBookFileEntry(entry) && IsHtmlType(MimeTypeForPath(entry.EntryName)))
             return entry.EntryName;
     return {};
 }
@@ -100,7 +101,7 @@ const TResIdxEntry* ReaderBook::Find(std::string_view bookPath) const
 
 bool ReaderBook::IsSearchable(const TResIdxEntry& entry)
 {
-    return entry.ExtraData.size() >= 2 && entry.ExtraData[1] == 1;
+    return IsInSearch(entry);
 }
 
 ReaderBook::Page ReaderBook::ReadPage(std::string_view bookPath) const

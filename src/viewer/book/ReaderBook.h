@@ -46,7 +46,8 @@ public:
     // The entry of a book path in any letter case (a hash lookup, not a scan);
     // nullptr when the book has no such entry.
     const TResIdxEntry* Find(std::string_view bookPath) const;
-    // Byte 1 of a book file's extra data: the page belongs to the full-text search.
+    // The page belongs to the full-text search (the search flag of
+    // container/BookEntry.h).
     static bool IsSearchable(const TResIdxEntry& entry);
 
     enum class Status { Ok, NotFound, Damaged, TooLarge };

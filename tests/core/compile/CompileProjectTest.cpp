@@ -335,5 +335,66 @@ TEST_F(CompileProjectTest, GatheringMarksADefaultStartPageOnlyWhenNoneIsSet)
     EXPECT_EQ(in.StubPath, ProgramDir() + "interface.dll");
 }
 
+TEST_F(CompileProjectTest, TheBookBuiltIntoTheSourceFolderNeverGoesIntoTheNextOne)
+{
+    ProjectFile project("eBook");
+    project.ChooseSourceFolder(source);
+    const std::string book = project.Records.Source.OutputFile();
+    ASSERT_EQ(book, source + "eBook");
+    const auto compile = [&] {
+        CompileInputs in = GatherCompileInputs(project.Collect(), project.Files);
+        in.StubPath = stub;
+        in.LanguagePath = language;
+        return CompileProject(in, nullptr);
+    };
+    ASSERT_EQ(compile().Result, CompileResult::Done);
+
+    for (const auto& again : {std::function<void()>([&] { project.Refresh(); }),
+                              std::function<void()>([&] { project.ChooseSourceFolder(source); })}) {
+        again();
+        const auto included = project.Files.GetIncludeList();
+        EXPECT_EQ(std::count(included.begin(), included.end(), book), 0) << "listed, not ticked";
+        const CompileOutcome outcome = compile();
+        ASSERT_EQ(outcome.Result, CompileResult::Done) << outcome.Message;
+        EXPECT_TRUE(outcome.Notes.empty());
+        const auto names = Names(BookEntries(book));
+        EXPECT_EQ(std::count(names.begin(), names.end(), "ebook"), 0);
+    }
+
+    // A tree saved before the book was unticked by default still includes it.
+    for (size_t i = 0; i < project.Files.Nodes().Count(); ++i) {
+        TreeNode* node = project.Files.Nodes().NodeAt(i);
+        if (node->Value(SourceColumn::RealPath).Text() == book)
+            project.Files.Nodes().SetValue(node, SourceColumn::Include, true);
+    }
+    CompileInputs in = GatherCompileInputs(project.Collect(), project.Files);
+    in.StubPath = stub;
+    in.LanguagePath = language;
+    ASSERT_EQ(std::count(in.IncludeList.begin(), in.IncludeList.end(), book), 1);
+    const CompileOutcome outcome = CompileProject(in, nullptr);
+    ASSERT_EQ(outcome.Result, CompileResult::Done) << outcome.Message;
+    EXPECT_EQ(outcome.Notes, std::vector<std::string> {"The book file \"" + book + "\" itself is left out of the book"});
+    const auto names = Names(BookEntries(book));
+    EXPECT_EQ(std::count(names.begin(), names.end(), "ebook"), 0);
+    const auto lines = LogLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Compile :Leave out the book file " + book), lines.end());
+}
+
+TEST_F(CompileProjectTest, TwoFilesForOneBookPathFailByName)
+{
+    const std::string clash = dir.Write("src/sub\\page.htm", "a backslash in the name");
+    CompileInputs in = Inputs();
+    ASSERT_EQ(in.IncludeList.size(), 5u);
+    const CompileOutcome outcome = CompileProject(in, nullptr);
+    ASSERT_EQ(outcome.Result, CompileResult::Failed);
+    EXPECT_NE(outcome.Message.find("\"" + source + "sub/Page.HTM\""), std::string::npos) << outcome.Message;
+    EXPECT_NE(outcome.Message.find("\"" + clash + "\""), std::string::npos) << outcome.Message;
+    EXPECT_NE(outcome.Message.find("\"sub\\page.htm\""), std::string::npos) << outcome.Message;
+    EXPECT_EQ(test::ReadText(output), "OLD BOOK");
+
+    in.IncludeList.erase(std::find(in.IncludeList.begin(), in.IncludeList.end(), clash));
+    EXPECT_EQ(CompileProject(in, nullptr).Result, CompileResult::Done) << "unticking one of them is enough";
+}
+
 } // namespace
 } // namespace folivo

@@ -5,12 +5,27 @@
 #include "project/EBookSet.h"
 #include "project/TreeStream.h"
 
+#include <optional>
+#include <thread>
+
 namespace folivo {
 namespace {
 
 using test::AsBytes;
 
 class ProjectFileTest : public test::CompileFixture {};
+
+// Counts what the views of a project would hear.
+struct Listener : ProjectObserver, TreeObserver {
+    int projectChanged = 0;
+    int resets = 0;
+    int otherChanges = 0;
+    void ProjectChanged() override { ++projectChanged; }
+    void AfterReset() override { ++resets; }
+    void AfterInsert(const TreeNode*, size_t) override { ++otherChanges; }
+    void AfterRemove(const TreeNode*, size_t) override { ++otherChanges; }
+    void ValueChanged(const TreeNode*, size_t) override { ++otherChanges; }
+};
 
 std::string ErrorOf(const std::function<void()>& f)
 {
@@ -32,7 +47,7 @@ TEST_F(ProjectFileTest, NewProjectFromAFolderIsWhatTheDesktopProgramSaves)
     EXPECT_EQ(r.Source.OutputFile(), source + "eBook");
     EXPECT_EQ(r.Source.StartPage(), project.Files.GetStartPage(source));
     EXPECT_FALSE(r.Source.StartPage().empty());
-    EXPECT_EQ(r.Source.CompressLevel(), 0) << "a new project's record is all zero";
+    EXPECT_EQ(r.Source.CompressLevel(), 2) << "the list starts at \"Default(Recommended)\"";
     EXPECT_EQ(r.Menu.View()[0], 1) << "the options page writes MenuMark 1";
     EXPECT_EQ(r.Menu.Value(), 1u);
     EXPECT_EQ(r.Viewer, ViewerOptionAsShown(NewProjectRecords().Viewer));
@@ -105,25 +120,29 @@ TEST_F(ProjectFileTest, RecordsComeBackAsThePagesShowThem)
     EXPECT_EQ(shownAbout.bytes[11525], 0);
 }
 
+std::string OldProjectXml(const std::string& folder, const std::string& homePage)
+{
+    return "<ebook><user_settings><about><author>Ann</author><web_page>w</web_page><email>e</email>"
+           "<copy_right>c</copy_right><misc>m</misc><make_time>36526,5</make_time></about>"
+           "<ebookid>{id}</ebookid><home_dir>" + folder + "</home_dir><home_page>" + homePage + "</home_page>"
+           "<output_dir>C:\\old\\book.exe</output_dir><compresstype>3</compresstype>"
+           "<skin><title>T</title><icon/><splash/><left>1</left><top>2</top><height>3000</height><width>500</width>"
+           "<windowstyle>center</windowstyle></skin></user_settings>"
+           "<security><global><print_allow> True </print_allow><copy_allow>no</copy_allow>"
+           "<source_access>true</source_access></global></security></ebook>";
+}
+
 TEST_F(ProjectFileTest, OldXmlProjectIsConvertedAndItsTreeRebuilt)
 {
-    const std::string xml =
-        "<ebook><user_settings><about><author>Ann</author><web_page>w</web_page><email>e</email>"
-        "<copy_right>c</copy_right><misc>m</misc><make_time>36526,5</make_time></about>"
-        "<ebookid>{id}</ebookid><home_dir>" + dir / "src" + "</home_dir><home_page>x.htm</home_page>"
-        "<output_dir>C:\\old\\book.exe</output_dir><compresstype>3</compresstype>"
-        "<skin><title>T</title><icon/><splash/><left>1</left><top>2</top><height>3000</height><width>500</width>"
-        "<windowstyle>center</windowstyle></skin></user_settings>"
-        "<security><global><print_allow> True </print_allow><copy_allow>no</copy_allow>"
-        "<source_access>true</source_access></global></security></ebook>";
-    const std::string path = dir.Write("old.ebp", xml);
+    const std::string path = dir.Write("old.ebp", OldProjectXml(dir / "src", "sub\\Page.HTM"));
 
     ProjectFile project("eBook");
     project.Open(path);
     EXPECT_TRUE(project.Converted);
     const ProjectRecords r = project.Collect();
     EXPECT_EQ(r.Source.SourceDir(), source);
-    EXPECT_EQ(r.Source.OutputFile(), source + "eBook") << "the refresh sets the default book again";
+    EXPECT_EQ(r.Source.OutputFile(), "C:\\old\\book.exe") << "the rescan keeps the project's own book";
+    EXPECT_EQ(r.Source.StartPage(), "sub\\page.htm") << "the rescan keeps the start page whose file is there";
     EXPECT_EQ(project.Files.GetIncludeList().size(), 4u);
     EXPECT_EQ(r.Source.CompressLevel(), 3);
     EXPECT_EQ(r.About.Author(), "Ann");
@@ -132,6 +151,14 @@ TEST_F(ProjectFileTest, OldXmlProjectIsConvertedAndItsTreeRebuilt)
     EXPECT_TRUE(r.Viewer.ScreenCenter());
     EXPECT_EQ(r.Menu.Value(), 0x01000101u);
     EXPECT_EQ(ReadTocEntries(r.TocTree).size(), 1u);
+}
+
+TEST_F(ProjectFileTest, OldProjectWhoseStartPageIsGoneGetsTheDefaultOne)
+{
+    const std::string path = dir.Write("old.ebp", OldProjectXml(dir / "src", "gone.htm"));
+    ProjectFile project("eBook");
+    project.Open(path);
+    EXPECT_EQ(project.Collect().Source.StartPage(), "index.html");
 }
 
 TEST_F(ProjectFileTest, FilesThatAreNoProjectAreRefusedByName)
@@ -152,10 +179,6 @@ TEST_F(ProjectFileTest, FilesThatAreNoProjectAreRefusedByName)
     }
     records.SourceTree = AsBytes("FVTR broken");
 
-    // A compiled book.
-    CompileInputs in = Inputs();
-    ASSERT_EQ(CompileProject(in, nullptr).Result, CompileResult::Done);
-
     const struct {
         const char* name;
         Bytes bytes;
@@ -167,7 +190,6 @@ TEST_F(ProjectFileTest, FilesThatAreNoProjectAreRefusedByName)
         {"record missing", noAbout.Data(), "\"AboutInfo\" is missing"},
         {"damaged tree", ProjectFileBytes(records), "damaged project"},
         {"old project missing keys", AsBytes("<ebook><user_settings/></ebook>" + std::string(20, ' ')), "version 1.0"},
-        {"book", ReadFileBytes(output), "compiled e-book"},
     };
     for (const auto& c : cases) {
         const std::string path = dir / "bad.ebp";
@@ -180,6 +202,132 @@ TEST_F(ProjectFileTest, FilesThatAreNoProjectAreRefusedByName)
     const std::string missing = dir / "none.ebp";
     ProjectFile project("eBook");
     EXPECT_NE(ErrorOf([&] { project.Open(missing); }).find(missing), std::string::npos);
+}
+
+TEST_F(ProjectFileTest, OpenTakesOverAWholeFileOnlyAndTheViewsStayAttached)
+{
+    ProjectFile good("eBook");
+    good.ChooseSourceFolder(source);
+    good.AutoToc();
+    good.Records.Viewer.SetTitle("Good");
+    const std::string goodPath = dir / "good.ebp";
+    good.Save(goodPath);
+    ProjectRecords damaged = good.Collect();
+    damaged.TocTree = AsBytes("FVTR broken");
+    const std::string badPath = dir / "bad.ebp";
+    SaveProjectFile(badPath, damaged);
+
+    ProjectFile project("eBook");
+    project.Records.Viewer.SetTitle("Before");
+    Listener files, toc, views;
+    project.Files.Nodes().AddObserver(&files);
+    project.Toc.Nodes().AddObserver(&toc);
+    project.AddObserver(&views);
+
+    EXPECT_THROW(project.Open(badPath), FormatError);
+    EXPECT_EQ(project.Records.Viewer.Title(), "Before") << "nothing of the damaged file is taken";
+    EXPECT_EQ(project.Files.Nodes().Count(), 0u);
+    EXPECT_EQ(project.Toc.Nodes().Count(), 1u);
+    EXPECT_EQ(files.resets + toc.resets + views.projectChanged, 0);
+
+    project.Open(goodPath);
+    EXPECT_EQ(project.Records.Viewer.Title(), "Good");
+    EXPECT_EQ(ProjectFileBytes(project.Collect()), ReadFileBytes(goodPath));
+    EXPECT_EQ(files.resets, 1) << "the same trees, refilled: views keep watching them";
+    EXPECT_EQ(toc.resets, 1);
+    EXPECT_EQ(views.projectChanged, 1);
+    EXPECT_EQ(files.otherChanges + toc.otherChanges, 0);
+
+    project.Reset();
+    EXPECT_EQ(project.Records.Viewer.Title(), "");
+    EXPECT_NE(project.Records.About.BookId(), good.Records.About.BookId()) << "a fresh eBook ID";
+    EXPECT_EQ(project.Files.Nodes().Count(), 0u);
+    EXPECT_EQ(ReadTocEntries(project.Collect().TocTree).size(), 1u);
+    project.Refresh();
+    project.AutoToc();
+    project.RemoveObserver(&views);
+    project.NotifyChanged();
+    EXPECT_EQ(views.projectChanged, 4) << "Open, Reset, Refresh, Auto TOC";
+    project.Files.Nodes().RemoveObserver(&files);
+    project.Toc.Nodes().RemoveObserver(&toc);
+}
+
+TEST_F(ProjectFileTest, CompiledBookOpensAsTheProjectItWasBuiltFrom)
+{
+    ProjectFile built("eBook");
+    built.ChooseSourceFolder(source);
+    built.Records.Source.SetOutputFile(output);
+    built.Records.About.SetAuthor("Ann");
+    built.AutoToc();
+    CompileInputs in = GatherCompileInputs(built.Collect(), built.Files);
+    in.StubPath = stub;
+    in.LanguagePath = language;
+    ASSERT_EQ(CompileProject(in, nullptr).Result, CompileResult::Done);
+
+    ProjectFile project("eBook");
+    project.Open(output);
+    EXPECT_TRUE(project.FromBook);
+    EXPECT_FALSE(project.Converted);
+    EXPECT_EQ(project.Records.About.Author(), "Ann");
+    EXPECT_EQ(project.Records.Source.SourceDir(), source);
+    EXPECT_EQ(project.Files.GetIncludeList(), built.Files.GetIncludeList());
+    EXPECT_EQ(project.Collect().TocTree, built.Collect().TocTree);
+
+    built.Save(dir / "p.ebp");
+    project.Open(dir / "p.ebp");
+    EXPECT_FALSE(project.FromBook) << "a project file is no book";
+}
+
+TEST_F(ProjectFileTest, ScanAndAutoTocRunOnAnotherThreadAndAreAdoptedAsOneReset)
+{
+    ProjectFile project("eBook");
+    Listener files, toc, views;
+    project.Files.Nodes().AddObserver(&files);
+    project.Toc.Nodes().AddObserver(&toc);
+    project.AddObserver(&views);
+
+    std::optional<SourceScan> scan;
+    std::thread([&] { scan.emplace(ProjectFile::Scan(dir / "src", project.BookText())); }).join();
+    ASSERT_TRUE(scan);
+    EXPECT_EQ(scan->Folder, source);
+    EXPECT_EQ(scan->OutputFile, source + "eBook");
+    EXPECT_TRUE(scan->Collisions.empty());
+    EXPECT_EQ(project.Files.Nodes().Count(), 0u) << "the scan touches no project";
+    project.AdoptScan(std::move(*scan));
+    EXPECT_EQ(project.Records.Source.SourceDir(), source);
+    EXPECT_EQ(project.Files.GetIncludeList().size(), 4u);
+    EXPECT_FALSE(project.Files.GetStartPage(source).empty());
+    EXPECT_EQ(files.resets, 1);
+    EXPECT_EQ(files.otherChanges, 0);
+    EXPECT_EQ(views.projectChanged, 1);
+
+    ProjectFile direct("eBook");
+    direct.ChooseSourceFolder(source);
+    direct.AutoToc();
+    EXPECT_EQ(project.Files.Serialize(), direct.Files.Serialize());
+
+    const SourceTree snapshot = project.SnapshotFiles();
+    std::optional<TocTree> built;
+    std::thread([&] { built.emplace(ProjectFile::BuildAutoToc(snapshot, source, "eBook")); }).join();
+    ASSERT_TRUE(built);
+    EXPECT_EQ(toc.resets, 0);
+    project.AdoptToc(std::move(*built));
+    EXPECT_EQ(toc.resets, 1);
+    EXPECT_EQ(toc.otherChanges, 0);
+    EXPECT_EQ(views.projectChanged, 2);
+    EXPECT_EQ(project.Toc.Serialize(), direct.Toc.Serialize());
+    EXPECT_GT(project.Toc.Nodes().Count(), 1u);
+
+    // A page that cannot be read: nothing to adopt, the table stays.
+    MakeSocket("src/socket.htm");
+    project.Refresh();
+    const Bytes before = project.Toc.Serialize();
+    EXPECT_THROW(ProjectFile::BuildAutoToc(project.SnapshotFiles(), source, "eBook"), IoError);
+    EXPECT_EQ(project.Toc.Serialize(), before);
+
+    project.Files.Nodes().RemoveObserver(&files);
+    project.Toc.Nodes().RemoveObserver(&toc);
+    project.RemoveObserver(&views);
 }
 
 } // namespace

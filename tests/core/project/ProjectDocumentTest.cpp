@@ -56,7 +56,9 @@ TEST(ProjectDocument, NewProjectRecords)
     EXPECT_NEAR(p.About.BuildTime(), DateTimeNow(), 60.0 / 86400);
 
     EXPECT_EQ(p.Menu.Value(), 0u);
-    EXPECT_EQ(p.Source, SourceInfo {});
+    SourceInfo defaultCompression;
+    defaultCompression.SetCompressLevel(2);
+    EXPECT_EQ(p.Source, defaultCompression) << "empty but for \"Default(Recommended)\"";
     EXPECT_EQ(p.GlobalInfo, Global::Current());
     EXPECT_TRUE(p.SourceTree.empty());
     EXPECT_TRUE(p.TocTree.empty());

@@ -93,6 +93,55 @@ TEST(SourceTree, ListingOrderIgnoresLetterCaseSoEveryMachineScansAlike)
     EXPECT_EQ(tree.GetStartPage(dir.Folder()), "a.htm");
 }
 
+TEST(SourceTree, ListingComparesUpperCasedNamesAsNtfsDoes)
+{
+    // Upper-cased, the letters come before [ \ ] ^ _ and the backquote;
+    // lower-cased they would come after them.
+    TempDir dir;
+    for (const char* name : {"_nav.html", "index.html", "`b.txt", "^a.txt", "[x].htm", "]y.txt", "Z.txt", "1.txt"})
+        dir.Write(name, "x");
+    SourceTree tree;
+    tree.SetSourceFolder(dir.Folder(), "eBook");
+    EXPECT_EQ(CreationOrder(tree.Nodes()), "eBook 1.txt index.html Z.txt [x].htm ]y.txt ^a.txt _nav.html `b.txt");
+    tree.EnsureStartPage();
+    EXPECT_EQ(tree.GetStartPage(dir.Folder()), "index.html");
+}
+
+TEST(SourceTree, ABookBuiltIntoTheFolderIsListedButNotIncluded)
+{
+    TempDir dir;
+    dir.Write("index.html", "x");
+    dir.Write("MyBook", "an earlier book");
+    dir.Write("sub/MyBook", "a file that only shares the name");
+    SourceTree tree;
+    const std::string output = tree.SetSourceFolder(dir.Folder(), "MyBook");
+    ASSERT_EQ(output, dir / "MyBook");
+    const TreeNode* book = tree.Root()->Child(2); // after the folder "sub" and index.html
+    ASSERT_EQ(book->Value(SourceColumn::RealPath).Text(), output);
+    EXPECT_EQ(Ticks(book), "FFF");
+    EXPECT_EQ(tree.GetIncludeList(), (std::vector<std::string> {dir / "index.html", dir / "sub/MyBook"}));
+}
+
+TEST(SourceTree, BackslashInANameThatClashesWithASubfolderIsReported)
+{
+    TempDir dir;
+    dir.Write("a\\b.htm", "the name holds a backslash");
+    dir.Write("a/b.htm", "in the folder a");
+    dir.Write("a/B.HTM.txt", "x");
+    dir.Write("x.htm", "x");
+    SourceTree tree;
+    tree.SetSourceFolder(dir.Folder(), "eBook");
+    const auto collisions = tree.BookPathCollisions(dir.Folder());
+    ASSERT_EQ(collisions.size(), 1u);
+    EXPECT_EQ(collisions[0].BookPath, "a\\b.htm");
+    EXPECT_EQ(collisions[0].First, dir / "a/b.htm") << "creation order: the folder's files come first";
+    EXPECT_EQ(collisions[0].Second, dir / "a\\b.htm");
+
+    // Names that differ only in letter case share a book path without clashing.
+    EXPECT_TRUE(FindBookPathCollisions({dir / "x.htm", dir / "X.HTM"}, dir.Folder()).empty());
+    EXPECT_EQ(FindBookPathCollisions({dir / "a/b.htm", dir / "A\\B.htm", dir / "a\\b.htm"}, dir.Folder()).size(), 2u);
+}
+
 TEST(SourceTree, BookFolderExample)
 {
     TempDir dir;

@@ -1,10 +1,10 @@
-#include "BookFile.h"
+#include "project/BookFile.h"
 
 #include "io/Error.h"
 #include "project/AppInfo.h"
 #include "project/VerConverter.h"
 
-namespace folivo::cli {
+namespace folivo {
 
 namespace {
 
@@ -65,4 +65,4 @@ const char* KindName(BookFile::Kind kind)
     return "unknown";
 }
 
-} // namespace folivo::cli
+} // namespace folivo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "container/BookEntry.h"
 #include "container/ResFileAccess.h"
 #include "io/Stream.h"
 #include "project/EBookSet.h"
@@ -8,10 +9,11 @@
 #include <string>
 #include <vector>
 
-namespace folivo::cli {
+namespace folivo {
 
-// A file that `info` and `extract` look into: a project file of either
-// version or a compiled book.
+// A project file of either version or a compiled book, opened to look
+// into: its kind, records, entries and stored bytes (`folivo-cli info` and
+// `extract` show them).
 class BookFile {
 public:
     enum class Kind {
@@ -33,10 +35,9 @@ public:
     // Where the container starts: the size of the program in front of it.
     uint64_t ContainerStart() const;
 
-    // Book files carry two bytes of flags; settings entries, "Splash" and
-    // "Language" carry none.
-    static bool IsBookFileEntry(const TResIdxEntry& entry) { return entry.ExtraSize == 2; }
-    static bool InSearch(const TResIdxEntry& entry) { return entry.ExtraData.size() == 2 && entry.ExtraData[1] != 0; }
+    // The book-entry flags, as container/BookEntry.h reads them.
+    static bool IsBookFileEntry(const TResIdxEntry& entry) { return folivo::IsBookFileEntry(entry); }
+    static bool InSearch(const TResIdxEntry& entry) { return IsInSearch(entry); }
     // An entry's stored bytes; FormatError when they lie outside the data area.
     Bytes ReadEntry(const TResIdxEntry& entry);
 
@@ -51,4 +52,4 @@ private:
 
 const char* KindName(BookFile::Kind kind);
 
-} // namespace folivo::cli
+} // namespace folivo

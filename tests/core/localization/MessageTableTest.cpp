@@ -37,19 +37,23 @@ TEST(MessageTable, HoldsTheMessagesInTheirFixedOrder)
     }
 }
 
-// The shipped English file is the template the program itself writes from
-// the table, so a change to the table without a new template shows here.
+// The shipped English file is a template: every base text of the table maps
+// to itself, so a change to the table without a new template shows here.
+// Saving the table into it changes nothing. Beyond the table it names the
+// start column, whose key "start" has no table line of its own.
 TEST(ShippedLanguageFiles, EnglishIsTheTemplateOfTheMessageTable)
 {
     const std::string shipped = std::string(FOLIVO_SOURCE_DIR) + "/data/program/languages/";
     TempDir dir;
     dir.Write("language.ini", "[Language]\r\nCurrent=English.ini\r\n");
+    dir.Write("English.ini", ReadText(shipped + "English.ini"));
     TMultiLang(dir / "language.ini", DefaultMessageTable()).SaveForm({});
     EXPECT_EQ(ReadText(shipped + "English.ini"), ReadText(dir / "English.ini"));
 
     IniFile english = IniFile::Parse(ReadText(shipped + "English.ini"));
     for (const std::string& line : DefaultMessageTable())
         EXPECT_EQ(english.Find("Language", BaseText(line)), BaseText(line));
+    EXPECT_EQ(TMultiLang(dir / "language.ini", DefaultMessageTable()).Translate("start"), "Start");
 }
 
 TEST(ShippedLanguageFiles, ListFileNamesEnglishAsCurrentAndAvailable)

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "models/TreeItemModel.h"
+
+#include <QIcon>
+
+namespace folivo {
+class SourceTree;
+}
+
+namespace folivo::gui {
+
+// The source tree as the file tree of the source page shows it: the visible
+// columns in the page's order, then the two the view hides. Every tick click
+// goes to the core's click rules, which also decide where a tick box shows
+// and what may be dragged to the table of contents.
+class SourceTreeModel : public TreeItemModel {
+    Q_OBJECT
+public:
+    enum Column { Source, Start, Search, Include, RealPath, IsDir, ColumnCount };
+    static constexpr const char* kMimeType = "application/x-folivo-source-entries";
+
+    explicit SourceTreeModel(SourceTree& files, QObject* parent = nullptr);
+
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                       int role = Qt::EditRole) override;
+
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
+
+    // The entries a drag carries, as creation indexes in the order dragged.
+    static QList<qulonglong> DraggedEntries(const QMimeData* data);
+    // The core column behind a model column.
+    static size_t CoreColumn(int column);
+
+    SourceTree& Files() const { return files_; }
+
+private:
+    SourceTree& files_;
+    QString captions_[ColumnCount];
+    QIcon folderIcon_;
+    QIcon fileIcon_;
+};
+
+} // namespace folivo::gui

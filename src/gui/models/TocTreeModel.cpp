@@ -1,0 +1,92 @@
+#include "models/TocTreeModel.h"
+
+#include "project/TocTree.h"
+
+#include <QMimeData>
+
+namespace folivo::gui {
+
+TocTreeModel::TocTreeModel(TocTree& toc, QObject* parent)
+    : TreeItemModel(toc.Nodes(), parent), toc_(toc), captions_ {"TOC", "Path"}
+{
+}
+
+int TocTreeModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() && parent.column() != 0 ? 0 : ColumnCount;
+}
+
+QVariant TocTreeModel::data(const QModelIndex& index, int role) const
+{
+    const TreeNode* node = NodeOf(index);
+    if (!node || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return QString::fromStdString(node->Value(index.column() == Title ? TocColumn::Toc : TocColumn::ResPath).Text());
+}
+
+bool TocTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    TreeNode* node = NodeOf(index);
+    const size_t column = index.column() == Title ? TocColumn::Toc : TocColumn::ResPath;
+    if (!node || role != Qt::EditRole || !toc_.CanEditCell(node, column))
+        return false;
+    toc_.Nodes().SetValue(node, column, TreeValue(value.toString().toStdString()));
+    return true;
+}
+
+Qt::ItemFlags TocTreeModel::flags(const QModelIndex& index) const
+{
+    const TreeNode* node = NodeOf(index);
+    if (!node)
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    if (toc_.CanEditCell(node, index.column() == Title ? TocColumn::Toc : TocColumn::ResPath))
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+QVariant TocTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount || role != Qt::DisplayRole)
+        return {};
+    return captions_[section];
+}
+
+bool TocTreeModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return false;
+    captions_[section] = value.toString();
+    emit headerDataChanged(orientation, section, section);
+    return true;
+}
+
+QStringList TocTreeModel::mimeTypes() const { return {kMimeType}; }
+
+QMimeData* TocTreeModel::mimeData(const QModelIndexList& indexes) const
+{
+    // One entry moves at a time, with its sub-entries.
+    const TreeNode* node = indexes.isEmpty() ? nullptr : NodeOf(indexes.first());
+    if (!node)
+        return nullptr;
+    auto* data = new QMimeData;
+    data->setData(kMimeType, QByteArray::number(qulonglong(tree_.CreationIndex(node))));
+    return data;
+}
+
+// Copy, not Move: the core moves the entry, and a Move would have the view
+// remove the dragged row as well.
+Qt::DropActions TocTreeModel::supportedDragActions() const { return Qt::CopyAction; }
+
+Qt::DropActions TocTreeModel::supportedDropActions() const { return Qt::CopyAction; }
+
+TreeNode* TocTreeModel::DraggedEntry(const QMimeData* data) const
+{
+    if (!data || !data->hasFormat(kMimeType))
+        return nullptr;
+    bool ok = false;
+    const qulonglong entry = data->data(kMimeType).toULongLong(&ok);
+    return ok ? tree_.NodeAt(size_t(entry)) : nullptr;
+}
+
+} // namespace folivo::gui

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "pages/ProjectPage.h"
+
+#include <QDateTime>
+
+class QDateTimeEdit;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace folivo::gui {
+
+// "About Dialog": what the book's own About box shows.
+class TfrmAbout : public ProjectPage {
+    Q_OBJECT
+public:
+    explicit TfrmAbout(QWidget* parent = nullptr);
+
+    void Bind(ProjectFile& project, const TMultiLang& lang) override;
+    void ShowProject() override;
+
+public slots:
+    // A fresh eBook ID, the one way besides a shown record to change it.
+    void NewBookId();
+
+private:
+    void MiscEdited();
+
+    QLineEdit* edtAuthor_;
+    QLineEdit* edtHomePage_;
+    QLineEdit* edteMail_;
+    QLineEdit* edtCopyRight_;
+    QDateTimeEdit* calBuildTime_;
+    QLineEdit* edteBookId_;
+    QPushButton* btnNewId_;
+    QPlainTextEdit* edtMisc_;
+    bool showing_ = false;
+};
+
+// A record's date-time (days since 1899-12-30, local time) and back.
+QDateTime DateTimeFromRecord(double value);
+double DateTimeToRecord(const QDateTime& value);
+// The memo's text as the record stores it (CR LF line breaks), cut where the
+// record cuts it, and back.
+QString MiscForRecord(const QString& memoText);
+QString MiscForMemo(const QString& recordText);
+
+} // namespace folivo::gui

@@ -1,0 +1,407 @@
+#include "pages/SourcePage.h"
+
+#include "common/Dialogs.h"
+#include "io/Paths.h"
+#include "localization/MultiLang.h"
+#include "models/SourceTreeModel.h"
+#include "models/TocTreeModel.h"
+#include "pages/TreeViews.h"
+#include "project/ProjectFile.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace folivo::gui {
+
+struct TfrmSource::ScanResult {
+    std::unique_ptr<SourceScan> Scan;
+    std::string Error;
+};
+
+namespace {
+
+// The compression list's positions and the codes of SourceInfo.
+constexpr uint8_t kCompressCodes[] = {2, 0, 1, 3};
+
+template <class W>
+W* Named(W* widget, const char* name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+} // namespace
+
+TfrmSource::TfrmSource(QWidget* parent) : ProjectPage(parent)
+{
+    setObjectName("TfrmSource");
+    splitter_ = Named(new QSplitter(Qt::Horizontal, this), "splitter");
+    sourceHalf_ = BuildFileTree();
+    tocHalf_ = BuildTocTree();
+    splitter_->addWidget(sourceHalf_);
+    splitter_->addWidget(tocHalf_);
+    splitter_->setChildrenCollapsible(true);
+    splitter_->installEventFilter(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(MakeHeader("Basic Settings"));
+    layout->addWidget(BuildFileSettings());
+    layout->addWidget(splitter_, 1);
+
+    connect(&scan_, &QFutureWatcherBase::finished, this, &TfrmSource::ScanDone);
+    connect(&autoToc_, &QFutureWatcherBase::finished, this, &TfrmSource::AutoTocDone);
+    SetPageEnabled(false);
+    btnBrowse_->setEnabled(false); // until a project is bound
+}
+
+TfrmSource::~TfrmSource()
+{
+    // The workers read only their own copies; their results are dropped.
+    scan_.disconnect(this);
+    autoToc_.disconnect(this);
+}
+
+QWidget* TfrmSource::BuildFileSettings()
+{
+    fileSettings_ = Named(new QGroupBox("File Settings", this), "grpFile");
+    edtSource_ = Named(new QLineEdit(fileSettings_), "edtSource");
+    edtSource_->setReadOnly(true);
+    btnRefresh_ = Named(new QPushButton("Refresh", fileSettings_), "btnRefresh");
+    btnBrowse_ = Named(new QPushButton("Browse", fileSettings_), "btnBrowse");
+    edtOutPut_ = Named(new QLineEdit(fileSettings_), "edtOutPut");
+    edtOutPut_->setReadOnly(true);
+    btnOutPut_ = Named(new QPushButton("Browse", fileSettings_), "btnOutPut");
+    cboCompress_ = Named(new QComboBox(fileSettings_), "cboCompress");
+    cboCompress_->addItems({"Default(Recommended)", "None", "Fastest", "Smallest"});
+    btnCompile_ = Named(new QPushButton("Compile", fileSettings_), "btnCompile");
+
+    auto* grid = new QGridLayout(fileSettings_);
+    const auto label = [this](const char* name, const char* text) {
+        return Named(new QLabel(text, fileSettings_), name);
+    };
+    grid->addWidget(label("lblSource", "Source Folder"), 0, 0);
+    grid->addWidget(edtSource_, 0, 1);
+    grid->addWidget(btnRefresh_, 0, 2);
+    grid->addWidget(btnBrowse_, 0, 3);
+    grid->addWidget(label("lblOutPut", "eBook File Name"), 1, 0);
+    grid->addWidget(edtOutPut_, 1, 1);
+    grid->addWidget(btnOutPut_, 1, 3);
+    grid->addWidget(label("lblCompress", "Compression Level"), 2, 0);
+    grid->addWidget(cboCompress_, 2, 1, Qt::AlignLeft);
+    grid->addWidget(btnCompile_, 2, 3);
+    grid->setColumnStretch(1, 1);
+
+    connect(btnBrowse_, &QPushButton::clicked, this, &TfrmSource::Browse);
+    connect(btnRefresh_, &QPushButton::clicked, this, &TfrmSource::Refresh);
+    connect(btnOutPut_, &QPushButton::clicked, this, &TfrmSource::BrowseOutput);
+    connect(cboCompress_, &QComboBox::activated, this, &TfrmSource::CompressChosen);
+    connect(btnCompile_, &QPushButton::clicked, this, &TfrmSource::compileRequested);
+    return fileSettings_;
+}
+
+QWidget* TfrmSource::BuildFileTree()
+{
+    auto* half = new QWidget(splitter_);
+    edtFilter_ = Named(new QLineEdit(half), "edtFilter");
+    edtFilter_->setPlaceholderText("Filter");
+    edtFilter_->setClearButtonEnabled(true);
+    tvlSource_ = Named(new SourceView(half), "tvlSource");
+    proWork_ = Named(new QProgressBar(half), "proWork");
+    proWork_->setRange(0, 0); // busy: a scan has no known length
+    proWork_->setMaximumHeight(8);
+    proWork_->setTextVisible(false);
+    proWork_->hide();
+    chkEnableToc_ = Named(new QCheckBox("Enable Table Of Content", half), "chkEnableToc");
+    chkShowToc_ = Named(new QCheckBox("Show TOC at Startup", half), "chkShowToc");
+    btnAuto_ = Named(new QPushButton("Auto TOC", half), "btnAuto");
+    btnUndoAuto_ = Named(new QPushButton("Undo Auto TOC", half), "btnUndoAuto");
+    btnUndoAuto_->setEnabled(false);
+
+    // The boxes above each other and the buttons beside them: the strip is
+    // what the file tree's half cannot be narrower than, and both halves must
+    // fit the page area of the designed window.
+    auto* strip = new QGridLayout;
+    strip->addWidget(chkEnableToc_, 0, 0);
+    strip->addWidget(chkShowToc_, 1, 0);
+    strip->addWidget(btnAuto_, 0, 1);
+    strip->addWidget(btnUndoAuto_, 1, 1);
+    strip->setColumnStretch(2, 1);
+    auto* layout = new QVBoxLayout(half);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(edtFilter_);
+    layout->addWidget(tvlSource_, 1);
+    layout->addWidget(proWork_);
+    layout->addLayout(strip);
+
+    connect(edtFilter_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!sourceFilter_)
+            return;
+        sourceFilter_->setFilterFixedString(text);
+        tvlSource_->expandAll();
+    });
+    connect(chkEnableToc_, &QCheckBox::clicked, this, &TfrmSource::EnableTocClicked);
+    connect(chkShowToc_, &QCheckBox::clicked, this,
+            [this](bool on) { Project().Records.Source.SetShowToc(on); });
+    connect(btnAuto_, &QPushButton::clicked, this, &TfrmSource::AutoTocClicked);
+    connect(btnUndoAuto_, &QPushButton::clicked, this, &TfrmSource::UndoAutoToc);
+    return half;
+}
+
+QWidget* TfrmSource::BuildTocTree()
+{
+    auto* half = new QWidget(splitter_);
+    tvlToc_ = Named(new TocView(half), "tvlToc");
+    const auto button = [half](const char* name, const char* text, QStyle::StandardPixmap picture) {
+        auto* b = Named(new QToolButton(half), name);
+        b->setText(text);
+        b->setIcon(half->style()->standardIcon(picture));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setAutoRaise(true);
+        return b;
+    };
+    btnInsert_ = button("btnInsert", "Insert", QStyle::SP_FileDialogNewFolder);
+    btnChild_ = button("btnChild", "Child", QStyle::SP_FileDialogDetailedView);
+    btnDelete_ = button("btnDelete", "Delete", QStyle::SP_TrashIcon);
+    btnClear_ = button("btnClear", "Clear", QStyle::SP_DialogResetButton);
+    btnUp_ = button("btnUp", "Up", QStyle::SP_ArrowUp);
+    btnDown_ = button("btnDown", "Down", QStyle::SP_ArrowDown);
+    btnTop_ = button("btnTop", "Top", QStyle::SP_MediaSkipBackward);
+    btnBottom_ = button("btnBottom", "Bottom", QStyle::SP_MediaSkipForward);
+
+    auto* first = new QHBoxLayout;
+    auto* second = new QHBoxLayout;
+    first->setSpacing(0);
+    second->setSpacing(0);
+    for (QToolButton* b : {btnInsert_, btnChild_, btnDelete_, btnClear_})
+        first->addWidget(b);
+    for (QToolButton* b : {btnUp_, btnDown_, btnTop_, btnBottom_})
+        second->addWidget(b);
+    first->addStretch(1);
+    second->addStretch(1);
+    auto* layout = new QVBoxLayout(half);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tvlToc_, 1);
+    layout->addLayout(first);
+    layout->addLayout(second);
+    ConnectTocButtons();
+    return half;
+}
+
+void TfrmSource::Bind(ProjectFile& project, const TMultiLang& lang)
+{
+    sourceModel_ = new SourceTreeModel(project.Files, this);
+    sourceFilter_ = new QSortFilterProxyModel(this);
+    sourceFilter_->setSourceModel(sourceModel_);
+    sourceFilter_->setRecursiveFilteringEnabled(true);
+    sourceFilter_->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    sourceFilter_->setFilterKeyColumn(SourceTreeModel::Source);
+    tvlSource_->setModel(sourceFilter_);
+    tvlSource_->setColumnHidden(SourceTreeModel::RealPath, true);
+    tvlSource_->setColumnHidden(SourceTreeModel::IsDir, true);
+
+    tocModel_ = new TocTreeModel(project.Toc, this);
+    tvlToc_->setModel(tocModel_);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(tocModel_, signal, this, &TfrmSource::DropUndo);
+    connect(tocModel_, &QAbstractItemModel::rowsMoved, this, &TfrmSource::DropUndo);
+    connect(tocModel_, &QAbstractItemModel::dataChanged, this, &TfrmSource::DropUndo);
+    connect(tocModel_, &QAbstractItemModel::modelReset, this, &TfrmSource::DropUndo);
+    connect(sourceModel_, &QAbstractItemModel::modelReset, tvlSource_, &QTreeView::expandAll);
+
+    Follow(project, lang);
+    SetColumnCaptions(lang);
+    tvlSource_->expandAll();
+    tvlToc_->expandAll();
+}
+
+void TfrmSource::SetColumnCaptions(const TMultiLang& lang)
+{
+    const auto tr = [&lang](const char* key) { return QString::fromStdString(lang.Translate(key)); };
+    if (sourceModel_) {
+        sourceModel_->setHeaderData(SourceTreeModel::Source, Qt::Horizontal, tr("source"));
+        sourceModel_->setHeaderData(SourceTreeModel::Start, Qt::Horizontal, tr("start"));
+        sourceModel_->setHeaderData(SourceTreeModel::Search, Qt::Horizontal, tr("search"));
+        sourceModel_->setHeaderData(SourceTreeModel::Include, Qt::Horizontal, tr("include"));
+    }
+    if (tocModel_) {
+        tocModel_->setHeaderData(TocTreeModel::Title, Qt::Horizontal, tr("toc"));
+        tocModel_->setHeaderData(TocTreeModel::Path, Qt::Horizontal, tr("path"));
+    }
+}
+
+QAbstractButton* TfrmSource::BrowseButton() const { return btnBrowse_; }
+QCheckBox* TfrmSource::EnableTocBox() const { return chkEnableToc_; }
+bool TfrmSource::Working() const { return scan_.isRunning() || autoToc_.isRunning(); }
+
+void TfrmSource::ProjectReplaced()
+{
+    // A result being worked out for the old project must not land in the new one.
+    ++ticket_;
+}
+
+void TfrmSource::ShowProject()
+{
+    const SourceInfo& source = Project().Records.Source;
+    const QString folder = QString::fromStdString(source.SourceDir());
+    edtSource_->setText(folder);
+    edtOutPut_->setText(QString::fromStdString(source.OutputFile()));
+    for (int position = 0; position < 4; ++position) {
+        if (kCompressCodes[position] == source.CompressLevel())
+            cboCompress_->setCurrentIndex(position);
+    }
+    chkEnableToc_->setChecked(source.EnableToc());
+    chkShowToc_->setChecked(source.EnableToc() && source.ShowToc());
+    SetPageEnabled(!folder.isEmpty());
+    if (!adoptingToc_)
+        DropUndo();
+    tvlToc_->expandAll();
+}
+
+void TfrmSource::SetPageEnabled(bool enabled)
+{
+    pageEnabled_ = enabled;
+    for (QWidget* w : fileSettings_->findChildren<QWidget*>())
+        w->setEnabled(enabled);
+    btnBrowse_->setEnabled(Bound());
+    tvlSource_->setEnabled(enabled);
+    edtFilter_->setEnabled(enabled);
+    chkEnableToc_->setEnabled(enabled);
+    ApplyTocRule();
+    SetWorking(Working());
+}
+
+void TfrmSource::ApplyTocRule()
+{
+    const bool on = pageEnabled_ && chkEnableToc_->isChecked();
+    splitter_->handle(1)->setVisible(on);
+    const int width = splitter_->width();
+    if (on)
+        splitter_->setSizes({width - width / 2 - splitter_->handleWidth(), width / 2});
+    else
+        splitter_->setSizes({width, 0}); // below its least width the half folds away
+    chkShowToc_->setEnabled(on);
+    if (!chkEnableToc_->isChecked())
+        chkShowToc_->setChecked(false);
+    btnAuto_->setEnabled(on && !Working());
+}
+
+bool TfrmSource::eventFilter(QObject* watched, QEvent* event)
+{
+    // The TOC half keeps half the file area's width while it is shown.
+    if (watched == splitter_ && event->type() == QEvent::Resize)
+        ApplyTocRule();
+    return ProjectPage::eventFilter(watched, event);
+}
+
+void TfrmSource::SetWorking(bool working)
+{
+    proWork_->setVisible(working);
+    btnRefresh_->setEnabled(pageEnabled_ && !working);
+    btnBrowse_->setEnabled(Bound() && !working);
+    btnAuto_->setEnabled(pageEnabled_ && chkEnableToc_->isChecked() && !working);
+}
+
+void TfrmSource::EnableTocClicked(bool on)
+{
+    SourceInfo& source = Project().Records.Source;
+    source.SetEnableToc(on);
+    if (!on)
+        source.SetShowToc(false);
+    ApplyTocRule();
+}
+
+void TfrmSource::CompressChosen(int position)
+{
+    if (position >= 0 && position < 4)
+        Project().Records.Source.SetCompressLevel(kCompressCodes[position]);
+}
+
+void TfrmSource::Browse()
+{
+    if (!Bound() || Working())
+        return;
+    const QString folder = AppDialogs().ExistingDirectory(
+        this, Tr("ChooseRoot"), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    if (!folder.isEmpty())
+        StartScan(folder);
+}
+
+void TfrmSource::ChooseFolder(const QString& folder)
+{
+    if (Bound() && !Working() && !folder.isEmpty())
+        StartScan(folder);
+}
+
+void TfrmSource::Refresh()
+{
+    if (!Bound() || Working() || Project().Records.Source.SourceDir().empty())
+        return;
+    StartScan(QString::fromStdString(Project().Records.Source.SourceDir()));
+}
+
+void TfrmSource::StartScan(const QString& folder)
+{
+    const std::string path = AddSlashIfDir(ToUtf8(folder));
+    const std::string bookText = Project().BookText();
+    workTicket_ = ticket_;
+    SetWorking(true);
+    // The worker reads only its own copies, so it may outlive the page.
+    scan_.setFuture(QtConcurrent::run([path, bookText] {
+        auto result = std::make_shared<ScanResult>();
+        try {
+            result->Scan = std::make_unique<SourceScan>(ProjectFile::Scan(path, bookText));
+        } catch (const std::exception& e) {
+            result->Error = e.what();
+        }
+        return result;
+    }));
+}
+
+void TfrmSource::ScanDone()
+{
+    const std::shared_ptr<ScanResult> result = scan_.result();
+    QString warning;
+    if (result->Error.empty() && workTicket_ == ticket_) {
+        for (const BookPathCollision& collision : result->Scan->Collisions)
+            warning += QString("\n%1\n%2").arg(QString::fromStdString(collision.First),
+                                                QString::fromStdString(collision.Second));
+        Project().AdoptScan(std::move(*result->Scan)); // the tree expands on its reset
+    }
+    SetWorking(Working());
+    if (!result->Error.empty())
+        ShowError(this, QString::fromStdString(result->Error));
+    else if (!warning.isEmpty())
+        AppDialogs().Message(this, QString(),
+                             "These files would have one name in the book; only one of each pair can be"
+                             " included:" + warning,
+                             QMessageBox::Warning);
+    emit workFinished();
+}
+
+void TfrmSource::BrowseOutput()
+{
+    const QString suffix = QString::fromUtf8(ProgramSuffix().data(), qsizetype(ProgramSuffix().size()));
+    const QString filter = suffix.isEmpty() ? QString("eBook (*)") : QString("eBook (*%1)").arg(suffix);
+    const QString path = AppDialogs().SaveFileName(this, QString(), edtOutPut_->text(), filter, suffix.mid(1));
+    if (path.isEmpty())
+        return;
+    const QString fitted = FitShortString(path);
+    edtOutPut_->setText(fitted);
+    Project().Records.Source.SetOutputFile(ToUtf8(fitted));
+}
+
+} // namespace folivo::gui

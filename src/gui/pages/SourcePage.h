@@ -1,0 +1,149 @@
+#pragma once
+
+#include "pages/ProjectPage.h"
+
+#include "io/Stream.h"
+
+#include <QFutureWatcher>
+
+#include <memory>
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSortFilterProxyModel;
+class QSplitter;
+class QToolButton;
+
+namespace folivo {
+struct SourceScan;
+class TreeNode;
+class TocTree;
+} // namespace folivo
+
+namespace folivo::gui {
+
+class SourceTreeModel;
+class SourceView;
+class TocTreeModel;
+class TocView;
+
+// "Basic Settings": the source folder, the book file, the compression, the
+// file tree and the table-of-contents editor.
+class TfrmSource : public ProjectPage {
+    Q_OBJECT
+public:
+    explicit TfrmSource(QWidget* parent = nullptr);
+    ~TfrmSource() override;
+
+    void Bind(ProjectFile& project, const TMultiLang& lang) override;
+    void ShowProject() override;
+
+    // The column headers of both trees from the translator's keys.
+    void SetColumnCaptions(const TMultiLang& lang);
+
+    // What the main window's task list points at.
+    QAbstractButton* BrowseButton() const;
+    QCheckBox* EnableTocBox() const;
+
+    // A folder scan or an Auto TOC is running on a worker.
+    bool Working() const;
+
+public slots:
+    // The folder "Browse" and "Refresh" buttons, as if clicked.
+    void Browse();
+    void Refresh();
+    // A folder chosen elsewhere (dropped on the window), scanned as Browse
+    // scans the one chosen in its dialog.
+    void ChooseFolder(const QString& folder);
+
+signals:
+    // The page's own Compile button.
+    void compileRequested();
+    // A folder scan or Auto TOC has ended and its result (if any) is shown.
+    void workFinished();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void ProjectReplaced() override;
+
+private:
+    QWidget* BuildFileSettings();
+    QWidget* BuildFileTree();
+    QWidget* BuildTocTree();
+    void SetPageEnabled(bool enabled);
+    void ApplyTocRule();
+    void SetWorking(bool working);
+
+    void StartScan(const QString& folder);
+    void ScanDone();
+    void BrowseOutput();
+    void CompressChosen(int position);
+    void EnableTocClicked(bool on);
+
+    // The table of contents (SourcePageToc.cpp).
+    void ConnectTocButtons();
+    TreeNode* FocusedEntry() const;
+    void FocusEntry(const TreeNode* entry);
+    void InsertClicked();
+    void ChildClicked();
+    void DeleteClicked();
+    void ClearClicked();
+    void MoveClicked(bool (TocTree::*move)(TreeNode*));
+    void SourceDropped(const QList<qulonglong>& entries, const QModelIndex& target);
+    void EntryDropped(const QModelIndex& entry, const QModelIndex& target, bool asChild);
+    void AutoTocClicked();
+    void AutoTocDone();
+    void UndoAutoToc();
+    void DropUndo();
+
+    QLineEdit* edtSource_;
+    QPushButton* btnRefresh_;
+    QPushButton* btnBrowse_;
+    QLineEdit* edtOutPut_;
+    QPushButton* btnOutPut_;
+    QComboBox* cboCompress_;
+    QPushButton* btnCompile_;
+    QWidget* fileSettings_;
+    QSplitter* splitter_;
+    QWidget* sourceHalf_;
+    QWidget* tocHalf_;
+    QLineEdit* edtFilter_;
+    SourceView* tvlSource_;
+    QProgressBar* proWork_;
+    QCheckBox* chkEnableToc_;
+    QCheckBox* chkShowToc_;
+    QPushButton* btnAuto_;
+    QPushButton* btnUndoAuto_;
+    TocView* tvlToc_;
+    QToolButton* btnInsert_;
+    QToolButton* btnChild_;
+    QToolButton* btnDelete_;
+    QToolButton* btnClear_;
+    QToolButton* btnUp_;
+    QToolButton* btnDown_;
+    QToolButton* btnTop_;
+    QToolButton* btnBottom_;
+
+    SourceTreeModel* sourceModel_ = nullptr;
+    QSortFilterProxyModel* sourceFilter_ = nullptr;
+    TocTreeModel* tocModel_ = nullptr;
+
+    // Work off the window's thread; each result is taken only when nothing
+    // replaced the project meanwhile (the ticket has not moved).
+    struct ScanResult;
+    QFutureWatcher<std::shared_ptr<ScanResult>> scan_;
+    struct AutoTocResult;
+    QFutureWatcher<std::shared_ptr<AutoTocResult>> autoToc_;
+    unsigned ticket_ = 0;
+    unsigned workTicket_ = 0;
+    // The table as it was before the last Auto TOC, until the table changes again.
+    Bytes undoToc_;
+    bool adoptingToc_ = false;
+    bool pageEnabled_ = false;
+};
+
+} // namespace folivo::gui

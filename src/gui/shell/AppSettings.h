@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+
+namespace folivo::gui {
+
+// The program's own settings, kept per user through QSettings("Tarnel",
+// "Folivo") (the registry on Windows, ~/.config/Tarnel/Folivo.conf here) in
+// the groups "Settings" and "Custom". Each read opens the store afresh, so a
+// distributor's edit of "Custom" shows at the next start without a cache.
+class AppSettings {
+public:
+    // "Settings/CheckNewVersion": on unless switched off; written as 1 when
+    // missing. A value that is not a whole number raises folivo::Error naming
+    // the settings file.
+    bool CheckNewVersion() const;
+    void SetCheckNewVersion(bool on);
+
+    // "Custom/ProductLink": replaces the home page address when present.
+    std::optional<QString> ProductLink() const;
+    // "Custom/CustomInfo": the About box's extra line; empty when absent.
+    QString CustomInfo() const;
+    // "Settings/ContentKey": the key the books' content is enciphered with.
+    std::string ContentKey() const;
+
+    // File > Recent Projects, newest first, files that are gone left out.
+    QStringList RecentProjects() const;
+    void AddRecentProject(const QString& path);
+
+    QByteArray WindowGeometry() const;
+    void SetWindowGeometry(const QByteArray& geometry);
+
+    // Where the values live (for messages).
+    QString FileName() const;
+
+    static constexpr int kMaxRecentProjects = 8;
+};
+
+} // namespace folivo::gui

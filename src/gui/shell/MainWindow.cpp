@@ -1,0 +1,400 @@
+#include "shell/MainWindow.h"
+
+#include "common/Dialogs.h"
+#include "compile/CompileCommand.h"
+#include "compile/ProgressWindow.h"
+#include "io/Error.h"
+#include "localization/MessageTable.h"
+#include "pages/AboutPage.h"
+#include "pages/SourcePage.h"
+#include "pages/ViewerMenuPage.h"
+#include "pages/ViewerPage.h"
+#include "project/AppInfo.h"
+#include "shell/AboutBox.h"
+#include "shell/FileTypeRegistration.h"
+#include "shell/FormTranslator.h"
+#include "shell/LeftBar.h"
+#include "shell/TaskActions.h"
+#include "shell/VersionCheck.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace folivo::gui {
+
+namespace {
+
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+const QSize kClientSize(794, 594);
+const QSize kToolButtonSize(117, 37);
+constexpr int kToolBarHeight = 40;
+constexpr int kFlashCycles = 11;
+
+QIcon ShellIcon(const char* themeName, const char* ownFile)
+{
+    return QIcon::fromTheme(QLatin1String(themeName), QIcon(QStringLiteral(":/icons/") + QLatin1String(ownFile)));
+}
+
+QAction* AddItem(QMenu* menu, const char* name, const QString& text, const QIcon& icon = {})
+{
+    QAction* action = menu->addAction(icon, text);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+void AddSeparator(QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(QLatin1String(name)); }
+
+} // namespace
+
+TFrmMain::TFrmMain(Options options, QWidget* parent)
+    : TfrmShell(parent)
+    , options_(std::move(options))
+    , lang_((options_.programDir + QStringLiteral("languages/language.ini")).toStdString(), DefaultMessageTable())
+    , project_(lang_.Translate("ebook"))
+    , prompts_(this, lang_)
+    , session_(project_, prompts_)
+{
+    prompts_.SetSession(&session_);
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/folivo.svg")));
+    if (options_.upgradeUrl.isEmpty())
+        options_.upgradeUrl = Q(AppInfo.UpgradeUrl);
+
+    BuildMenu();
+    BuildToolBar();
+    compile_ = new CompileCommand(this, lang_, this);
+
+    pages_ = CreateProjectPages(this);
+    for (ProjectPage* page : std::initializer_list<ProjectPage*>{pages_.source, pages_.about, pages_.viewer, pages_.menu})
+        page->Bind(project_, lang_);
+    connect(pages_.source, &TfrmSource::compileRequested, this, &TFrmMain::CompileCommandRun);
+    DockPage(pages_.source, SheetWidget(tbBasic));
+    BuildNavigation();
+    DockPage(pages_.about, SheetWidget(tbAbout));
+    DockPage(pages_.viewer, SheetWidget(tbViewer));
+    DockPage(pages_.menu, SheetWidget(tbMenu));
+
+    if (options_.registerFileType)
+        CurrentUserRegistration(QApplication::applicationFilePath()).Register();
+
+    TranslateWindows();
+    ReadCustomInfo();
+    setWindowTitle(Q(AppInfo.ProductTitle));
+    ShowSheet(tbBasic, "lblBasic");
+
+    setAcceptDrops(true);
+    const QByteArray geometry = settings_.WindowGeometry();
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+        resize(kClientSize);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+TFrmMain::~TFrmMain()
+{
+    // The pages and the compile command follow the project and the
+    // translator, which are members and go before the widgets would.
+    delete compile_;
+    delete pages_.source;
+    delete pages_.about;
+    delete pages_.viewer;
+    delete pages_.menu;
+}
+
+void TFrmMain::BuildMenu()
+{
+    QMenuBar* bar = MainMenu();
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("File1"));
+    QAction* item = AddItem(file, "New1", QStringLiteral("&New..."), ShellIcon("document-new", "new.svg"));
+    item->setShortcut(QKeySequence::New);
+    connect(item, &QAction::triggered, this, &TFrmMain::NewCommand);
+    item = AddItem(file, "Open1", QStringLiteral("&Open..."), ShellIcon("document-open", "open.svg"));
+    item->setShortcut(QKeySequence::Open);
+    connect(item, &QAction::triggered, this, &TFrmMain::OpenCommand);
+    item = AddItem(file, "Save1", QStringLiteral("&Save"), ShellIcon("document-save", "save.svg"));
+    item->setShortcut(QKeySequence::Save);
+    connect(item, &QAction::triggered, this, &TFrmMain::SaveCommand);
+    item = AddItem(file, "N4", QStringLiteral("Save &As..."));
+    item->setShortcut(QKeySequence::SaveAs);
+    connect(item, &QAction::triggered, this, &TFrmMain::SaveAsCommand);
+    AddSeparator(file, "N1");
+    item = AddItem(file, "Compile1", QStringLiteral("&Compile"), QIcon(QStringLiteral(":/icons/compile.svg")));
+    item->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_B), QKeySequence(Qt::Key_F9)});
+    connect(item, &QAction::triggered, this, &TFrmMain::CompileCommandRun);
+    AddSeparator(file, "N2");
+    recentMenu_ = file->addMenu(QStringLiteral("&Recent Projects"));
+    recentMenu_->setObjectName(QStringLiteral("RecentProjects1"));
+    RefreshRecentMenu();
+    item = AddItem(file, "Exit1", QStringLiteral("E&xit"));
+    item->setShortcut(QKeySequence::Quit);
+    connect(item, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("Tools1"));
+    checkNewVersion_ = AddItem(tools, "N9", QStringLiteral("&Check New Version on Startup"));
+    checkNewVersion_->setCheckable(true);
+    connect(checkNewVersion_, &QAction::triggered, this, &TFrmMain::ToggleCheckNewVersion);
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    item = AddItem(help, "HelpTopics1", QStringLiteral("H&elp Topics"), ShellIcon("help-contents", "help.svg"));
+    item->setShortcut(QKeySequence::HelpContents);
+    connect(item, &QAction::triggered, this, &TFrmMain::HelpTopics);
+    AddSeparator(help, "N3");
+    connect(AddItem(help, "SendeMailToSupport1", QStringLiteral("&Send eMail To Support")), &QAction::triggered,
+            this, &TFrmMain::SendMailToSupport);
+    connect(AddItem(help, "HomePage1", QStringLiteral("Folivo &Home Page")), &QAction::triggered, this,
+            &TFrmMain::OpenHomePage);
+    AddSeparator(help, "N5");
+    connect(AddItem(help, "About1", QStringLiteral("&About Folivo...")), &QAction::triggered, this,
+            &TFrmMain::ShowAbout);
+
+    // The language menu is kept but offers nothing: the language list file
+    // decides the language in use.
+    QMenu* language = bar->addMenu(QString());
+    language->setObjectName(QStringLiteral("languageL1"));
+    language->setEnabled(false);
+}
+
+void TFrmMain::BuildToolBar()
+{
+    toolBar_ = new QToolBar(this);
+    toolBar_->setObjectName(QStringLiteral("suiToolBar1"));
+    toolBar_->setMovable(false);
+    toolBar_->setFloatable(false);
+    toolBar_->setFixedHeight(kToolBarHeight);
+    toolBar_->setIconSize(QSize(16, 16));
+    toolBar_->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(Qt::TopToolBarArea, toolBar_);
+    toolBar_->installEventFilter(this);
+
+    auto addButton = [this](const char* name, const QString& text, const QString& hint, const QIcon& icon,
+                            void (TFrmMain::*handler)()) {
+        auto* button = new QToolButton(toolBar_);
+        button->setObjectName(QLatin1String(name));
+        button->setText(text);
+        button->setToolTip(hint);
+        button->setIcon(icon);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setFixedSize(kToolButtonSize);
+        button->setAutoRaise(true);
+        connect(button, &QToolButton::clicked, this, handler);
+        toolBar_->addWidget(button);
+    };
+    addButton("btnNew", QStringLiteral("New"), QStringLiteral("New Project"), ShellIcon("document-new", "new.svg"),
+              &TFrmMain::NewCommand);
+    addButton("btnOpen", QStringLiteral("Open"), QStringLiteral("Open Project"),
+              ShellIcon("document-open", "open.svg"), &TFrmMain::OpenCommand);
+    addButton("btnSave", QStringLiteral("Save"), QStringLiteral("Save Project"),
+              ShellIcon("document-save", "save.svg"), &TFrmMain::SaveCommand);
+    toolBar_->addSeparator();
+    addButton("btnCompile", QStringLiteral("Compile"), QStringLiteral("Compile eBook"),
+              QIcon(QStringLiteral(":/icons/compile.svg")), &TFrmMain::CompileCommandRun);
+    toolBar_->addSeparator();
+    addButton("btnHelp", QStringLiteral("Help"), QStringLiteral("Help Topics"),
+              ShellIcon("help-contents", "help.svg"), &TFrmMain::HelpTopics);
+}
+
+void TFrmMain::BuildNavigation()
+{
+    auto* panel = new QWidget(centralWidget());
+    panel->setObjectName(QStringLiteral("pnlNav"));
+    panel->setFixedWidth(TfrmLeftBar::kWidth);
+    panel->setAttribute(Qt::WA_StyledBackground);
+    auto* fill = new QHBoxLayout(panel);
+    fill->setContentsMargins(0, 0, 0, 0);
+    navBar_ = new TfrmLeftBar(panel);
+    fill->addWidget(navBar_);
+    Body()->insertWidget(0, panel);
+    connect(navBar_, &TfrmLeftBar::navClicked, this, &TFrmMain::NavClick);
+    connect(navBar_, &TfrmLeftBar::taskClicked, this, &TFrmMain::TaskClick);
+}
+
+void TFrmMain::TranslateWindows()
+{
+    TranslateComponents(this, lang_);
+    TranslateComponents(pages_.source, lang_);
+    pages_.source->SetColumnCaptions(lang_);
+    TranslateComponents(navBar_, lang_);
+    TranslateComponents(pages_.viewer, lang_);
+    TranslateComponents(pages_.menu, lang_);
+    TranslateComponents(pages_.about, lang_);
+}
+
+void TFrmMain::ReadCustomInfo()
+{
+    websiteUrl_ = settings_.ProductLink().value_or(Q(AppInfo.WebsiteUrl));
+    customInfo_ = settings_.CustomInfo();
+}
+
+bool TFrmMain::Guarded(const std::function<void()>& command)
+{
+    try {
+        command();
+        return true;
+    } catch (const std::exception& e) {
+        ShowError(this, QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void TFrmMain::showEvent(QShowEvent* event)
+{
+    TfrmShell::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    StartVersionCheck();
+    LoadStartProject();
+    QTimer::singleShot(0, this, &TFrmMain::firstShown);
+}
+
+void TFrmMain::StartVersionCheck()
+{
+    bool on = false;
+    if (!Guarded([this, &on] { on = settings_.CheckNewVersion(); }))
+        return;
+    checkNewVersion_->setChecked(on);
+    if (!on)
+        return;
+    versionCheck_ = new NewVersionCheck(options_.upgradeUrl, Q(AppInfo.AppVersion),
+                                        QString::fromStdString(lang_.Translate("NewVersionFound")), this);
+    connect(versionCheck_, &NewVersionCheck::newVersionFound, this, [this](const QString& question) {
+        if (AppDialogs().Question(this, Q(AppInfo.ProductTitle), question, QMessageBox::Yes | QMessageBox::No,
+                                  QMessageBox::Question) == QMessageBox::Yes)
+            AppDialogs().OpenUrl(QUrl(websiteUrl_));
+    });
+    connect(versionCheck_, &NewVersionCheck::finished, versionCheck_, &QObject::deleteLater);
+    versionCheck_->Start();
+}
+
+void TFrmMain::ToggleCheckNewVersion(bool on) { settings_.SetCheckNewVersion(on); }
+
+void TFrmMain::ShowSheet(Sheet sheet, const char* navLabel)
+{
+    PageControl()->setCurrentIndex(sheet);
+    if (auto* label = navBar_->findChild<QLabel*>(QLatin1String(navLabel)))
+        navBar_->MoveBallTo(label);
+}
+
+void TFrmMain::NavClick(QObject* sender)
+{
+    const QString name = sender->objectName();
+    if (name == QLatin1String("lblBasic"))
+        PageControl()->setCurrentIndex(tbBasic);
+    else if (name == QLatin1String("lblAbout"))
+        PageControl()->setCurrentIndex(tbAbout);
+    else if (name == QLatin1String("lblMenu"))
+        PageControl()->setCurrentIndex(tbMenu);
+    else if (name == QLatin1String("lblViewer"))
+        PageControl()->setCurrentIndex(tbViewer);
+}
+
+void TFrmMain::TaskClick(QObject* sender)
+{
+    const QString name = sender->objectName();
+    QWidget* target = nullptr;
+    if (name == QLatin1String("lbltkBasic")) {
+        ShowSheet(tbBasic, "lblBasic");
+        ClickControl(pages_.source->BrowseButton());
+        return;
+    }
+    if (name == QLatin1String("lbltkToc")) {
+        ShowSheet(tbBasic, "lblBasic");
+        target = pages_.source->EnableTocBox();
+    } else if (name == QLatin1String("lbltkLogo")) {
+        ShowSheet(tbViewer, "lblViewer");
+        target = pages_.viewer->SplashBox();
+    } else if (name == QLatin1String("lbltkIcon")) {
+        ShowSheet(tbViewer, "lblViewer");
+        target = pages_.viewer->IconBox();
+    }
+    if (!target)
+        return;
+    QPointer<QWidget> guard(target);
+    FlashControl(target, kFlashCycles, [guard] {
+        if (guard)
+            ClickControl(guard);
+    });
+}
+
+void TFrmMain::HelpTopics()
+{
+    const QString path = options_.programDir + QStringLiteral("docs/help.exe");
+    if (!QFileInfo(path).isFile()) {
+        ShowError(this, QStringLiteral("The help program \"%1\" was not found.").arg(path));
+        return;
+    }
+    if (!AppDialogs().StartProgram(path))
+        ShowError(this, QStringLiteral("The help program \"%1\" could not be started.").arg(path));
+}
+
+void TFrmMain::SendMailToSupport() { AppDialogs().OpenUrl(QUrl(QStringLiteral("mailto:") + Q(AppInfo.SupportEmail))); }
+
+void TFrmMain::OpenHomePage() { AppDialogs().OpenUrl(QUrl(websiteUrl_)); }
+
+void TFrmMain::ShowAbout()
+{
+    TAboutBox box(lang_, {websiteUrl_, customInfo_}, options_.authoringMode, this);
+    box.exec();
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == toolBar_ && event->type() == QEvent::MouseButtonRelease && options_.authoringMode &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        SaveFormTexts();
+        return true;
+    }
+    return TfrmShell::eventFilter(watched, event);
+}
+
+void TFrmMain::SaveFormTexts()
+{
+    Guarded([this] {
+        TMultiLang authoring((options_.programDir + QStringLiteral("languages/language.ini")).toStdString(),
+                             DefaultMessageTable());
+        for (QObject* form : std::initializer_list<QObject*>{this, pages_.source, pages_.about, navBar_,
+                                                             pages_.viewer, pages_.menu})
+            authoring.SaveForm(FormTexts(form));
+        auto* about = new TAboutBox(lang_, {websiteUrl_, customInfo_}, true, this);
+        about->setAttribute(Qt::WA_DeleteOnClose);
+        authoring.SaveForm(FormTexts(about));
+        about->show();
+        auto* progress = new TfrmBar(this);
+        MarkAsForm(progress);
+        progress->setAttribute(Qt::WA_DeleteOnClose);
+        authoring.SaveForm(FormTexts(progress));
+        progress->show();
+        AppDialogs().Message(this, Q(AppInfo.ProductTitle), QStringLiteral("搞定"), QMessageBox::Information);
+    });
+}
+
+void TFrmMain::CompileCommandRun()
+{
+    if (CompileBusy())
+        return;
+    Guarded([this] {
+        compile_->Run(project_, {settings_.ContentKey(),
+                                 (options_.programDir + QStringLiteral("interface.dll")).toStdString(),
+                                 lang_.CurrentLanguagePath()});
+    });
+}
+
+bool TFrmMain::CompileBusy() const { return compile_->Busy(); }
+
+} // namespace folivo::gui

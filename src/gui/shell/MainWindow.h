@@ -1,0 +1,125 @@
+#pragma once
+
+#include "localization/MultiLang.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectSession.h"
+#include "shell/AppSettings.h"
+#include "shell/ProjectPages.h"
+#include "shell/SessionDialogs.h"
+#include "shell/ShellWindow.h"
+#include "shell/VersionCheck.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QToolBar;
+class QToolButton;
+
+namespace folivo::gui {
+
+class CompileCommand;
+class TfrmLeftBar;
+
+// The program's main window. It shows the core's project through the four
+// pages and forwards the commands of its menu, toolbar, navigation bar and
+// task list; the decisions themselves live in the core's ProjectSession and
+// in the shell's plain helpers.
+class TFrmMain : public TfrmShell {
+    Q_OBJECT
+public:
+    struct Options {
+        QString programDir;       // with a trailing separator
+        bool authoringMode = false; // "/saveform"
+        QString startProject;     // an existing file named on the command line
+        QString upgradeUrl;       // the new-version query's prefix; AppInfo's when empty
+        bool registerFileType = true;
+    };
+
+    explicit TFrmMain(Options options, QWidget* parent = nullptr);
+    ~TFrmMain() override;
+
+    // The project commands, as their menu items and buttons run them.
+    void NewCommand();
+    void OpenCommand();
+    void SaveCommand();
+    void SaveAsCommand();
+    void CompileCommandRun();
+    // A project file or a folder given by a drop or File > Recent Projects:
+    // the save question, then the file opened or a new project from the folder.
+    void OpenPath(const QString& path);
+
+    void HelpTopics();
+    void SendMailToSupport();
+    void OpenHomePage();
+    void ShowAbout();
+
+    // The navigation bar's and the task list's clicks.
+    void NavClick(QObject* sender);
+    void TaskClick(QObject* sender);
+
+    // Authoring mode: the texts of every window into the current language file.
+    void SaveFormTexts();
+
+    ProjectFile& Project() { return project_; }
+    ProjectSession& Session() { return session_; }
+    const TMultiLang& Lang() const { return lang_; }
+    const ProjectPages& Pages() const { return pages_; }
+    TfrmLeftBar* NavBar() const { return navBar_; }
+    QToolBar* ToolBar() const { return toolBar_; }
+    QString WebsiteUrl() const { return websiteUrl_; }
+    QString CustomInfo() const { return customInfo_; }
+    // The running new-version check, if any.
+    NewVersionCheck* VersionCheck() const { return versionCheck_; }
+
+signals:
+    // The window has been shown for the first time and its show steps ran.
+    void firstShown();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // A click on the toolbar's empty area (authoring mode).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildMenu();
+    void BuildToolBar();
+    void BuildNavigation();
+    void TranslateWindows();
+    void ReadCustomInfo();
+    void StartVersionCheck();
+    void ToggleCheckNewVersion(bool on);
+    void ShowSheet(Sheet sheet, const char* navLabel);
+    void UpdateCaption();
+    void RefreshRecentMenu();
+    void RememberProject();
+    void LoadStartProject();
+    bool CompileBusy() const;
+    // Runs a command, showing any error it raises in the standard error box.
+    bool Guarded(const std::function<void()>& command);
+
+    Options options_;
+    TMultiLang lang_;
+    ProjectFile project_;
+    SessionDialogs prompts_;
+    ProjectSession session_;
+    AppSettings settings_;
+    QString websiteUrl_;
+    QString customInfo_;
+
+    ProjectPages pages_;
+    TfrmLeftBar* navBar_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    QAction* checkNewVersion_ = nullptr; // N9
+    CompileCommand* compile_ = nullptr;
+    QPointer<NewVersionCheck> versionCheck_;
+    bool shownOnce_ = false;
+};
+
+} // namespace folivo::gui

@@ -1,0 +1,172 @@
+// The main window's project commands: they hand over to the core's
+// ProjectSession and then show what it decided (caption, page, recent list).
+#include "shell/MainWindow.h"
+
+#include "compile/CompileCommand.h"
+#include "pages/SourcePage.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+
+namespace folivo::gui {
+
+namespace {
+
+// A dropped file or folder the window can take: a project file or a folder.
+QString DroppedPath(const QMimeData* data)
+{
+    if (!data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+        return {};
+    const QFileInfo info(data->urls().first().toLocalFile());
+    if (info.isDir() || (info.isFile() && info.suffix().compare(QLatin1String("ebp"), Qt::CaseInsensitive) == 0))
+        return info.absoluteFilePath();
+    return {};
+}
+
+} // namespace
+
+void TFrmMain::NewCommand()
+{
+    if (CompileBusy())
+        return;
+    bool made = false;
+    Guarded([this, &made] { made = session_.New(); });
+    if (made) {
+        ShowSheet(tbBasic, "lblBasic");
+        pages_.source->Browse();
+    }
+    UpdateCaption();
+}
+
+void TFrmMain::OpenCommand()
+{
+    if (CompileBusy())
+        return;
+    bool opened = false;
+    const bool ok = Guarded([this, &opened] { opened = session_.Open(); });
+    if (opened || !ok)
+        ShowSheet(tbBasic, "lblBasic");
+    if (opened)
+        RememberProject();
+    UpdateCaption();
+}
+
+void TFrmMain::SaveCommand()
+{
+    bool written = false;
+    Guarded([this, &written] { written = session_.Save(); });
+    if (!written)
+        return;
+    RememberProject();
+    UpdateCaption();
+}
+
+void TFrmMain::SaveAsCommand()
+{
+    bool written = false;
+    Guarded([this, &written] { written = session_.SaveAs(); });
+    if (written)
+        RememberProject();
+    UpdateCaption();
+}
+
+void TFrmMain::OpenPath(const QString& path)
+{
+    if (CompileBusy())
+        return;
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        bool made = false;
+        Guarded([this, &made] { made = session_.New(); });
+        if (made) {
+            ShowSheet(tbBasic, "lblBasic");
+            // Scanned off the window's thread, as the Browse button scans.
+            pages_.source->ChooseFolder(QDir::toNativeSeparators(info.absoluteFilePath()));
+        }
+        UpdateCaption();
+        return;
+    }
+    bool goOn = false;
+    Guarded([this, &goOn] { goOn = session_.QuerySaveChanges(); });
+    if (!goOn)
+        return;
+    const bool ok = Guarded([this, &path] { session_.Load(path.toStdString()); });
+    ShowSheet(tbBasic, "lblBasic");
+    if (ok)
+        RememberProject();
+    UpdateCaption();
+}
+
+void TFrmMain::LoadStartProject()
+{
+    if (options_.startProject.isEmpty())
+        return;
+    // The caption stays the product title after a project named on the
+    // command line, as after any start.
+    if (Guarded([this] { session_.Load(options_.startProject.toStdString()); }))
+        RememberProject();
+}
+
+void TFrmMain::UpdateCaption()
+{
+    if (const auto caption = session_.Caption())
+        setWindowTitle(QString::fromStdString(*caption));
+}
+
+void TFrmMain::RememberProject()
+{
+    if (session_.FileName().empty())
+        return;
+    settings_.AddRecentProject(QString::fromStdString(session_.FileName()));
+    RefreshRecentMenu();
+}
+
+void TFrmMain::RefreshRecentMenu()
+{
+    recentMenu_->clear();
+    const QStringList recent = settings_.RecentProjects();
+    for (int i = 0; i < recent.size(); ++i) {
+        const QString path = recent.at(i);
+        QAction* item = recentMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()));
+        item->setToolTip(path);
+        item->setData(path);
+        connect(item, &QAction::triggered, this, [this, path] { OpenPath(path); });
+    }
+    recentMenu_->setEnabled(!recent.isEmpty());
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event)
+{
+    bool mayClose = false;
+    if (!CompileBusy())
+        Guarded([this, &mayClose] { mayClose = session_.MayClose(); });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    settings_.SetWindowGeometry(saveGeometry());
+    event->accept();
+}
+
+void TFrmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedPath(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TFrmMain::dropEvent(QDropEvent* event)
+{
+    const QString path = DroppedPath(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    OpenPath(path);
+}
+
+} // namespace folivo::gui

@@ -1,0 +1,574 @@
+// The source page through its real widgets: the folder chosen through the
+// dialog seam, the tick rules by mouse and keyboard, drops into the table of
+// contents, its buttons, Auto TOC and the enable-TOC rule.
+#include "pages/SourcePage.h"
+
+#include "models/SourceTreeModel.h"
+#include "models/TocTreeModel.h"
+#include "pages/TreeViews.h"
+#include "PageFixture.h"
+#include "ScriptedDialogs.h"
+#include "TempDir.h"
+
+#include <QAbstractProxyModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QToolButton>
+
+#include <filesystem>
+
+using namespace folivo;
+using namespace folivo::gui;
+using folivo::gui::test::ScriptedDialogs;
+
+namespace {
+
+// The page bound to a fresh project, shown, with a folder of its own.
+struct Fixture {
+    folivo::test::TempDir dir;
+    std::unique_ptr<TMultiLang> lang = gui::test::ProgramLanguage();
+    ProjectFile project {"eBook"};
+    ScriptedDialogs dialogs;
+    TfrmSource page;
+
+    Fixture()
+    {
+        dir.Write("index.html", "<html><head><title>Home</title></head></html>");
+        dir.Write("Readme.TXT", "read me");
+        dir.Write("pic.jpg", "jpeg");
+        dir.Write("sub/a.htm", "<p>no title</p>");
+        dir.Write("sub/b.htm", "<title>B</title>");
+        std::filesystem::create_directory(dir / "empty");
+        page.Bind(project, *lang);
+        page.resize(1000, 640);
+        page.show();
+    }
+
+    SourceView* Files() const { return page.findChild<SourceView*>("tvlSource"); }
+    TocView* Toc() const { return page.findChild<TocView*>("tvlToc"); }
+    template <class W> W* Get(const char* name) const { return page.findChild<W*>(name); }
+
+    bool ChooseFolder(const std::string& folder)
+    {
+        dialogs.FileNames.push_back(QString::fromStdString(folder));
+        QSignalSpy done(&page, &TfrmSource::workFinished);
+        QTest::mouseClick(page.BrowseButton(), Qt::LeftButton);
+        return done.count() == 1 || done.wait(5000);
+    }
+    bool Click(const char* name)
+    {
+        QSignalSpy done(&page, &TfrmSource::workFinished);
+        QTest::mouseClick(Get<QAbstractButton>(name), Qt::LeftButton);
+        return done.count() == 1 || done.wait(5000);
+    }
+
+    // The file tree's row of the entry named so, in the view's own model.
+    QModelIndex FileRow(const QString& name, const QModelIndex& parent = {}) const
+    {
+        const QAbstractItemModel* model = Files()->model();
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            if (index.data().toString() == name)
+                return index;
+            if (const QModelIndex inner = FileRow(name, index); inner.isValid())
+                return inner;
+        }
+        return {};
+    }
+    Qt::CheckState Tick(const QString& name, int column) const
+    {
+        return Qt::CheckState(FileRow(name).siblingAtColumn(column).data(Qt::CheckStateRole).toInt());
+    }
+    bool HasTickBox(const QString& name, int column) const
+    {
+        return FileRow(name).siblingAtColumn(column).data(Qt::CheckStateRole).isValid();
+    }
+    // A mouse click on the tick box of a cell, where the style draws it.
+    void ClickTick(const QString& name, int column)
+    {
+        SourceView* view = Files();
+        const QModelIndex cell = FileRow(name).siblingAtColumn(column);
+        view->scrollTo(cell);
+        QStyleOptionViewItem option;
+        option.initFrom(view->viewport());
+        option.rect = view->visualRect(cell);
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, box.center());
+    }
+
+    TreeNode* TocEntry(const std::string& title) const
+    {
+        const Tree& tree = project.Toc.Nodes();
+        for (size_t i = 0; i < tree.Count(); ++i) {
+            if (tree.NodeAt(i)->Value(TocColumn::Toc).Text() == title)
+                return tree.NodeAt(i);
+        }
+        return nullptr;
+    }
+    QModelIndex TocIndex(const TreeNode* entry) const
+    {
+        return static_cast<TocTreeModel*>(Toc()->model())->IndexOf(entry);
+    }
+    std::vector<std::string> Children(const TreeNode* entry) const
+    {
+        std::vector<std::string> titles;
+        for (size_t row = 0; row < entry->ChildCount(); ++row)
+            titles.push_back(entry->Child(row)->Value(TocColumn::Toc).Text());
+        return titles;
+    }
+
+    // A drag from the file tree (or the TOC itself) let go over a point of the TOC.
+    bool Drop(QMimeData* data, const QPoint& point)
+    {
+        QWidget* target = Toc()->viewport();
+        QDragEnterEvent enter(point, Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(point, Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &move);
+        if (!move.isAccepted())
+            return false;
+        QDropEvent drop(point, Qt::CopyAction, data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &drop);
+        return drop.isAccepted();
+    }
+    QMimeData* DragFiles(const QStringList& names) const
+    {
+        QModelIndexList rows;
+        for (const QString& name : names)
+            rows.append(FileRow(name));
+        return Files()->model()->mimeData(rows);
+    }
+};
+
+} // namespace
+
+class SourcePageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void withoutFolderOnlyBrowseWorks();
+    void browseShowsTheFolder();
+    void cancelledDialogsChangeNothing();
+    void tickRulesByMouseAndKeys();
+    void columnShares();
+    void filterBoxNarrowsTheTree();
+    void recordsFollowTheControls();
+    void dropsIntoTheToc();
+    void tocButtons();
+    void tocKeys();
+    void autoTocAndItsUndo();
+    void enableTocRule();
+    void refreshOfAVanishedFolderLeavesTheRoot();
+};
+
+void SourcePageTest::withoutFolderOnlyBrowseWorks()
+{
+    Fixture f;
+    QVERIFY(f.page.BrowseButton()->isEnabled());
+    for (const char* name : {"btnRefresh", "btnOutPut", "btnCompile"})
+        QVERIFY2(!f.Get<QWidget>(name)->isEnabled(), name);
+    QVERIFY(!f.Get<QWidget>("cboCompress")->isEnabled());
+    QVERIFY(!f.Files()->isEnabled());
+    QVERIFY(!f.page.EnableTocBox()->isEnabled());
+    QCOMPARE(f.Get<QSplitter>("splitter")->sizes()[1], 0);
+    gui::test::Screenshot(f.page, "source-page-empty");
+}
+
+void SourcePageTest::browseShowsTheFolder()
+{
+    Fixture f;
+    QVERIFY(f.ChooseFolder(f.dir.Path()));
+    QCOMPARE(f.dialogs.FileDialogs, QStringList {"Choose The Root Folder"});
+    QCOMPARE(f.Get<QLineEdit>("edtSource")->text(), QString::fromStdString(f.dir.Folder()));
+    QCOMPARE(f.Get<QLineEdit>("edtOutPut")->text(), QString::fromStdString(f.dir.Folder() + "eBook"));
+    QCOMPARE(f.project.Records.Source.SourceDir(), f.dir.Folder());
+    // Folders first, then the folder's own files; all expanded.
+    const QModelIndex root = f.Files()->model()->index(0, 0);
+    QCOMPARE(root.data().toString(), "eBook");
+    QCOMPARE(f.Files()->model()->rowCount(root), 5);
+    QVERIFY(f.Files()->isExpanded(f.FileRow("sub")));
+    QCOMPARE(f.Tick("index.html", SourceTreeModel::Include), Qt::Checked);
+    QCOMPARE(f.Tick("index.html", SourceTreeModel::Search), Qt::Checked);
+    QCOMPARE(f.Tick("Readme.TXT", SourceTreeModel::Search), Qt::Unchecked);
+    for (const char* name : {"btnRefresh", "btnOutPut", "btnCompile", "cboCompress", "chkEnableToc"})
+        QVERIFY2(f.Get<QWidget>(name)->isEnabled(), name);
+    // The visible columns, in the page's order, under the translator's captions.
+    QHeaderView* header = f.Files()->header();
+    QVERIFY(header->isSectionHidden(SourceTreeModel::RealPath));
+    QVERIFY(header->isSectionHidden(SourceTreeModel::IsDir));
+    QCOMPARE(f.Files()->model()->headerData(SourceTreeModel::Source, Qt::Horizontal).toString(), "Source");
+    QVERIFY(!header->sectionsMovable());
+    gui::test::Screenshot(f.page, "source-page-folder");
+}
+
+void SourcePageTest::cancelledDialogsChangeNothing()
+{
+    Fixture f;
+    QVERIFY(f.ChooseFolder(f.dir.Path()));
+    const SourceInfo before = f.project.Records.Source;
+    f.dialogs.FileNames.push_back(QString());
+    QTest::mouseClick(f.page.BrowseButton(), Qt::LeftButton);
+    f.dialogs.FileNames.push_back(QString());
+    QTest::mouseClick(f.Get<QPushButton>("btnOutPut"), Qt::LeftButton);
+    QVERIFY(!f.page.Working());
+    QVERIFY(f.project.Records.Source == before);
+
+    f.dialogs.FileNames.push_back("/books/out/My Book");
+    QTest::mouseClick(f.Get<QPushButton>("btnOutPut"), Qt::LeftButton);
+    QCOMPARE(f.Get<QLineEdit>("edtOutPut")->text(), "/books/out/My Book");
+    QCOMPARE(f.project.Records.Source.OutputFile(), "/books/out/My Book");
+}
+
+void SourcePageTest::tickRulesByMouseAndKeys()
+{
+    Fixture f;
+    QVERIFY(f.ChooseFolder(f.dir.Path()));
+    // The empty folder is met first, then index.html: the start page.
+    QCOMPARE(f.Tick("index.html", SourceTreeModel::Start), Qt::Checked);
+
+    // The start page's Include cannot be cleared; another page becomes the start.
+    f.ClickTick("index.html", SourceTreeModel::Include);
+    QCOMPARE(f.Tick("index.html", SourceTreeModel::Include), Qt::Checked);
+    f.ClickTick("a.htm", SourceTreeModel::Start);
+    QCOMPARE(f.Tick("a.htm", SourceTreeModel::Start), Qt::Checked);
+    QCOMPARE(f.Tick("index.html", SourceTreeModel::Start), Qt::Unchecked);
+    // A click on the start page's own Start does nothing.
+    f.ClickTick("a.htm", SourceTreeModel::Start);
+    QCOMPARE(f.Tick("a.htm", SourceTreeModel::Start), Qt::Checked);
+
+    // Unticking Include clears Search and hides the other boxes; ticking it
+    // again leaves Search unticked.
+    f.ClickTick("b.htm", SourceTreeModel::Include);
+    QCOMPARE(f.Tick("b.htm", SourceTreeModel::Include), Qt::Unchecked);
+    QVERIFY(!f.HasTickBox("b.htm", SourceTreeModel::Search));
+    f.ClickTick("b.htm", SourceTreeModel::Include);
+    QCOMPARE(f.Tick("b.htm", SourceTreeModel::Search), Qt::Unchecked);
+    // Folders and the root have no boxes.
+    QVERIFY(!f.HasTickBox("sub", SourceTreeModel::Include));
+    QVERIFY(!f.HasTickBox("eBook", SourceTreeModel::Search));
+
+    // Space clicks the cell in focus; on the name it clicks Include.
+    SourceView* view = f.Files();
+    view->setFocus();
+    view->setCurrentIndex(f.FileRow("pic.jpg"));
+    QTest::keyClick(view, Qt::Key_Space);
+    QCOMPARE(f.Tick("pic.jpg", SourceTreeModel::Include), Qt::Unchecked);
+    QTest::keyClick(view, Qt::Key_Space);
+    QCOMPARE(f.Tick("pic.jpg", SourceTreeModel::Include), Qt::Checked);
+    view->setCurrentIndex(f.FileRow("pic.jpg").siblingAtColumn(SourceTreeModel::Search));
+    QTest::keyClick(view, Qt::Key_Space);
+    QCOMPARE(f.Tick("pic.jpg", SourceTreeModel::Search), Qt::Checked);
+    view->setCurrentIndex(f.FileRow("a.htm").siblingAtColumn(SourceTreeModel::Include));
+    QTest::keyClick(view, Qt::Key_Space);
+    QCOMPARE(f.Tick("a.htm", SourceTreeModel::Include), Qt::Checked);
+
+    // What the compile reads follows the ticks.
+    QCOMPARE(f.project.Files.GetStartPage(f.dir.Folder()), "sub\\a.htm");
+}
+
+void SourcePageTest::columnShares()
+{
+    // 55 % and 10 %, to the nearest pixel with halves to even.
+    QCOMPARE(SourceView::Share(1000, 55), 550);
+    QCOMPARE(SourceView::Share(1001, 55), 551);  // 550.55
+    QCOMPARE(SourceView::Share(110, 55), 60);    // 60.5 -> 60
+    QCOMPARE(SourceView::Share(130, 55), 72);    // 71.5 -> 72
+    QCOMPARE(SourceView::Share(25, 10), 2);      // 2.5 -> 2
+    QCOMPARE(SourceView::Share(35, 10), 4);      // 3.5 -> 4
+    QCOMPARE(SourceView::Share(0, 10), 0);
+
+    Fixture f;
+    QVERIFY(f.ChooseFolder(f.dir.Path()));
+    SourceView* view = f.Files();
+    const int width = view->viewport()->width();
+    QCOMPARE(view->header()->sectionSize(SourceTreeModel::Source), SourceView::Share(width, 55));
+    for (int column : {SourceTreeModel::Start, SourceTreeModel::Search, SourceTreeModel::Include})
+        QCOMPARE(view->header()->sectionSize(column), SourceView::Share(width, 10));
+    f.page.resize(700, 500);
+    QTRY_COMPARE(view->header()->sectionSize(SourceTreeModel::Source), SourceView::Share(view->viewport()->width(), 55));
+}
+
+void SourcePageTest::filterBoxNarrowsTheTree()
+{
+    Fixture f;
+    QVERIFY(f.ChooseFolder(f.dir.Path()));
+    QTest::keyClicks(f.Get<QLineEdit>("edtFilter"), "B.H");
+    const QAbstractItemModel* model = f.Files()->model();
+    const QModelIndex root = model->index(0, 0);
+    QCOMPARE(model->rowCount(root), 1);
+    QCOMPARE(model->rowCount(model->index(0, 0, root)), 1);
+    QVERIFY(f.FileRow("b.htm").isValid());
+    // Ticks through the filter still reach the project.
+    f.ClickTick("b.htm", SourceTreeModel::Search);
+    QCOMPARE(f.Tick("b.htm", SourceTreeModel::Search), Qt::Unchecked);
+    gui::test::Screenshot(f.page, "source-page-filter");
+    f.Get<QLineEdit>("edtFilter")->clear();
+    QCOMPARE(model->rowCount(root), 5);
+}
+
+void SourcePageTest::recordsFollowTheControls()
+{
+    Fixture f;
+    QVERIFY(f.ChooseFolder(f.dir.Path()));
+    auto* compress = f.Get<QComboBox>("cboCompress");
+    QCOMPARE(compress->count(), 4);
+    // Chosen by keys, as the user chooses: each position has its code.
+    compress->setFocus();
+    QCOMPARE(compress->currentIndex(), 0);
+    QCOMPARE(int(f.project.Records.Source.CompressLevel()), 2);
+    for (int code : {0, 1, 3}) {
+        QTest::keyClick(compress, Qt::Key_Down);
+        QCOMPARE(int(f.project.Records.Source.CompressLevel()), code);
+    }
+    QTest::keyClick(compress, Qt::Key_Home);
+    QCOMPARE(int(f.project.Records.Source.CompressLevel()), 2);
+    QCOMPARE(compress->itemText(0), "Default(Recommended)");
+    // A record's code picks the list position; an unknown code keeps it.
+    f.project.Records.Source.SetCompressLevel(3);
+    f.project.NotifyChanged();
+    QCOMPARE(compress->currentIndex(), 3);
+    f.project.Records.Source.SetCompressLevel(7);
+    f.project.NotifyChanged();
+    QCOMPARE(compress->currentIndex(), 3);
+
+    QSignalSpy compile(&f.page, &TfrmSource::compileRequested);
+    QTest::mouseClick(f.Get<QPushButton>("btnCompile"), Qt::LeftButton);
+    QCOMPARE(compile.count(), 1);
+}
+
+void SourcePageTest::dropsIntoTheToc()
+{
+    Fixture f;
+    QVERIFY(f.ChooseFolder(f.dir.Path()));
+    QTest::mouseClick(f.page.EnableTocBox(), Qt::LeftButton);
+    TreeNode* root = f.project.Toc.Root();
+    const QPoint onRoot = f.Toc()->visualRect(f.TocIndex(root)).center();
+
+    // One page: titled from its HTML title, with its book path.
+    std::unique_ptr<QMimeData> one(f.DragFiles({"index.html"}));
+    QVERIFY(f.Drop(one.get(), onRoot));
+    QCOMPARE(f.Children(root), std::vector<std::string> {"Home"});
+    QCOMPARE(root->Child(0)->Value(TocColumn::ResPath).Text(), "index.html");
+
+    // Several at once, below an entry: a page without a title element gives
+    // an empty title, a picture its name; the target is expanded.
+    const QPoint onHome = f.Toc()->visualRect(f.TocIndex(root->Child(0))).center();
+    std::unique_ptr<QMimeData> several(f.DragFiles({"a.htm", "pic.jpg"}));
+    QVERIFY(f.Drop(several.get(), onHome));
+    QCOMPARE(f.Children(root->Child(0)), (std::vector<std::string> {"", "pic.jpg"}));
+    QCOMPARE(root->Child(0)->Child(0)->Value(TocColumn::ResPath).Text(), "sub\\a.htm");
+    QVERIFY(f.Toc()->isExpanded(f.TocIndex(root->Child(0))));
+
+    // An empty folder can be dragged; a folder with files cannot.
+    std::unique_ptr<QMimeData> folder(f.DragFiles({"empty"}));
+    QVERIFY(folder);
+    QVERIFY(f.Drop(folder.get(), onRoot));
+    QCOMPARE(f.Children(root), (std::vector<std::string> {"Home", "empty"}));
+    QVERIFY(!std::unique_ptr<QMimeData>(f.DragFiles({"sub"})));
+
+    // Below the last entry there is none under the point: refused.
+    std::unique_ptr<QMimeData> refused(f.DragFiles({"b.htm"}));
+    QVERIFY(!f.Drop(refused.get(), QPoint(10, f.Toc()->viewport()->height() - 5)));
+    QCOMPARE(f.project.Toc.Nodes().Count(), size_t(5));
+
+    // An entry dragged inside the tree: onto the middle of a row it becomes
+    // that row's last child; onto its top edge it goes before it.
+    auto* model = static_cast<TocTreeModel*>(f.Toc()->model());
+    TreeNode* empty = f.TocEntry("empty");
+    TreeNode* home = f.TocEntry("Home");
+    std::unique_ptr<QMimeData> entry(model->mimeData({f.TocIndex(empty)}));
+    QVERIFY(f.Drop(entry.get(), f.Toc()->visualRect(f.TocIndex(home)).center()));
+    QCOMPARE(empty->Parent(), home);
+    QCOMPARE(f.Children(home).back(), "empty");
+    entry.reset(model->mimeData({f.TocIndex(empty)}));
+    QVERIFY(f.Drop(entry.get(), f.Toc()->visualRect(f.TocIndex(home)).topLeft() + QPoint(20, 1)));
+    QCOMPARE(f.Children(root), (std::vector<std::string> {"empty", "Home"}));
+    gui::test::Screenshot(f.page, "source-page-toc");
+}
+
+void SourcePageTest::tocButtons()
+{
+    Fixture f;
+    QVERIFY(f.ChooseFolder(f.dir.Path()));
+    QTest::mouseClick(f.page.EnableTocBox(), Qt::LeftButton);
+    TocView* toc = f.Toc();
+    TreeNode* root = f.project.Toc.Root();
+    const auto focus = [&](TreeNode* entry) { toc->setCurrentIndex(f.TocIndex(entry)); };
+    const auto click = [&](const char* name) { QTest::mouseClick(f.Get<QToolButton>(name), Qt::LeftButton); };
+
+    focus(root);
+    click("btnInsert"); // last child of the root, each time
+    click("btnInsert");
+    QCOMPARE(f.Children(root), (std::vector<std::string> {"New Document", "New Document"}));
+    TreeNode* first = root->Child(0);
+    TreeNode* second = root->Child(1);
+    focus(second);
+    click("btnInsert"); // right before the focused entry
+    QCOMPARE(root->ChildCount(), size_t(3));
+    QCOMPARE(root->Child(2), second);
+    f.project.Toc.Delete(root->Child(1));
+    focus(first);
+    click("btnChild");
+    QCOMPARE(first->ChildCount(), size_t(1));
+    QVERIFY(toc->isExpanded(f.TocIndex(first)));
+    f.project.Toc.Nodes().SetValue(first, TocColumn::Toc, "first");
+    f.project.Toc.Nodes().SetValue(second, TocColumn::Toc, "second");
+
+    focus(first);
+    click("btnDown");
+    QCOMPARE(f.Children(root), (std::vector<std::string> {"second", "first"}));
+    click("btnUp");
+    QCOMPARE(f.Children(root), (std::vector<std::string> {"first", "second"}));
+    click("btnBottom");
+    QCOMPARE(f.Children(root), (std::vector<std::string> {"second", "first"}));
+    click("btnTop");
+    QCOMPARE(f.Children(root), (std::vector<std::string> {"first", "second"}));
+    // The root does not go anywhere, nor away.
+    focus(root);
+    click("btnUp");
+    click("btnDelete");
+    QCOMPARE(f.project.Toc.Root(), root);
+    focus(first);
+    click("btnDelete"); // with its sub-entry
+    QCOMPARE(f.Children(root), std::vector<std::string> {"second"});
+    QCOMPARE(f.project.Toc.Nodes().Count(), size_t(2));
+    click("btnClear");
+    QCOMPARE(f.project.Toc.Nodes().Count(), size_t(1));
+    QCOMPARE(f.project.Toc.Root()->Value(TocColumn::Toc).Text(), "eBook");
+}
+
+void SourcePageTest::tocKeys()
+{
+    Fixture f;
+    QVERIFY(f.ChooseFolder(f.dir.Path()));
+    QTest::mouseClick(f.page.EnableTocBox(), Qt::LeftButton);
+    TreeNode* entry = f.project.Toc.Insert(f.project.Toc.Root(), "old");
+    TocView* toc = f.Toc();
+    toc->setFocus();
+    toc->setCurrentIndex(f.TocIndex(entry));
+
+    // F2 renames in place.
+    QTest::keyClick(toc, Qt::Key_F2);
+    auto* editor = toc->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "Chapter one");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(entry->Value(TocColumn::Toc).Text(), "Chapter one"); // the view commits on its next turn
+    // The root's path is not editable.
+    toc->setCurrentIndex(f.TocIndex(f.project.Toc.Root()).siblingAtColumn(TocTreeModel::Path));
+    QTRY_VERIFY(!toc->viewport()->findChild<QLineEdit*>());
+    QTest::keyClick(toc, Qt::Key_F2);
+    QVERIFY(!toc->viewport()->findChild<QLineEdit*>());
+
+    // Delete removes the focused entry, never the root.
+    toc->setCurrentIndex(f.TocIndex(f.project.Toc.Root()));
+    QTest::keyClick(toc, Qt::Key_Delete);
+    QCOMPARE(f.project.Toc.Nodes().Count(), size_t(2));
+    toc->setCurrentIndex(f.TocIndex(entry));
+    QTest::keyClick(toc, Qt::Key_Delete);
+    QCOMPARE(f.project.Toc.Nodes().Count(), size_t(1));
+}
+
+void SourcePageTest::autoTocAndItsUndo()
+{
+    Fixture f;
+    QVERIFY(f.ChooseFolder(f.dir.Path()));
+    auto* autoToc = f.Get<QPushButton>("btnAuto");
+    auto* undo = f.Get<QPushButton>("btnUndoAuto");
+    QVERIFY(!autoToc->isEnabled()); // until the table is enabled
+    QTest::mouseClick(f.page.EnableTocBox(), Qt::LeftButton);
+    QVERIFY(autoToc->isEnabled());
+    f.ClickTick("b.htm", SourceTreeModel::Include);
+    TreeNode* mine = f.project.Toc.Insert(f.project.Toc.Root(), "mine");
+    (void)mine;
+
+    QVERIFY(f.Click("btnAuto"));
+    // Folder entries first, then the included files of the folder itself.
+    TreeNode* root = f.project.Toc.Root();
+    QCOMPARE(f.Children(root), (std::vector<std::string> {"sub", "Home", "pic.jpg", "Readme.TXT"}));
+    QCOMPARE(f.Children(root->Child(0)), std::vector<std::string> {"a.htm"});
+    QVERIFY(f.Toc()->isExpanded(f.TocIndex(root->Child(0))));
+    QVERIFY(undo->isEnabled());
+    gui::test::Screenshot(f.page, "source-page-autotoc");
+
+    // Undo once brings back the table as it was.
+    QTest::mouseClick(undo, Qt::LeftButton);
+    QCOMPARE(f.Children(f.project.Toc.Root()), std::vector<std::string> {"mine"});
+    QVERIFY(!undo->isEnabled());
+
+    // An edit after Auto TOC ends the chance to undo it.
+    QVERIFY(f.Click("btnAuto"));
+    QVERIFY(undo->isEnabled());
+    f.project.Toc.Insert(f.project.Toc.Root(), "edited");
+    QVERIFY(!undo->isEnabled());
+
+    // A page that cannot be read: its name in one box, the table as it was.
+    const std::string locked = f.dir.Write("zz.htm", "<title>Z</title>");
+    QVERIFY(f.ChooseFolder(f.dir.Path()));
+    QVERIFY(autoToc->isEnabled());
+    std::filesystem::remove(locked);
+    std::filesystem::create_directory(locked); // the entry stays a file in the tree, but cannot be read
+    const size_t before = f.project.Toc.Nodes().Count();
+    QVERIFY(f.Click("btnAuto"));
+    QCOMPARE(f.dialogs.Messages.size(), 1);
+    QVERIFY(f.dialogs.Messages[0].Text.contains("zz.htm"));
+    QCOMPARE(f.project.Toc.Nodes().Count(), before);
+}
+
+void SourcePageTest::enableTocRule()
+{
+    Fixture f;
+    QVERIFY(f.ChooseFolder(f.dir.Path()));
+    auto* enable = f.page.EnableTocBox();
+    auto* show = f.Get<QCheckBox>("chkShowToc");
+    auto* splitter = f.Get<QSplitter>("splitter");
+    QVERIFY(!enable->isChecked());
+    QVERIFY(!show->isEnabled());
+    QCOMPARE(splitter->sizes()[1], 0);
+
+    QTest::mouseClick(enable, Qt::LeftButton);
+    QVERIFY(f.project.Records.Source.EnableToc());
+    QVERIFY(show->isEnabled());
+    QCOMPARE(splitter->sizes()[1], splitter->width() / 2);
+    QTest::mouseClick(show, Qt::LeftButton);
+    QVERIFY(f.project.Records.Source.ShowToc());
+    f.project.Toc.Insert(f.project.Toc.Root(), "kept");
+
+    // Unticking unticks and disables "Show TOC at Startup" and Auto TOC,
+    // and keeps every entry.
+    QTest::mouseClick(enable, Qt::LeftButton);
+    QVERIFY(!show->isChecked());
+    QVERIFY(!show->isEnabled());
+    QVERIFY(!f.Get<QPushButton>("btnAuto")->isEnabled());
+    QVERIFY(!f.project.Records.Source.ShowToc());
+    QCOMPARE(f.project.Toc.Nodes().Count(), size_t(2));
+    QCOMPARE(splitter->sizes()[1], 0);
+}
+
+void SourcePageTest::refreshOfAVanishedFolderLeavesTheRoot()
+{
+    Fixture f;
+    const std::string folder = f.dir / "book";
+    std::filesystem::create_directory(folder);
+    f.dir.Write("book/page.htm", "x");
+    QVERIFY(f.ChooseFolder(folder));
+    f.project.Toc.Insert(f.project.Toc.Root(), "kept");
+    std::filesystem::remove_all(folder);
+    QVERIFY(f.Click("btnRefresh"));
+    QCOMPARE(f.Files()->model()->rowCount(), 1);
+    QCOMPARE(f.Files()->model()->rowCount(f.Files()->model()->index(0, 0)), 0);
+    QCOMPARE(f.project.Toc.Nodes().Count(), size_t(2)); // the table is not touched
+    QVERIFY(f.dialogs.Messages.isEmpty());
+}
+
+QTEST_MAIN(SourcePageTest)
+#include "SourcePageTest.moc"

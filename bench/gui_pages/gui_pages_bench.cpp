@@ -5,12 +5,15 @@
 //   compile  a folder (default: the Python documentation) compiled through the
 //            window against the same compile without one, in process and, when
 //            folivo-cli is built, as the command line            goal <= 1.1 x, GUI stall < 50 ms
+//   open     that project opened in the main window (File > Open's work, all of
+//            it on the window's thread, so its time is the window's stall)     goal < 100 ms
 // Usage: gui_pages_bench [--runs N] [--folder DIR] [--cli PATH]
 #include "common/Dialogs.h"
 #include "compile/CompileCommand.h"
 #include "localization/MessageTable.h"
 #include "localization/MultiLang.h"
 #include "pages/SourcePage.h"
+#include "shell/MainWindow.h"
 #include "pages/TreeViews.h"
 #include "book/CompileProject.h"
 #include "project/ProjectFile.h"
@@ -144,6 +147,8 @@ private:
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir settingsHome; // the main window's settings stay out of the user's own
+    qputenv("XDG_CONFIG_HOME", settingsHome.path().toUtf8());
     QApplication app(argc, argv);
     int runs = 3;
     QString folder = "/usr/share/doc/python3.11-doc/html";
@@ -271,5 +276,25 @@ int main(int argc, char** argv)
                 ratio, ratio <= 1.1 ? "ok" : "MISSED");
     std::printf("         longest GUI stall %.1f ms   goal < 50 ms  %s\n", worstStall,
                 worstStall < 50 ? "ok" : "MISSED");
+
+    // The same project opened in the main window, pages shown.
+    TFrmMain::Options options;
+    options.programDir = FOLIVO_PROGRAM_DIR;
+    options.registerFileType = false;
+    std::vector<double> opens;
+    for (int run = 0; run < runs; ++run) {
+        TFrmMain main(options);
+        main.show();
+        QApplication::processEvents();
+        QElapsedTimer clock;
+        clock.start();
+        main.OpenPath(QString::fromStdString(projectFile));
+        QApplication::processEvents();
+        opens.push_back(double(clock.nsecsElapsed()) / 1e6);
+        if (main.Session().FileName() != projectFile)
+            qFatal("the project did not open");
+    }
+    std::printf("open     the project in the main window       median %8.1f ms   goal < 100 ms   %s\n",
+                Median(opens), Median(opens) < 100 ? "ok" : "MISSED");
     return 0;
 }

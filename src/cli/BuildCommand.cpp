@@ -9,6 +9,7 @@
 #include "io/Error.h"
 #include "io/Paths.h"
 #include "project/ProjectFile.h"
+#include "project/ProjectText.h"
 
 #include <chrono>
 #include <cstdio>
@@ -32,7 +33,7 @@ struct BuildOptions {
 int RunBuild(const BuildOptions& o)
 {
     ProjectFile project(BookText());
-    project.Open(AbsolutePath(o.Project));
+    OpenProjectOrText(project, AbsolutePath(o.Project));
     ProjectRecords records = project.Collect();
     if (records.Source.SourceDir().empty())
         throw Error("The project \"" + AbsolutePath(o.Project) + "\" has no source folder");

@@ -71,28 +71,4 @@ std::string FormatDateTime(double dateTime, bool isoSeparator)
     return text;
 }
 
-std::optional<uint8_t> CompressionCode(std::string_view name)
-{
-    if (name == "default")
-        return 2;
-    if (name == "none")
-        return 0;
-    if (name == "fastest")
-        return 1;
-    if (name == "smallest")
-        return 3;
-    return std::nullopt;
-}
-
-std::string CompressionName(uint8_t code)
-{
-    switch (code) {
-    case 0: return "none";
-    case 1: return "fastest";
-    case 2: return "default";
-    case 3: return "smallest";
-    default: return "unknown";
-    }
-}
-
 } // namespace folivo::cli

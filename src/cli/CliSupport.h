@@ -3,9 +3,7 @@
 #include "localization/MultiLang.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
 namespace folivo::cli {
 
@@ -33,9 +31,5 @@ std::string BookText();
 std::string FormatSize(uint64_t bytes);
 // A record's date-time as local "yyyy-mm-dd hh:mm:ss", or with a "T" between.
 std::string FormatDateTime(double dateTime, bool isoSeparator = false);
-
-// Compression choices of the command line and the records' codes.
-std::optional<uint8_t> CompressionCode(std::string_view name); // default 2, none 0, fastest 1, smallest 3
-std::string CompressionName(uint8_t code);                    // "unknown" for other codes
 
 } // namespace folivo::cli

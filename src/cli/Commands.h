@@ -17,5 +17,9 @@ void AddBuildCommand(CLI::App& app, CommandAction& action);
 void AddInfoCommand(CLI::App& app, CommandAction& action);
 void AddExtractCommand(CLI::App& app, CommandAction& action);
 void AddConvertCommand(CLI::App& app, CommandAction& action);
+void AddSetCommand(CLI::App& app, CommandAction& action); // set and get
+void AddFilesCommand(CLI::App& app, CommandAction& action);
+void AddTocCommand(CLI::App& app, CommandAction& action);
+void AddProjectTextCommands(CLI::App& app, CommandAction& action); // export and import
 
 } // namespace folivo::cli

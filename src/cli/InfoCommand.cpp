@@ -5,6 +5,7 @@
 #include "Commands.h"
 #include "Json.h"
 
+#include "book/ProjectFields.h"
 #include "io/Text.h"
 #include "project/BookFile.h"
 
@@ -53,7 +54,7 @@ void WriteJson(BookFile& file, std::ostream& out)
     json.Field("folder", r.Source.SourceDir());
     json.Field("startPage", r.Source.StartPage());
     json.Field("output", r.Source.OutputFile());
-    json.Field("compression", CompressionName(r.Source.CompressLevel()));
+    json.Field("compression", CompressionNameOf(r.Source.CompressLevel()));
     json.Field("compressLevel", r.Source.CompressLevel());
     json.Field("enableToc", r.Source.EnableToc());
     json.Field("showToc", r.Source.ShowToc());
@@ -146,7 +147,7 @@ void WriteText(BookFile& file, std::ostream& out)
     Line(out, "Start page:", s.StartPage().empty() ? "(none)" : s.StartPage());
     Line(out, "Source folder:", s.SourceDir());
     Line(out, "Output:", s.OutputFile());
-    Line(out, "Compression:", CompressionName(s.CompressLevel()) + " (" + std::to_string(s.CompressLevel()) + ")");
+    Line(out, "Compression:", CompressionNameOf(s.CompressLevel()) + " (" + std::to_string(s.CompressLevel()) + ")");
     Line(out, "Contents:", std::string(s.EnableToc() ? "enabled" : "disabled") + (s.ShowToc() ? ", shown at start" : ""));
     Line(out, "Icon:", Chosen(r.Viewer.DefaultIcon(), r.Viewer.IconFile(), "(the reader's own)"));
     Line(out, "Splash:", Chosen(r.Viewer.NoSplash(), r.Viewer.SplashFile(), "(none)"));

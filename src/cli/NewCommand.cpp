@@ -4,12 +4,17 @@
 #include "CliSupport.h"
 #include "Commands.h"
 
+#include "ProjectEdit.h"
+
 #include "book/ProjectChecks.h"
+#include "book/ProjectFields.h"
 #include "io/Error.h"
 #include "io/Paths.h"
 #include "project/ProjectFile.h"
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <iostream>
 #include <memory>
 
@@ -21,70 +26,54 @@ struct NewOptions {
     std::string Source;
     std::string Project;
     bool AutoToc = false;
-    bool ShowToc = false;
-    std::string StartPage;
-    std::string Compression = "default";
-    std::string Output;
-    std::string Title;
-    std::string Icon;
-    std::string Splash;
-    CLI::Option* TitleOption = nullptr;
+    // The page fields given as options, by key; the option tells whether given.
+    std::vector<std::pair<const ProjectField*, CLI::Option*>> FieldOptions;
+    std::map<std::string, std::string> Values;
 };
 
-// The path as the record will hold it: absolute, and refused when it
-// would not fit.
-std::string StorablePath(const std::string& path, const char* what)
+// "startPage" -> "start-page": the option of a field.
+std::string OptionName(std::string_view key)
 {
-    const std::string absolute = AbsolutePath(path);
-    CheckStorablePath(absolute, what);
-    return absolute;
-}
-
-// The Start tick of the source page, on the file with this path below the
-// source folder.
-void ChooseStartPage(ProjectFile& project, const std::string& page)
-{
-    if (!project.Files.ChooseStartPage(page, project.Records.Source.SourceDir()))
-        throw Error("\"" + page + "\" is not a file of the book that can be its start page");
+    std::string name = "--";
+    for (char c : key) {
+        if (std::isupper(uint8_t(c))) {
+            name += '-';
+            name += char(std::tolower(uint8_t(c)));
+        } else {
+            name += c;
+        }
+    }
+    return name;
 }
 
 int RunNew(const NewOptions& o)
 {
-    const std::string source = StorablePath(o.Source, "The source folder");
+    std::vector<FieldAssignment> assignments;
+    for (const auto& [field, option] : o.FieldOptions)
+        if (option->count() > 0)
+            assignments.push_back({field, o.Values.at(std::string(field->Name))});
+    const bool showToc = std::any_of(assignments.begin(), assignments.end(), [](const FieldAssignment& a) {
+        return a.Field->Name == "showToc" && ParseFieldFlag("showToc", a.Value);
+    });
+    const auto enableGiven = std::find_if(assignments.begin(), assignments.end(),
+                                          [](const FieldAssignment& a) { return a.Field->Name == "enableToc"; });
+    const bool enableToc = enableGiven != assignments.end() && ParseFieldFlag("enableToc", enableGiven->Value);
+    if (showToc && !o.AutoToc && !enableToc)
+        throw FieldError("--show-toc needs --auto-toc or --enable-toc");
+    if (o.AutoToc && enableGiven == assignments.end())
+        assignments.push_back({&FindProjectField("enableToc"), "true"});
+
+    const std::string source = AbsolutePath(o.Source);
+    CheckStorablePath(source, "The source folder");
     if (!DirectoryExists(source))
         throw IoError("The source folder \"" + source + "\" does not exist");
     const std::string projectPath = AbsolutePath(o.Project);
 
     ProjectFile project(BookText());
     project.ChooseSourceFolder(source);
-    SourceInfo& info = project.Records.Source;
-    ViewerOption& viewer = project.Records.Viewer;
-    if (!o.StartPage.empty())
-        ChooseStartPage(project, o.StartPage);
-    info.SetCompressLevel(*CompressionCode(o.Compression));
-    if (!o.Output.empty())
-        info.SetOutputFile(StorablePath(o.Output, "The book"));
-    if (o.TitleOption->count() > 0) {
-        viewer.SetTitle(o.Title);
-        viewer.SetDefaultTitle(false);
-    }
-    if (!o.Icon.empty()) {
-        const std::string icon = StorablePath(o.Icon, "The icon");
-        CheckIconFile(icon);
-        viewer.SetIconFile(icon);
-        viewer.SetDefaultIcon(false);
-    }
-    if (!o.Splash.empty()) {
-        const std::string splash = StorablePath(o.Splash, "The splash picture");
-        CheckSplashFile(splash);
-        viewer.SetSplashFile(splash);
-        viewer.SetNoSplash(false);
-    }
-    if (o.AutoToc) {
+    PrintWarnings(SetProjectFields(project, assignments));
+    if (o.AutoToc)
         project.AutoToc();
-        info.SetEnableToc(true);
-        info.SetShowToc(o.ShowToc);
-    }
     if (Interrupted())
         return kExitInterrupted;
 
@@ -105,21 +94,19 @@ void AddNewCommand(CLI::App& app, CommandAction& action)
     CLI::App* sub = app.add_subcommand("new", "Make a project from a folder of pages, as the desktop program's New does");
     sub->add_option("SOURCE_DIR", o->Source, "Folder of the book's pages and files")->required();
     sub->add_option("-o,--project", o->Project, "Project file to write (.ebp)")->required()->type_name("PROJECT.ebp");
-    CLI::Option* autoToc =
-        sub->add_flag("--auto-toc", o->AutoToc, "Build the table of contents from the pages' titles and enable it");
-    sub->add_flag("--show-toc", o->ShowToc, "Show the table of contents when the book opens")->needs(autoToc);
-    sub->add_option("--start-page", o->StartPage,
-                    "The page the book opens with, below SOURCE_DIR (default: the first HTML page found)")
-        ->type_name("PAGE");
-    sub->add_option("--compression", o->Compression, "Compression of the book's files (default: default)")
-        ->check(CLI::IsMember({"default", "none", "fastest", "smallest"}))
-        ->type_name("default|none|fastest|smallest");
-    sub->add_option("--output", o->Output, "The book to write when building (default: SOURCE_DIR/eBook)")
-        ->type_name("BOOK");
-    o->TitleOption = sub->add_option("--title", o->Title, "Window title of the book")->type_name("TEXT");
-    sub->add_option("--icon", o->Icon, "Icon of the book program")->type_name("FILE.ico");
-    sub->add_option("--splash", o->Splash, "Splash picture shown while the book opens (.jpg, .jpeg or .bmp)")
-        ->type_name("FILE");
+    sub->add_flag("--auto-toc", o->AutoToc, "Build the table of contents from the pages' titles and enable it");
+    for (const ProjectField& f : ProjectFields()) {
+        if (f.Kind == FieldKind::Folder)
+            continue;
+        std::string& value = o->Values[std::string(f.Name)];
+        CLI::Option* option = f.Kind == FieldKind::Flag
+                                  ? sub->add_flag(OptionName(f.Name), value, std::string(f.Help))
+                                  : sub->add_option(OptionName(f.Name), value, std::string(f.Help));
+        if (f.Kind != FieldKind::Flag)
+            option->type_name(f.Kind == FieldKind::Path || f.Kind == FieldKind::StartPage ? "PATH" : "VALUE");
+        o->FieldOptions.emplace_back(&f, option);
+    }
+    sub->footer("Every key of `set` is an option: --start-page, --allow-print, --allow-print=false, ...");
     sub->callback([o, &action] { action = [o] { return RunNew(*o); }; });
 }
 

@@ -5,6 +5,7 @@
 #include "CliSupport.h"
 #include "Commands.h"
 
+#include "book/ProjectFields.h"
 #include "io/WriteLog.h"
 
 #include <exception>
@@ -26,6 +27,10 @@ int main(int argc, char** argv)
     AddInfoCommand(app, action);
     AddExtractCommand(app, action);
     AddConvertCommand(app, action);
+    AddSetCommand(app, action);
+    AddFilesCommand(app, action);
+    AddTocCommand(app, action);
+    AddProjectTextCommands(app, action);
 
     try {
         app.parse(argc, argv);
@@ -44,6 +49,10 @@ int main(int argc, char** argv)
         // itself; one that ran to its end did its work (a book committed just
         // before a late Ctrl+C is there), so its own status stands.
         return action();
+    } catch (const folivo::FieldError& e) {
+        // A key, value or pattern the command cannot take: wrong usage.
+        std::cerr << "folivo-cli: " << e.what() << '\n';
+        return kExitUsage;
     } catch (const std::exception& e) {
         std::cerr << "folivo-cli: " << e.what() << '\n';
         return Interrupted() ? kExitInterrupted : kExitFailure;

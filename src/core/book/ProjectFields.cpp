@@ -1,0 +1,400 @@
+#include "book/ProjectFields.h"
+
+#include "book/ProjectChecks.h"
+#include "io/Guid.h"
+#include "io/Paths.h"
+#include "io/Text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <set>
+
+namespace folivo {
+
+namespace {
+
+constexpr int32_t kPageMax = 1024;
+
+constexpr ProjectField kFields[] = {
+    {"source", "folder", FieldKind::Folder, "folder of the book's files (rescanned, as Browse does)"},
+    {"source", "startPage", FieldKind::StartPage, "the page the book opens with, below the folder"},
+    {"source", "output", FieldKind::Path, "the book file a build writes"},
+    {"source", "compression", FieldKind::Compression, "none, fastest, default or smallest"},
+    {"source", "enableToc", FieldKind::Flag, "\"Enable Table Of Content\""},
+    {"source", "showToc", FieldKind::Flag, "\"Show TOC at Startup\" (kept only with enableToc)"},
+    {"viewer", "title", FieldKind::Text, "window title (ticks \"Viewer Title\")"},
+    {"viewer", "icon", FieldKind::Path, "icon of the book program, .ico (ticks \"Viewer Icon\")"},
+    {"viewer", "splash", FieldKind::Path, "splash picture, .jpg, .jpeg or .bmp (ticks \"Splash Screen\")"},
+    {"viewer", "defaultTitle", FieldKind::Flag, "\"Viewer Title\" unticked"},
+    {"viewer", "defaultIcon", FieldKind::Flag, "\"Viewer Icon\" unticked"},
+    {"viewer", "noSplash", FieldKind::Flag, "\"Splash Screen\" unticked"},
+    {"viewer", "defaultSize", FieldKind::Flag, "window size \"Default\""},
+    {"viewer", "fullScreen", FieldKind::Flag, "window size \"Full Screen\""},
+    {"viewer", "defaultPos", FieldKind::Flag, "window position \"Default\""},
+    {"viewer", "screenCenter", FieldKind::Flag, "window position \"Screen Center\""},
+    {"viewer", "width", FieldKind::Number, "window width, 0 to 1024"},
+    {"viewer", "height", FieldKind::Number, "window height, 0 to 1024"},
+    {"viewer", "left", FieldKind::Number, "window X, 0 to 1024"},
+    {"viewer", "top", FieldKind::Number, "window Y, 0 to 1024"},
+    {"menu", "allowPrint", FieldKind::Flag, "\"Enable Print\""},
+    {"menu", "allowCopy", FieldKind::Flag, "\"Enable Copy\""},
+    {"menu", "allowViewSource", FieldKind::Flag, "\"Enable View Source\""},
+    {"about", "author", FieldKind::Text, "\"Author\""},
+    {"about", "homePage", FieldKind::Text, "\"Website\""},
+    {"about", "email", FieldKind::Text, "\"eMail\""},
+    {"about", "copyright", FieldKind::Text, "\"Copyright\""},
+    {"about", "buildTime", FieldKind::DateTime, "\"Build Time\": YYYY-MM-DDTHH:MM:SS, a date, or now"},
+    {"about", "bookId", FieldKind::BookId, "\"eBook ID\": new, or an ID as {xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}"},
+    {"about", "misc", FieldKind::LongText, "\"Other Information\""},
+};
+
+std::string Key(const ProjectField& f) { return std::string(f.Name); }
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// The longest start of the text that fits `limit` bytes without splitting
+// a UTF-8 sequence, so a cut text stays readable.
+std::string CutUtf8(std::string_view text, size_t limit)
+{
+    if (text.size() <= limit)
+        return std::string(text);
+    size_t end = limit;
+    while (end > 0 && (uint8_t(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end));
+}
+
+int32_t ParseNumber(const ProjectField& f, std::string_view value)
+{
+    int64_t n = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    if (value.empty() || ec != std::errc() || end != value.data() + value.size())
+        throw FieldError(Key(f) + " takes a whole number, not " + Quoted(value));
+    return int32_t(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
+}
+
+double ParseDateTime(const ProjectField& f, std::string_view value)
+{
+    if (value == "now")
+        return DateTimeNow();
+    std::tm t {};
+    int consumed = 0;
+    const std::string text(value);
+    const bool full = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &t.tm_year, &t.tm_mon, &t.tm_mday,
+                                  &t.tm_hour, &t.tm_min, &t.tm_sec, &consumed) == 6 &&
+                      size_t(consumed) == text.size();
+    if (!full) {
+        t = {};
+        consumed = 0;
+        if (std::sscanf(text.c_str(), "%4d-%2d-%2d%n", &t.tm_year, &t.tm_mon, &t.tm_mday, &consumed) != 3 ||
+            size_t(consumed) != text.size())
+            throw FieldError(Key(f) + " takes a local time as YYYY-MM-DDTHH:MM:SS, a date or now, not " +
+                             Quoted(value));
+    }
+    const std::tm given = t;
+    t.tm_year -= 1900;
+    t.tm_mon -= 1;
+    t.tm_isdst = -1;
+    const std::time_t seconds = std::mktime(&t);
+    // mktime moves an impossible date (February 30) to another; refuse it.
+    if (t.tm_year + 1900 != given.tm_year || t.tm_mon + 1 != given.tm_mon || t.tm_mday != given.tm_mday ||
+        given.tm_hour > 23 || given.tm_min > 59 || given.tm_sec > 59)
+        throw FieldError(Key(f) + " is not a valid date and time: " + Quoted(value));
+    return ToDateTime(seconds);
+}
+
+bool IsBookId(std::string_view id)
+{
+    if (id.size() != 38 || id.front() != '{' || id.back() != '}')
+        return false;
+    for (size_t i = 1; i < 37; ++i) {
+        const bool dash = i == 9 || i == 14 || i == 19 || i == 24;
+        if (dash ? id[i] != '-' : !std::isxdigit(uint8_t(id[i])))
+            return false;
+    }
+    return true;
+}
+
+std::string StorableAbsolute(const std::string& value, std::string_view what)
+{
+    if (value.empty())
+        return value;
+    std::string path = std::filesystem::absolute(value).lexically_normal().string();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    CheckStorablePath(path, what);
+    return path;
+}
+
+std::string FormatDateTimeIso(double dateTime)
+{
+    const std::tm t = FromDateTime(dateTime);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &t);
+    return text;
+}
+
+class FieldSetter {
+public:
+    FieldSetter(ProjectFile& project, const std::vector<FieldAssignment>& given) : p_(project), given_(given) {}
+
+    bool Given(std::string_view name) const
+    {
+        return std::any_of(given_.begin(), given_.end(), [&](const auto& a) { return a.Field->Name == name; });
+    }
+
+    void Apply(const ProjectField& f, const std::string& v)
+    {
+        SourceInfo& source = p_.Records.Source;
+        ViewerOption& viewer = p_.Records.Viewer;
+        AboutInfo& about = p_.Records.About;
+        const std::string_view n = f.Name;
+        switch (f.Kind) {
+        case FieldKind::Folder: {
+            const std::string folder = StorableAbsolute(v, "The source folder");
+            if (folder.empty() || !DirectoryExists(folder))
+                throw IoError("The source folder " + Quoted(folder.empty() ? v : folder) + " does not exist");
+            p_.ChooseSourceFolder(folder);
+            return;
+        }
+        case FieldKind::StartPage:
+            if (!p_.Files.ChooseStartPage(v, source.SourceDir()))
+                throw Error(Quoted(v) + " is not a file of the book that can be its start page");
+            return;
+        case FieldKind::Path: {
+            const std::string path =
+                StorableAbsolute(v, n == "output" ? "The book" : n == "icon" ? "The icon" : "The splash picture");
+            if (n == "output") {
+                source.SetOutputFile(path);
+            } else if (n == "icon") {
+                if (!path.empty())
+                    CheckIconFile(path);
+                viewer.SetIconFile(path);
+                if (!path.empty() && !Given("defaultIcon"))
+                    viewer.SetDefaultIcon(false);
+            } else {
+                if (!path.empty())
+                    CheckSplashFile(path);
+                viewer.SetSplashFile(path);
+                if (!path.empty() && !Given("noSplash"))
+                    viewer.SetNoSplash(false);
+            }
+            return;
+        }
+        case FieldKind::Text: {
+            const std::string cut = CutUtf8(v, 255);
+            if (cut.size() < v.size())
+                warnings.push_back(Key(f) + " was cut to " + std::to_string(cut.size()) + " bytes");
+            if (n == "title") {
+                viewer.SetTitle(cut);
+                if (!Given("defaultTitle"))
+                    viewer.SetDefaultTitle(false);
+            } else if (n == "author") {
+                about.SetAuthor(cut);
+            } else if (n == "homePage") {
+                about.SetHomePage(cut);
+            } else if (n == "email") {
+                about.SetEMail(cut);
+            } else {
+                about.SetCopyRight(cut);
+            }
+            return;
+        }
+        case FieldKind::LongText: {
+            about.SetMisc(v);
+            const std::string kept = about.Misc();
+            if (kept.size() < v.size())
+                warnings.push_back(Key(f) + " was cut to " + std::to_string(AboutInfo::kMiscMaxText) +
+                                   " UTF-16 units");
+            return;
+        }
+        case FieldKind::Flag:
+            SetFlag(n, ParseFieldFlag(n, v));
+            return;
+        case FieldKind::Number: {
+            const int32_t given = ParseNumber(f, v);
+            const int32_t value = std::clamp(given, 0, kPageMax);
+            if (value != given)
+                warnings.push_back(Key(f) + " " + v + " was clamped to " + std::to_string(value));
+            if (n == "width")
+                viewer.SetWidth(value);
+            else if (n == "height")
+                viewer.SetHeight(value);
+            else if (n == "left")
+                viewer.SetLeft(value);
+            else
+                viewer.SetTop(value);
+            return;
+        }
+        case FieldKind::Compression: {
+            const auto code = CompressionCodeOf(v);
+            if (!code)
+                throw FieldError(Key(f) + " takes none, fastest, default or smallest, not " + Quoted(v));
+            source.SetCompressLevel(*code);
+            return;
+        }
+        case FieldKind::DateTime:
+            about.SetBuildTime(ParseDateTime(f, v));
+            return;
+        case FieldKind::BookId:
+            if (v == "new")
+                about.SetBookId(NewGuidString());
+            else if (IsBookId(v))
+                about.SetBookId(LowerAscii(v));
+            else
+                throw FieldError(Key(f) + " takes new or an ID as {xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}, not " +
+                                 Quoted(v));
+            return;
+        }
+    }
+
+    void SetFlag(std::string_view n, bool on)
+    {
+        SourceInfo& source = p_.Records.Source;
+        ViewerOption& viewer = p_.Records.Viewer;
+        MenuOption& menu = p_.Records.Menu;
+        if (n == "enableToc") {
+            source.SetEnableToc(on);
+        } else if (n == "showToc") {
+            source.SetShowToc(on);
+        } else if (n == "defaultTitle") {
+            viewer.SetDefaultTitle(on);
+        } else if (n == "defaultIcon") {
+            viewer.SetDefaultIcon(on);
+        } else if (n == "noSplash") {
+            viewer.SetNoSplash(on);
+        } else if (n == "defaultSize" || n == "fullScreen") {
+            // One radio button of the pair: choosing one clears the other.
+            const bool isDefault = n == "defaultSize";
+            if (isDefault || on)
+                viewer.SetDefaultSize(isDefault && on);
+            if (!isDefault || on)
+                viewer.SetFullScreen(!isDefault && on);
+        } else if (n == "defaultPos" || n == "screenCenter") {
+            const bool isDefault = n == "defaultPos";
+            if (isDefault || on)
+                viewer.SetDefaultPos(isDefault && on);
+            if (!isDefault || on)
+                viewer.SetScreenCenter(!isDefault && on);
+        } else if (n == "allowPrint") {
+            menu.SetAllowPrint(on);
+        } else if (n == "allowCopy") {
+            menu.SetAllowCopy(on);
+        } else {
+            menu.SetAllowViewSource(on);
+        }
+    }
+
+    std::vector<std::string> warnings;
+
+private:
+    ProjectFile& p_;
+    const std::vector<FieldAssignment>& given_;
+};
+
+} // namespace
+
+std::span<const ProjectField> ProjectFields() { return kFields; }
+
+const ProjectField& FindProjectField(std::string_view key)
+{
+    for (const ProjectField& f : kFields) {
+        if (key == f.Name)
+            return f;
+        if (key.size() == f.Group.size() + 1 + f.Name.size() && key.starts_with(f.Group) &&
+            key[f.Group.size()] == '.' && key.ends_with(f.Name))
+            return f;
+    }
+    throw FieldError("Unknown key " + Quoted(key) + " (folivo-cli set --help lists the keys)");
+}
+
+std::string GetProjectField(const ProjectFile& project, const ProjectField& field)
+{
+    const ProjectRecords r = project.Collect();
+    const std::string_view n = field.Name;
+    auto flag = [](bool on) { return std::string(on ? "true" : "false"); };
+    if (n == "folder") return r.Source.SourceDir();
+    if (n == "startPage") return r.Source.StartPage();
+    if (n == "output") return r.Source.OutputFile();
+    if (n == "compression") return CompressionNameOf(r.Source.CompressLevel());
+    if (n == "enableToc") return flag(r.Source.EnableToc());
+    if (n == "showToc") return flag(r.Source.ShowToc());
+    if (n == "title") return r.Viewer.Title();
+    if (n == "icon") return r.Viewer.IconFile();
+    if (n == "splash") return r.Viewer.SplashFile();
+    if (n == "defaultTitle") return flag(r.Viewer.DefaultTitle());
+    if (n == "defaultIcon") return flag(r.Viewer.DefaultIcon());
+    if (n == "noSplash") return flag(r.Viewer.NoSplash());
+    if (n == "defaultSize") return flag(r.Viewer.DefaultSize());
+    if (n == "fullScreen") return flag(r.Viewer.FullScreen());
+    if (n == "defaultPos") return flag(r.Viewer.DefaultPos());
+    if (n == "screenCenter") return flag(r.Viewer.ScreenCenter());
+    if (n == "width") return std::to_string(r.Viewer.Width());
+    if (n == "height") return std::to_string(r.Viewer.Height());
+    if (n == "left") return std::to_string(r.Viewer.Left());
+    if (n == "top") return std::to_string(r.Viewer.Top());
+    if (n == "allowPrint") return flag(r.Menu.AllowPrint());
+    if (n == "allowCopy") return flag(r.Menu.AllowCopy());
+    if (n == "allowViewSource") return flag(r.Menu.AllowViewSource());
+    if (n == "author") return r.About.Author();
+    if (n == "homePage") return r.About.HomePage();
+    if (n == "email") return r.About.EMail();
+    if (n == "copyright") return r.About.CopyRight();
+    if (n == "buildTime") return FormatDateTimeIso(r.About.BuildTime());
+    if (n == "bookId") return r.About.BookId();
+    return r.About.Misc();
+}
+
+FieldAssignment ParseFieldAssignment(std::string_view text)
+{
+    const size_t eq = text.find('=');
+    if (eq == std::string_view::npos)
+        throw FieldError(Quoted(text) + " is not KEY=VALUE");
+    return {&FindProjectField(text.substr(0, eq)), std::string(text.substr(eq + 1))};
+}
+
+bool ParseFieldFlag(std::string_view key, std::string_view value)
+{
+    if (value == "true" || value == "1")
+        return true;
+    if (value == "false" || value == "0")
+        return false;
+    throw FieldError(std::string(key) + " takes true or false, not " + Quoted(value));
+}
+
+std::optional<uint8_t> CompressionCodeOf(std::string_view name)
+{
+    if (name == "none") return 0;
+    if (name == "fastest") return 1;
+    if (name == "default") return 2;
+    if (name == "smallest") return 3;
+    return std::nullopt;
+}
+
+std::string CompressionNameOf(uint8_t code)
+{
+    constexpr const char* names[] = {"none", "fastest", "default", "smallest"};
+    return code < 4 ? names[code] : "unknown";
+}
+
+std::vector<std::string> SetProjectFields(ProjectFile& project, const std::vector<FieldAssignment>& assignments)
+{
+    std::set<std::string_view> seen;
+    for (const FieldAssignment& a : assignments)
+        if (!seen.insert(a.Field->Name).second)
+            throw FieldError(Key(*a.Field) + " is given twice");
+    FieldSetter setter(project, assignments);
+    for (const ProjectField& f : kFields)
+        for (const FieldAssignment& a : assignments)
+            if (a.Field == &f)
+                setter.Apply(f, a.Value);
+    const ProjectRecords saved = project.Collect();
+    if (setter.Given("showToc") && project.Records.Source.ShowToc() && !saved.Source.ShowToc())
+        setter.warnings.push_back("showToc stays false while enableToc is false");
+    return setter.warnings;
+}
+
+} // namespace folivo

@@ -1,0 +1,340 @@
+#include "project/ContentsPageToc.h"
+
+#include "io/Error.h"
+#include "io/Paths.h"
+#include "io/Stream.h"
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+namespace folivo {
+
+namespace {
+
+// Deeper lists than this are taken as hostile rather than as a book's contents.
+constexpr size_t kMaxListDepth = 256;
+
+bool IsPage(const TreeNode* node)
+{
+    const std::string ext = LowerAscii(ExtractFileExt(node->Value(SourceColumn::RealPath).Text()));
+    return ext == ".htm" || ext == ".html";
+}
+
+bool IsIncludedFile(const TreeNode* node)
+{
+    return !node->HasChildren() && !node->Value(SourceColumn::IsDir).IsTrue() &&
+           node->Value(SourceColumn::Include).IsTrue();
+}
+
+// Book paths of the included files, to the disk path each names.
+std::map<std::string, std::string> IncludedFiles(const SourceTree& files, const std::string& sourceFolder)
+{
+    std::map<std::string, std::string> out;
+    const Tree& tree = files.Nodes();
+    for (size_t i = 1; i < tree.Count(); ++i) {
+        const TreeNode* node = tree.NodeAt(i);
+        if (IsIncludedFile(node)) {
+            const std::string& real = node->Value(SourceColumn::RealPath).Text();
+            out.emplace(RelativeBookPath(real, sourceFolder), real);
+        }
+    }
+    return out;
+}
+
+bool IsElement(const GumboNode* node, GumboTag tag)
+{
+    return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == tag;
+}
+bool IsList(const GumboNode* node) { return IsElement(node, GUMBO_TAG_UL) || IsElement(node, GUMBO_TAG_OL); }
+
+const GumboVector* Children(const GumboNode* node)
+{
+    if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE)
+        return &node->v.element.children;
+    if (node->type == GUMBO_NODE_DOCUMENT)
+        return &node->v.document.children;
+    return nullptr;
+}
+
+template <class F>
+void ForChildren(const GumboNode* node, F&& f)
+{
+    if (const GumboVector* c = Children(node))
+        for (unsigned i = 0; i < c->length; ++i)
+            f(static_cast<const GumboNode*>(c->data[i]));
+}
+
+// Every node below `node` in document order, without recursion; `enter`
+// says whether to look inside a node.
+template <class F, class Enter>
+void Walk(const GumboNode* node, F&& f, Enter&& enter)
+{
+    std::vector<const GumboNode*> pending {node};
+    while (!pending.empty()) {
+        const GumboNode* n = pending.back();
+        pending.pop_back();
+        f(n);
+        if (n != node && !enter(n))
+            continue;
+        if (const GumboVector* c = Children(n))
+            for (unsigned i = c->length; i-- > 0;)
+                pending.push_back(static_cast<const GumboNode*>(c->data[i]));
+    }
+}
+
+void AppendText(const GumboNode* node, std::string& out)
+{
+    Walk(
+        node,
+        [&](const GumboNode* n) {
+            if (n->type == GUMBO_NODE_TEXT || n->type == GUMBO_NODE_WHITESPACE || n->type == GUMBO_NODE_CDATA)
+                out += n->v.text.text;
+        },
+        [](const GumboNode*) { return true; });
+}
+
+std::string CollapseSpaces(const std::string& text)
+{
+    std::string out;
+    bool space = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+            space = !out.empty();
+        } else {
+            if (space)
+                out += ' ';
+            out += c;
+            space = false;
+        }
+    }
+    return out;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string PercentDecoded(std::string_view text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+            out += char(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+size_t CountLinks(const GumboNode* list)
+{
+    size_t count = 0;
+    Walk(
+        list, [&](const GumboNode* n) { count += IsElement(n, GUMBO_TAG_A) ? 1 : 0; },
+        [](const GumboNode*) { return true; });
+    return count;
+}
+
+class Builder {
+public:
+    Builder(const SourceTree& files, const std::string& sourceFolder, const std::string& pagePath)
+        : included_(IncludedFiles(files, sourceFolder)), sourceFolder_(sourceFolder), page_(pagePath),
+          pageFolder_(std::filesystem::path(pagePath).parent_path())
+    {
+    }
+
+    void AddList(Tree& toc, TreeNode* parent, const GumboNode* list, size_t depth)
+    {
+        if (depth > kMaxListDepth)
+            throw FormatError("its lists are nested more than " + std::to_string(kMaxListDepth) + " deep");
+        ForChildren(list, [&](const GumboNode* item) {
+            if (IsElement(item, GUMBO_TAG_LI))
+                AddItem(toc, parent, item, depth);
+        });
+    }
+
+private:
+    // An item: its first link (outside its own nested lists) and the lists
+    // inside it.
+    void AddItem(Tree& toc, TreeNode* parent, const GumboNode* item, size_t depth)
+    {
+        const GumboNode* link = nullptr;
+        std::vector<const GumboNode*> lists;
+        std::string ownText;
+        Walk(
+            item,
+            [&](const GumboNode* n) {
+                if (n == item)
+                    return;
+                if (IsList(n))
+                    lists.push_back(n);
+                else if (!link && IsElement(n, GUMBO_TAG_A) && gumbo_get_attribute(&n->v.element.attributes, "href"))
+                    link = n;
+                else if (n->type == GUMBO_NODE_TEXT)
+                    ownText += std::string(n->v.text.text) + " ";
+            },
+            [&](const GumboNode* n) { return !IsList(n) && !IsElement(n, GUMBO_TAG_A); });
+
+        std::string title;
+        std::string path;
+        bool inBook = false;
+        if (link) {
+            std::string text;
+            AppendText(link, text);
+            title = CollapseSpaces(text);
+            const std::string href = gumbo_get_attribute(&link->v.element.attributes, "href")->value;
+            inBook = Resolve(href, path);
+            if (!inBook)
+                Skip(href.substr(0, href.find_first_of("#?")));
+        } else {
+            title = CollapseSpaces(ownText);
+        }
+        if (!inBook && lists.empty())
+            return;
+        if (title.empty())
+            title = path.empty() ? "(untitled)" : ExtractFileName(path);
+        TreeNode* entry = toc.Append(parent, {title, path});
+        for (const GumboNode* list : lists)
+            AddList(toc, entry, list, depth + 1);
+        // A group whose links all left the book groups nothing.
+        if (path.empty() && !entry->HasChildren())
+            toc.Remove(entry);
+    }
+
+    void Skip(const std::string& target)
+    {
+        const auto [it, added] = skippedCount_.emplace(target, 0);
+        if (added)
+            skippedOrder_.push_back(target);
+        ++it->second;
+    }
+
+public:
+    std::vector<std::string> SkippedLinks() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& target : skippedOrder_) {
+            const size_t n = skippedCount_.at(target);
+            out.push_back("\"" + target + "\" is not a file of the book (" + std::to_string(n) +
+                          (n == 1 ? " link)" : " links)"));
+        }
+        return out;
+    }
+
+private:
+
+    // The book path a link names, when it is an included file.
+    bool Resolve(const std::string& href, std::string& bookPath) const
+    {
+        std::string target = href.substr(0, href.find_first_of("#?"));
+        const size_t colon = target.find(':');
+        if (colon != std::string::npos && target.find('/') > colon)
+            return false; // http:, mailto:, javascript: ...
+        target = PercentDecoded(target);
+        if (!target.empty() && target.front() == '/')
+            return false; // the root of a web site, not of the book
+        // A bare fragment ("#part") is the contents page itself.
+        const std::filesystem::path full =
+            target.empty() ? std::filesystem::path(page_) : (pageFolder_ / target).lexically_normal();
+        const std::string candidate = RelativeBookPath(full.string(), sourceFolder_);
+        const auto found = included_.find(candidate);
+        if (found == included_.end() ||
+            !EqualsIgnoreCase(std::filesystem::path(found->second).lexically_normal().string(), full.string()))
+            return false;
+        bookPath = candidate;
+        return true;
+    }
+
+    std::map<std::string, std::string> included_;
+    std::string sourceFolder_;
+    std::string page_;
+    std::map<std::string, size_t> skippedCount_;
+    std::vector<std::string> skippedOrder_;
+    std::filesystem::path pageFolder_;
+};
+
+struct GumboDeleter {
+    void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
+};
+
+} // namespace
+
+TocTree BuildPagesOnlyToc(const SourceTree& files, const std::string& sourceFolder, const std::string& bookText)
+{
+    SourceTree pages;
+    pages.Load(ByteView(files.Serialize()));
+    Tree& tree = pages.Nodes();
+    for (size_t i = 1; i < tree.Count(); ++i) {
+        TreeNode* node = tree.NodeAt(i);
+        if (IsIncludedFile(node) && !IsPage(node))
+            tree.SetValue(node, SourceColumn::Include, false);
+    }
+    TocTree toc;
+    toc.AutoToc(pages, sourceFolder, bookText);
+    return toc;
+}
+
+ContentsPageResult BuildContentsPageToc(const SourceTree& files, const std::string& sourceFolder,
+                                        const std::string& bookText, const std::string& page)
+{
+    std::string wanted = LowerAscii(page);
+    std::replace(wanted.begin(), wanted.end(), '/', kBookSeparator);
+    const auto included = IncludedFiles(files, sourceFolder);
+    const auto found = included.find(wanted);
+    if (found == included.end())
+        throw Error("\"" + page + "\" is not an included file of the book");
+    const std::string& diskPath = found->second;
+
+    FileStream file(diskPath, FileStream::Mode::Read);
+    std::string html(size_t(file.Size()), '\0');
+    for (size_t done = 0, n = 0; done < html.size(); done += n)
+        if ((n = file.Read(html.data() + done, html.size() - done)) == 0)
+            throw IoError("\"" + diskPath + "\" could not be read to its end");
+    const std::unique_ptr<GumboOutput, GumboDeleter> doc(
+        gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size()));
+
+    // The lists that are not inside another list; the one with the most
+    // links wins, with the lists beside it.
+    std::vector<const GumboNode*> lists;
+    Walk(
+        doc->root, [&](const GumboNode* n) { if (IsList(n)) lists.push_back(n); },
+        [](const GumboNode* n) { return !IsList(n); });
+    const GumboNode* best = nullptr;
+    size_t bestLinks = 0;
+    for (const GumboNode* list : lists) {
+        const size_t links = CountLinks(list);
+        if (links > bestLinks) {
+            best = list;
+            bestLinks = links;
+        }
+    }
+    if (!best)
+        throw FormatError("\"" + diskPath + "\" has no list of links (<ul> or <ol> with <a href>) to make a table of contents from");
+
+    ContentsPageResult result;
+    Tree& toc = result.Toc.Nodes();
+    TreeNode* root = toc.Append(nullptr, {bookText});
+    Builder builder(files, sourceFolder, diskPath);
+    try {
+        ForChildren(best->parent, [&](const GumboNode* n) {
+            if (IsList(n))
+                builder.AddList(toc, root, n, 1);
+        });
+    } catch (const FormatError& e) {
+        throw FormatError("\"" + diskPath + "\": " + e.what());
+    }
+    result.Skipped = builder.SkippedLinks();
+    return result;
+}
+
+} // namespace folivo

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "project/ProjectFile.h"
+
+#include <string>
+#include <string_view>
+
+namespace folivo {
+
+// The project as JSON text, to be read in a review and merged: every field
+// of the four records as saving would store them, and both trees with the
+// order their nodes were made in. Reading it back and saving gives the same
+// project file byte for byte (same eBook ID, same build time).
+inline constexpr int kProjectTextFormat = 1;
+
+// Paths that lie below `textFolder` (the absolute folder of the JSON file)
+// are written "./" and relative to it, so that a project moves with its
+// folder; others stay as they are. Raises FormatError for a tree nested
+// more than 1000 levels deep.
+std::string ProjectToText(const ProjectFile& project, const std::string& textFolder);
+
+// Replaces the project's records and trees with the text's. Raises
+// FormatError naming `name` and the field (or the line and column of a
+// syntax error) for text that is not this form: an unknown or missing
+// field, a value of the wrong type, another format number, trees that do
+// not hold together. The project is left as it was when this raises.
+void ProjectFromText(ProjectFile& project, std::string_view text, const std::string& textFolder,
+                     const std::string& name);
+
+// Whether a file's first non-blank byte opens a JSON object (a project
+// file starts otherwise).
+bool LooksLikeProjectText(const std::string& path);
+
+// Opens a project file, a compiled book or the JSON form (by its content),
+// paths of the JSON form taken from the JSON file's folder. Raises as Open
+// and ProjectFromText do.
+void OpenProjectOrText(ProjectFile& project, const std::string& path);
+
+} // namespace folivo

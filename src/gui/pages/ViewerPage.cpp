@@ -18,6 +18,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace folivo::gui {
 
 namespace {
@@ -138,36 +140,49 @@ QSpinBox* TfrmViewer::MakeSpinBox(QWidget* parent, const char* name, void (Viewe
     return box;
 }
 
+namespace {
+
+// The size and the position groups share one shape: a picture, the three
+// choices in a row, and the two numbers of "Customize" under them. Answers
+// the group the choices form.
+QButtonGroup* LayOutChoices(QGroupBox* group, QLabel* picture, const std::array<QRadioButton*, 3>& choices,
+                            const std::array<QWidget*, 4>& numbers)
+{
+    auto* grid = new QGridLayout;
+    for (int column = 0; column < 3; ++column)
+        grid->addWidget(choices[column], 0, column);
+    grid->addWidget(numbers[0], 1, 0, Qt::AlignRight);
+    grid->addWidget(numbers[1], 1, 1);
+    grid->addWidget(numbers[2], 1, 2, Qt::AlignRight);
+    grid->addWidget(numbers[3], 1, 3);
+    grid->setColumnStretch(4, 1);
+    auto* row = new QHBoxLayout(group);
+    row->addWidget(picture, 0, Qt::AlignTop);
+    row->addLayout(grid, 1);
+
+    auto* buttons = new QButtonGroup(group);
+    for (QRadioButton* choice : choices)
+        buttons->addButton(choice);
+    choices[0]->setChecked(true);
+    return buttons;
+}
+
+} // namespace
+
 void TfrmViewer::BuildSizeGroup(QGroupBox* group)
 {
     rdoDefaultSize_ = Named(new QRadioButton("Default", group), "rdoDefaultSize");
     rdoFullScreen_ = Named(new QRadioButton("Full Screen", group), "rdoFullScreen");
     rdoCustomizeSize_ = Named(new QRadioButton("Customize", group), "rdoCustomizeSize");
-    rdoDefaultSize_->setChecked(true);
     edtWidth_ = MakeSpinBox(group, "edtWidth", &ViewerOption::SetWidth);
     edtHeight_ = MakeSpinBox(group, "edtHeight", &ViewerOption::SetHeight);
     edtWidth_->setValue(800);
     edtHeight_->setValue(600);
     auto* lblWidth = Named(new QLabel(" Width", group), "lblWidth");
     auto* lblHeight = Named(new QLabel("Height", group), "lblHeight");
-
-    auto* grid = new QGridLayout;
-    grid->addWidget(rdoDefaultSize_, 0, 0);
-    grid->addWidget(rdoFullScreen_, 0, 1);
-    grid->addWidget(rdoCustomizeSize_, 0, 2);
-    grid->addWidget(lblWidth, 1, 0, Qt::AlignRight);
-    grid->addWidget(edtWidth_, 1, 1);
-    grid->addWidget(lblHeight, 1, 2, Qt::AlignRight);
-    grid->addWidget(edtHeight_, 1, 3);
-    grid->setColumnStretch(4, 1);
-    auto* row = new QHBoxLayout(group);
-    row->addWidget(MakePicture(group, "imgSize", QStyle::SP_TitleBarMaxButton), 0, Qt::AlignTop);
-    row->addLayout(grid, 1);
-
-    auto* buttons = new QButtonGroup(group);
-    buttons->addButton(rdoDefaultSize_);
-    buttons->addButton(rdoFullScreen_);
-    buttons->addButton(rdoCustomizeSize_);
+    QButtonGroup* buttons =
+        LayOutChoices(group, MakePicture(group, "imgSize", QStyle::SP_TitleBarMaxButton),
+                      {rdoDefaultSize_, rdoFullScreen_, rdoCustomizeSize_}, {lblWidth, edtWidth_, lblHeight, edtHeight_});
     connect(buttons, &QButtonGroup::buttonClicked, this, &TfrmViewer::SizeChosen);
 }
 
@@ -176,31 +191,15 @@ void TfrmViewer::BuildPositionGroup(QGroupBox* group)
     rdoDefaultPos_ = Named(new QRadioButton("Default", group), "rdoDefaultPos");
     rdoScreenCenter_ = Named(new QRadioButton("Screen Center", group), "rdoScreenCenter");
     rdoCustomizePos_ = Named(new QRadioButton("Customize", group), "rdoCustomizePos");
-    rdoDefaultPos_->setChecked(true);
     edtX_ = MakeSpinBox(group, "edtX", &ViewerOption::SetLeft);
     edtY_ = MakeSpinBox(group, "edtY", &ViewerOption::SetTop);
     edtX_->setValue(100);
     edtY_->setValue(100);
     auto* lblX = Named(new QLabel("X", group), "lblX");
     auto* lblY = Named(new QLabel("Y", group), "lblY");
-
-    auto* grid = new QGridLayout;
-    grid->addWidget(rdoDefaultPos_, 0, 0);
-    grid->addWidget(rdoScreenCenter_, 0, 1);
-    grid->addWidget(rdoCustomizePos_, 0, 2);
-    grid->addWidget(lblX, 1, 0, Qt::AlignRight);
-    grid->addWidget(edtX_, 1, 1);
-    grid->addWidget(lblY, 1, 2, Qt::AlignRight);
-    grid->addWidget(edtY_, 1, 3);
-    grid->setColumnStretch(4, 1);
-    auto* row = new QHBoxLayout(group);
-    row->addWidget(MakePicture(group, "imgPosition", QStyle::SP_ArrowRight), 0, Qt::AlignTop);
-    row->addLayout(grid, 1);
-
-    auto* buttons = new QButtonGroup(group);
-    buttons->addButton(rdoDefaultPos_);
-    buttons->addButton(rdoScreenCenter_);
-    buttons->addButton(rdoCustomizePos_);
+    QButtonGroup* buttons =
+        LayOutChoices(group, MakePicture(group, "imgPosition", QStyle::SP_ArrowRight),
+                      {rdoDefaultPos_, rdoScreenCenter_, rdoCustomizePos_}, {lblX, edtX_, lblY, edtY_});
     connect(buttons, &QButtonGroup::buttonClicked, this, &TfrmViewer::PositionChosen);
 }
 

@@ -6,6 +6,7 @@
 
 #include "book/CompileProject.h"
 #include "book/ProjectChecks.h"
+#include "check/BookCheck.h"
 #include "io/Error.h"
 #include "io/Paths.h"
 #include "project/ProjectFile.h"
@@ -28,12 +29,24 @@ struct BuildOptions {
     std::string Language;
     std::string Key = std::string(kDefaultContentKey);
     unsigned Threads = 0;
+    bool Check = false;
 };
 
 int RunBuild(const BuildOptions& o)
 {
     ProjectFile project(BookText());
     OpenProjectOrText(project, AbsolutePath(o.Project));
+    if (o.Check) {
+        // The check reads the project as it is, before the compile marks a
+        // default start page in it.
+        CheckOptions options;
+        options.Threads = o.Threads;
+        const CheckReport report = CheckBook(*GatherCheckInputs(project), options);
+        if (report.Count(Severity::Error)) {
+            PrintCheckReport(report, std::cerr);
+            throw Error("The check found errors in \"" + AbsolutePath(o.Project) + "\"; nothing was built");
+        }
+    }
     ProjectRecords records = project.Collect();
     if (records.Source.SourceDir().empty())
         throw Error("The project \"" + AbsolutePath(o.Project) + "\" has no source folder");
@@ -112,6 +125,7 @@ void AddBuildCommand(CLI::App& app, CommandAction& action)
         ->type_name("TEXT");
     sub->add_option("--threads", o->Threads, "Threads that compress files (default: one per processor)")
         ->type_name("N");
+    sub->add_flag("--check", o->Check, "Run the book check first and stop when it finds errors");
     sub->callback([o, &action] { action = [o] { return RunBuild(*o); }; });
 }
 

@@ -3,6 +3,11 @@
 #include <CLI/CLI.hpp>
 
 #include <functional>
+#include <ostream>
+
+namespace folivo {
+struct CheckReport;
+}
 
 namespace folivo::cli {
 
@@ -21,5 +26,10 @@ void AddSetCommand(CLI::App& app, CommandAction& action); // set and get
 void AddFilesCommand(CLI::App& app, CommandAction& action);
 void AddTocCommand(CLI::App& app, CommandAction& action);
 void AddProjectTextCommands(CLI::App& app, CommandAction& action); // export and import
+void AddCheckCommand(CLI::App& app, CommandAction& action);
+
+// The book check's findings grouped by kind, one a line, the counts last
+// (`check` and `build --check` print the same).
+void PrintCheckReport(const folivo::CheckReport& report, std::ostream& out);
 
 } // namespace folivo::cli

@@ -31,6 +31,7 @@ int main(int argc, char** argv)
     AddFilesCommand(app, action);
     AddTocCommand(app, action);
     AddProjectTextCommands(app, action);
+    AddCheckCommand(app, action);
 
     try {
         app.parse(argc, argv);

@@ -3,8 +3,9 @@
 #include "io/Error.h"
 #include "io/Paths.h"
 #include "io/Stream.h"
-
-#include <gumbo.h>
+#include "project/GumboDocument.h"
+#include "project/GumboWalk.h"
+#include "project/HtmlLink.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -45,46 +46,7 @@ std::map<std::string, std::string> IncludedFiles(const SourceTree& files, const 
     return out;
 }
 
-bool IsElement(const GumboNode* node, GumboTag tag)
-{
-    return node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == tag;
-}
 bool IsList(const GumboNode* node) { return IsElement(node, GUMBO_TAG_UL) || IsElement(node, GUMBO_TAG_OL); }
-
-const GumboVector* Children(const GumboNode* node)
-{
-    if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE)
-        return &node->v.element.children;
-    if (node->type == GUMBO_NODE_DOCUMENT)
-        return &node->v.document.children;
-    return nullptr;
-}
-
-template <class F>
-void ForChildren(const GumboNode* node, F&& f)
-{
-    if (const GumboVector* c = Children(node))
-        for (unsigned i = 0; i < c->length; ++i)
-            f(static_cast<const GumboNode*>(c->data[i]));
-}
-
-// Every node below `node` in document order, without recursion; `enter`
-// says whether to look inside a node.
-template <class F, class Enter>
-void Walk(const GumboNode* node, F&& f, Enter&& enter)
-{
-    std::vector<const GumboNode*> pending {node};
-    while (!pending.empty()) {
-        const GumboNode* n = pending.back();
-        pending.pop_back();
-        f(n);
-        if (n != node && !enter(n))
-            continue;
-        if (const GumboVector* c = Children(n))
-            for (unsigned i = c->length; i-- > 0;)
-                pending.push_back(static_cast<const GumboNode*>(c->data[i]));
-    }
-}
 
 void AppendText(const GumboNode* node, std::string& out)
 {
@@ -109,28 +71,6 @@ std::string CollapseSpaces(const std::string& text)
                 out += ' ';
             out += c;
             space = false;
-        }
-    }
-    return out;
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string PercentDecoded(std::string_view text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-            out += char(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
         }
     }
     return out;
@@ -236,11 +176,10 @@ private:
     // The book path a link names, when it is an included file.
     bool Resolve(const std::string& href, std::string& bookPath) const
     {
-        std::string target = href.substr(0, href.find_first_of("#?"));
-        const size_t colon = target.find(':');
-        if (colon != std::string::npos && target.find('/') > colon)
+        const LinkParts link = SplitLink(href);
+        if (!link.Scheme.empty())
             return false; // http:, mailto:, javascript: ...
-        target = PercentDecoded(target);
+        const std::string target = PercentDecoded(link.Path);
         if (!target.empty() && target.front() == '/')
             return false; // the root of a web site, not of the book
         // A bare fragment ("#part") is the contents page itself.
@@ -261,10 +200,6 @@ private:
     std::map<std::string, size_t> skippedCount_;
     std::vector<std::string> skippedOrder_;
     std::filesystem::path pageFolder_;
-};
-
-struct GumboDeleter {
-    void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
 };
 
 } // namespace
@@ -300,15 +235,15 @@ ContentsPageResult BuildContentsPageToc(const SourceTree& files, const std::stri
     for (size_t done = 0, n = 0; done < html.size(); done += n)
         if ((n = file.Read(html.data() + done, html.size() - done)) == 0)
             throw IoError("\"" + diskPath + "\" could not be read to its end");
-    const std::unique_ptr<GumboOutput, GumboDeleter> doc(
-        gumbo_parse_with_options(&kGumboDefaultOptions, html.data(), html.size()));
+    const GumboDocument doc(html);
 
     // The lists that are not inside another list; the one with the most
     // links wins, with the lists beside it.
     std::vector<const GumboNode*> lists;
-    Walk(
-        doc->root, [&](const GumboNode* n) { if (IsList(n)) lists.push_back(n); },
-        [](const GumboNode* n) { return !IsList(n); });
+    if (doc.Root())
+        Walk(
+            doc.Root(), [&](const GumboNode* n) { if (IsList(n)) lists.push_back(n); },
+            [](const GumboNode* n) { return !IsList(n); });
     const GumboNode* best = nullptr;
     size_t bestLinks = 0;
     for (const GumboNode* list : lists) {

@@ -25,6 +25,8 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+
 namespace folivo::gui {
 
 struct TfrmSource::ScanResult {
@@ -246,6 +248,39 @@ void TfrmSource::SetColumnCaptions(const TMultiLang& lang)
 QAbstractButton* TfrmSource::BrowseButton() const { return btnBrowse_; }
 QCheckBox* TfrmSource::EnableTocBox() const { return chkEnableToc_; }
 bool TfrmSource::Working() const { return scan_.isRunning() || autoToc_.isRunning(); }
+
+bool TfrmSource::SelectBookPath(const std::string& bookPath)
+{
+    if (!sourceModel_)
+        return false;
+    // Book paths compare as the book names its entries: lower case, '\'.
+    const auto normal = [](std::string path) {
+        std::replace(path.begin(), path.end(), '/', kBookSeparator);
+        return LowerAscii(path);
+    };
+    const std::string wanted = normal(bookPath);
+    const std::string folder = Project().Records.Source.SourceDir();
+    const Tree& nodes = Project().Files.Nodes();
+    const TreeNode* found = nullptr;
+    for (size_t i = 1; i < nodes.Count() && !found; ++i) {
+        const TreeNode* node = nodes.NodeAt(i);
+        if (!node->Value(SourceColumn::IsDir).IsTrue() &&
+            normal(RelativeBookPath(node->Value(SourceColumn::RealPath).Text(), folder)) == wanted)
+            found = node;
+    }
+    if (!found)
+        return false;
+    const QModelIndex inModel = sourceModel_->IndexOf(found);
+    if (!sourceFilter_->mapFromSource(inModel).isValid())
+        edtFilter_->clear();
+    const QModelIndex shown = sourceFilter_->mapFromSource(inModel);
+    for (QModelIndex up = shown.parent(); up.isValid(); up = up.parent())
+        tvlSource_->expand(up);
+    tvlSource_->setCurrentIndex(shown);
+    tvlSource_->scrollTo(shown);
+    tvlSource_->setFocus();
+    return true;
+}
 
 void TfrmSource::ProjectReplaced()
 {

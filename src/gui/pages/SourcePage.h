@@ -52,6 +52,14 @@ public:
     // A folder scan or an Auto TOC is running on a worker.
     bool Working() const;
 
+    // Where a book check points: the file with this book path (any letter
+    // case, '/' or '\' between folders) selected in the file tree, and the
+    // TOC entry with this creation index selected in the TOC, each expanded
+    // to and scrolled into view. The filter is cleared when it hides the
+    // file. Each answers false, changing nothing, when there is no such node.
+    bool SelectBookPath(const std::string& bookPath);
+    bool SelectTocEntry(size_t creationIndex);
+
 public slots:
     // The folder "Browse" and "Refresh" buttons, as if clicked.
     void Browse();

@@ -43,6 +43,20 @@ void TfrmSource::FocusEntry(const TreeNode* entry)
         tvlToc_->setCurrentIndex(tocModel_->IndexOf(entry));
 }
 
+bool TfrmSource::SelectTocEntry(size_t creationIndex)
+{
+    const TreeNode* entry = tocModel_ ? Project().Toc.Nodes().NodeAt(creationIndex) : nullptr;
+    if (!entry)
+        return false;
+    const QModelIndex index = tocModel_->IndexOf(entry);
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+        tvlToc_->expand(up);
+    tvlToc_->setCurrentIndex(index);
+    tvlToc_->scrollTo(index);
+    tvlToc_->setFocus();
+    return true;
+}
+
 void TfrmSource::InsertClicked()
 {
     // The focus stays where it was, so repeated clicks keep adding in one place.

@@ -1,5 +1,8 @@
 #include "shell/MainWindow.h"
 
+#include "check/CheckPanel.h"
+
+#include "check/CheckCommand.h"
 #include "common/Dialogs.h"
 #include "compile/CompileCommand.h"
 #include "compile/ProgressWindow.h"
@@ -75,6 +78,8 @@ TFrmMain::TFrmMain(Options options, QWidget* parent)
     BuildMenu();
     BuildToolBar();
     compile_ = new CompileCommand(this, lang_, this);
+    check_ = new CheckCommand(this, lang_, this);
+    connect(check_, &CheckCommand::findingActivated, this, &TFrmMain::ShowFinding);
 
     pages_ = CreateProjectPages(this);
     for (ProjectPage* page : std::initializer_list<ProjectPage*>{pages_.source, pages_.about, pages_.viewer, pages_.menu})
@@ -108,6 +113,7 @@ TFrmMain::~TFrmMain()
     // The pages and the compile command follow the project and the
     // translator, which are members and go before the widgets would.
     delete compile_;
+    delete check_;
     delete pages_.source;
     delete pages_.about;
     delete pages_.viewer;
@@ -135,6 +141,9 @@ void TFrmMain::BuildMenu()
     item = AddItem(file, "Compile1", QStringLiteral("&Compile"), QIcon(QStringLiteral(":/icons/compile.svg")));
     item->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_B), QKeySequence(Qt::Key_F9)});
     connect(item, &QAction::triggered, this, &TFrmMain::CompileCommandRun);
+    item = AddItem(file, "CheckBook1", QStringLiteral("Check &Book"), QIcon(QStringLiteral(":/icons/check.svg")));
+    item->setShortcut(QKeySequence(Qt::Key_F7));
+    connect(item, &QAction::triggered, this, &TFrmMain::CheckBookCommand);
     AddSeparator(file, "N2");
     recentMenu_ = file->addMenu(QStringLiteral("&Recent Projects"));
     recentMenu_->setObjectName(QStringLiteral("RecentProjects1"));
@@ -204,6 +213,8 @@ void TFrmMain::BuildToolBar()
     toolBar_->addSeparator();
     addButton("btnCompile", QStringLiteral("Compile"), QStringLiteral("Compile eBook"),
               QIcon(QStringLiteral(":/icons/compile.svg")), &TFrmMain::CompileCommandRun);
+    addButton("btnCheckBook", QStringLiteral("Check Book"), QStringLiteral("Check Book"),
+              QIcon(QStringLiteral(":/icons/check.svg")), &TFrmMain::CheckBookCommand);
     toolBar_->addSeparator();
     addButton("btnHelp", QStringLiteral("Help"), QStringLiteral("Help Topics"),
               ShellIcon("help-contents", "help.svg"), &TFrmMain::HelpTopics);
@@ -380,13 +391,23 @@ void TFrmMain::SaveFormTexts()
         progress->setAttribute(Qt::WA_DeleteOnClose);
         authoring.SaveForm(FormTexts(progress));
         progress->show();
+        // The check panel's texts too, in both of its forms.
+        for (const auto mode : {TfrmCheck::Mode::CheckBook, TfrmCheck::Mode::BeforeCompile}) {
+            TfrmCheck panel(lang_, mode, this);
+            MarkAsForm(&panel);
+            authoring.SaveForm(FormTexts(&panel));
+        }
         AppDialogs().Message(this, Q(AppInfo.ProductTitle), QStringLiteral("搞定"), QMessageBox::Information);
     });
 }
 
 void TFrmMain::CompileCommandRun()
 {
-    if (CompileBusy())
+    if (CompileBusy() || project_.Records.Source.SourceDir().empty())
+        return;
+    // Errors the check finds are the author's to weigh: the panel offers to
+    // compile anyway.
+    if (!check_->BeforeCompile(project_))
         return;
     Guarded([this] {
         compile_->Run(project_, {settings_.ContentKey(),
@@ -396,5 +417,16 @@ void TFrmMain::CompileCommandRun()
 }
 
 bool TFrmMain::CompileBusy() const { return compile_->Busy(); }
+
+void TFrmMain::CheckBookCommand() { check_->Run(project_); }
+
+void TFrmMain::ShowFinding(const Finding& finding)
+{
+    ShowSheet(tbBasic, "lblBasic");
+    if (finding.TocEntry)
+        pages_.source->SelectTocEntry(*finding.TocEntry);
+    else if (!finding.Page.empty())
+        pages_.source->SelectBookPath(finding.Page);
+}
 
 } // namespace folivo::gui

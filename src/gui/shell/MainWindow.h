@@ -18,8 +18,13 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 
+namespace folivo {
+struct Finding;
+}
+
 namespace folivo::gui {
 
+class CheckCommand;
 class CompileCommand;
 class TfrmLeftBar;
 
@@ -47,6 +52,8 @@ public:
     void SaveCommand();
     void SaveAsCommand();
     void CompileCommandRun();
+    // Check Book: the check's panel beside the window.
+    void CheckBookCommand();
     // A project file or a folder given by a drop or File > Recent Projects:
     // the save question, then the file opened or a new project from the folder.
     void OpenPath(const QString& path);
@@ -73,6 +80,7 @@ public:
     QString CustomInfo() const { return customInfo_; }
     // The running new-version check, if any.
     NewVersionCheck* VersionCheck() const { return versionCheck_; }
+    CheckCommand* Check() const { return check_; }
 
 signals:
     // The window has been shown for the first time and its show steps ran.
@@ -100,6 +108,8 @@ private:
     void RememberProject();
     void LoadStartProject();
     bool CompileBusy() const;
+    // A double click on a finding: its file or TOC entry on the Basic page.
+    void ShowFinding(const Finding& finding);
     // Runs a command, showing any error it raises in the standard error box.
     bool Guarded(const std::function<void()>& command);
 
@@ -118,6 +128,7 @@ private:
     QMenu* recentMenu_ = nullptr;
     QAction* checkNewVersion_ = nullptr; // N9
     CompileCommand* compile_ = nullptr;
+    CheckCommand* check_ = nullptr;
     QPointer<NewVersionCheck> versionCheck_;
     bool shownOnce_ = false;
 };

@@ -2,6 +2,7 @@
 // ProjectSession and then show what it decided (caption, page, recent list).
 #include "shell/MainWindow.h"
 
+#include "check/CheckCommand.h"
 #include "compile/CompileCommand.h"
 #include "pages/SourcePage.h"
 
@@ -38,6 +39,7 @@ void TFrmMain::NewCommand()
     bool made = false;
     Guarded([this, &made] { made = session_.New(); });
     if (made) {
+        check_->Forget();
         ShowSheet(tbBasic, "lblBasic");
         pages_.source->Browse();
     }
@@ -50,8 +52,10 @@ void TFrmMain::OpenCommand()
         return;
     bool opened = false;
     const bool ok = Guarded([this, &opened] { opened = session_.Open(); });
-    if (opened || !ok)
+    if (opened || !ok) {
+        check_->Forget();
         ShowSheet(tbBasic, "lblBasic");
+    }
     if (opened)
         RememberProject();
     UpdateCaption();
@@ -85,6 +89,7 @@ void TFrmMain::OpenPath(const QString& path)
         bool made = false;
         Guarded([this, &made] { made = session_.New(); });
         if (made) {
+            check_->Forget();
             ShowSheet(tbBasic, "lblBasic");
             // Scanned off the window's thread, as the Browse button scans.
             pages_.source->ChooseFolder(QDir::toNativeSeparators(info.absoluteFilePath()));
@@ -97,6 +102,7 @@ void TFrmMain::OpenPath(const QString& path)
     if (!goOn)
         return;
     const bool ok = Guarded([this, &path] { session_.Load(path.toStdString()); });
+    check_->Forget();
     ShowSheet(tbBasic, "lblBasic");
     if (ok)
         RememberProject();

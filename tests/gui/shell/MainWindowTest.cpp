@@ -65,14 +65,14 @@ private slots:
         QCOMPARE(top[3]->text(), QString()); // languageL1: no language choice
         QVERIFY(!top[3]->isEnabled());
         QCOMPARE(Entries(top[0]->menu()->actions()),
-                 (QStringList{"&New...", "&Open...", "&Save", "Save &As...", "-", "&Compile", "-",
-                              "&Recent Projects", "E&xit"}));
+                 (QStringList{"&New...", "&Open...", "&Save", "Save &As...", "-", "&Compile", "Check &Book",
+                              "-", "&Recent Projects", "E&xit"}));
         QCOMPARE(Entries(top[1]->menu()->actions()), QStringList{"&Check New Version on Startup"});
         QCOMPARE(Entries(top[2]->menu()->actions()),
                  (QStringList{"H&elp Topics", "-", "&Send eMail To Support", "Folivo &Home Page", "-",
                               "&About Folivo..."}));
-        QCOMPARE(ToolBarEntries(window->ToolBar()), (QStringList{"New", "Open", "Save", "-", "Compile", "-", "Help"}));
-        for (const char* name : {"btnNew", "btnOpen", "btnSave", "btnCompile", "btnHelp"}) {
+        QCOMPARE(ToolBarEntries(window->ToolBar()), (QStringList{"New", "Open", "Save", "-", "Compile", "Check Book", "-", "Help"}));
+        for (const char* name : {"btnNew", "btnOpen", "btnSave", "btnCompile", "btnCheckBook", "btnHelp"}) {
             auto* button = window->ToolBar()->findChild<QToolButton*>(name);
             QVERIFY(button);
             QCOMPARE(button->size(), QSize(117, 37));
@@ -83,6 +83,7 @@ private slots:
         auto* compile = top[0]->menu()->findChild<QAction*>("Compile1");
         QVERIFY(compile->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_B)));
         QVERIFY(compile->shortcuts().contains(QKeySequence(Qt::Key_F9)));
+        QCOMPARE(top[0]->menu()->findChild<QAction*>("CheckBook1")->shortcut(), QKeySequence(Qt::Key_F7));
         QCOMPARE(top[0]->menu()->findChild<QAction*>("New1")->shortcut(), QKeySequence(QKeySequence::New));
     }
 
@@ -308,7 +309,8 @@ private slots:
         for (const char* line : {"&File=&File\r\n", "Save &As...=Save &As...\r\n", "Compile=Compile\r\n",
                                  "Basic Settings=Basic Settings\r\n", "Task List=Task List\r\n",
                                  "Use your own icon for eBook=Use your own icon for eBook\r\n",
-                                 "Product Name=Product Name\r\n", "Notice=Notice\r\n"})
+                                 "Product Name=Product Name\r\n", "Notice=Notice\r\n",
+                                 "Compile Anyway=Compile Anyway\r\n"})
             QVERIFY2(text.contains(line), line);
         // The About box made for it stays open.
         bool aboutOpen = false;

@@ -1,0 +1,402 @@
+#include "check/BookCheck.h"
+
+#include "check/CheckInputs.h"
+#include "check/LinkResolver.h"
+#include "check/PageScan.h"
+#include "codec/ContentCodec.h"
+#include "io/Paths.h"
+#include "io/Stream.h"
+#include "project/BookFile.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <thread>
+#include <tuple>
+#include <unordered_set>
+
+namespace folivo {
+
+namespace {
+
+// A book path longer than this is cut by the book's index, so two paths
+// alike up to here name one entry.
+constexpr size_t kEntryNameBytes = 255;
+
+struct FragmentUse {
+    size_t Target;
+    std::string Fragment;
+    std::string Reference;
+    size_t Line;
+};
+
+// What one file of the book gave.
+struct FileResult {
+    bool Parsed = false;
+    std::vector<Finding> Findings;
+    std::vector<size_t> Links; // pages it leads to
+    std::vector<FragmentUse> Fragments;
+    std::unordered_set<std::string> Anchors;
+    bool HasTitle = false;
+    std::string Title;
+    size_t TitleLine = 0;
+    size_t References = 0;
+};
+
+Severity SeverityOf(FindingKind kind)
+{
+    switch (kind) {
+    case FindingKind::Orphan:
+    case FindingKind::NoTitle:
+    case FindingKind::DuplicateTitle: return Severity::Warning;
+    case FindingKind::CaseMismatch: return Severity::Notice;
+    case FindingKind::External: return Severity::Info;
+    default: return Severity::Error;
+    }
+}
+
+Finding MakeFinding(FindingKind kind, std::string page, size_t line, std::string reference, std::string message)
+{
+    return Finding {kind, SeverityOf(kind), std::move(page), line, std::move(reference), std::move(message), std::nullopt};
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+bool IsStyleSheetPath(const std::string& path) { return LowerAscii(ExtractFileExt(path)) == ".css"; }
+
+// Reads a file's bytes: a project's from disk, a book's decoded from its entry.
+class FileReader {
+public:
+    explicit FileReader(const CheckInputs& inputs) : inputs_(inputs) {}
+
+    std::string Read(const CheckFile& file)
+    {
+        if (!inputs_.FromBook) {
+            const Bytes bytes = ReadFileBytes(file.DiskPath);
+            return std::string(bytes.begin(), bytes.end());
+        }
+        if (!book_)
+            book_ = std::make_unique<BookFile>(inputs_.BookFile);
+        const Bytes plain = DecodeEntry(ByteView(book_->ReadEntry(book_->Entries().at(file.Entry))), inputs_.ContentKey);
+        return std::string(plain.begin(), plain.end());
+    }
+
+private:
+    const CheckInputs& inputs_;
+    std::unique_ptr<BookFile> book_;
+};
+
+class Checker {
+public:
+    Checker(const CheckInputs& inputs, const CheckOptions& options)
+        : inputs_(inputs), options_(options), resolver_(inputs), results_(inputs.Files.size())
+    {
+    }
+
+    CheckReport Run()
+    {
+        ScanFiles();
+        CheckReport report;
+        report.Files = 0;
+        for (size_t i = 0; i < inputs_.Files.size(); ++i) {
+            report.Files += inputs_.Files[i].Included ? 1 : 0;
+            report.Pages += results_[i].Parsed && IsPagePath(inputs_.Files[i].BookPath) ? 1 : 0;
+            report.References += results_[i].References;
+            for (Finding& f : results_[i].Findings)
+                findings_.push_back(std::move(f));
+        }
+        CheckFragments();
+        CheckToc();
+        CheckStartPage();
+        CheckOrphans();
+        CheckTitles();
+        CheckCollisions();
+        std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
+            return std::tie(a.Kind, a.Page, a.Line, a.Reference) < std::tie(b.Kind, b.Page, b.Line, b.Reference);
+        });
+        report.Findings = std::move(findings_);
+        return report;
+    }
+
+private:
+    void ScanFiles()
+    {
+        std::vector<size_t> work;
+        for (size_t i = 0; i < inputs_.Files.size(); ++i) {
+            const CheckFile& file = inputs_.Files[i];
+            if (file.Included && (IsPagePath(file.BookPath) || IsStyleSheetPath(file.BookPath)))
+                work.push_back(i);
+        }
+        unsigned threads = options_.Threads ? options_.Threads : std::max(1u, std::thread::hardware_concurrency());
+        threads = unsigned(std::min<size_t>(threads, std::max<size_t>(1, work.size())));
+        std::atomic<size_t> next {0};
+        auto worker = [&] {
+            FileReader reader(inputs_);
+            for (size_t n; (n = next.fetch_add(1)) < work.size();)
+                ScanFile(reader, work[n]);
+        };
+        std::vector<std::thread> pool;
+        for (unsigned t = 1; t < threads; ++t)
+            pool.emplace_back(worker);
+        worker();
+        for (std::thread& t : pool)
+            t.join();
+    }
+
+    // One file, read, parsed and let go: only what the graph needs stays.
+    void ScanFile(FileReader& reader, size_t index)
+    {
+        FileResult& result = results_[index];
+        const CheckFile& file = inputs_.Files[index];
+        try {
+            std::string bytes = reader.Read(file);
+            PageScan scan;
+            if (IsPagePath(file.BookPath)) {
+                const std::string text = PageTextAsUtf8(bytes);
+                bytes = std::string();
+                scan = ScanHtml(text);
+            } else {
+                ScanCssUrls(bytes, 1, scan.References);
+            }
+            result.Parsed = true;
+            result.Anchors.insert(scan.Anchors.begin(), scan.Anchors.end());
+            result.HasTitle = scan.HasTitle;
+            result.Title = std::move(scan.Title);
+            result.TitleLine = scan.TitleLine;
+            for (const RawReference& ref : scan.References)
+                Follow(index, scan.Base, ref, result);
+        } catch (const std::exception&) {
+            // A file that cannot be read or decoded is the compile's to
+            // report; what it would have linked to stays unknown.
+            result.Parsed = false;
+        }
+    }
+
+    void Follow(size_t from, const std::string& base, const RawReference& ref, FileResult& result)
+    {
+        const std::string& page = inputs_.Files[from].BookPath;
+        const Resolution r = resolver_.Resolve(from, base, ref.Text);
+        const std::string what = std::string(ReferenceRoleName(ref.Role)) + " " + Quoted(ref.Text);
+        using O = Resolution::Outcome;
+        switch (r.Result) {
+        case O::Ignored:
+            return;
+        case O::External:
+            if (options_.External)
+                result.Findings.push_back(MakeFinding(FindingKind::External, page, ref.Line, ref.Text,
+                                                      what + " leads out of the book"));
+            return;
+        case O::Local:
+            result.Findings.push_back(MakeFinding(FindingKind::LocalLink, page, ref.Line, ref.Text,
+                                                  what + " names a file on this machine's disk, which readers do not have"));
+            return;
+        case O::Missing:
+            ++result.References;
+            result.Findings.push_back(MakeFinding(FindingKind::MissingTarget, page, ref.Line, ref.Text,
+                                                  what + ": " + Quoted(r.Target) + " is not in the book"));
+            return;
+        case O::NotIncluded:
+            ++result.References;
+            result.Findings.push_back(MakeFinding(FindingKind::NotIncluded, page, ref.Line, ref.Text,
+                                                  what + ": " + Quoted(r.Target) + " is in the folder but not included"));
+            return;
+        case O::Found:
+            break;
+        }
+        ++result.References;
+        if (r.CaseDiffers)
+            result.Findings.push_back(MakeFinding(
+                FindingKind::CaseMismatch, page, ref.Line, ref.Text,
+                what + " is written in another letter case than the file " + Quoted(inputs_.Files[r.File].Name) +
+                    " (a case-sensitive web server would not find it)"));
+        if (IsPagePath(inputs_.Files[r.File].BookPath)) {
+            if (r.File != from)
+                result.Links.push_back(r.File);
+            if (r.HasFragment && !r.Fragment.empty() && LowerAscii(r.Fragment) != "top")
+                result.Fragments.push_back({r.File, r.Fragment, ref.Text, ref.Line});
+        }
+    }
+
+    void CheckFragments()
+    {
+        for (size_t i = 0; i < results_.size(); ++i)
+            for (const FragmentUse& use : results_[i].Fragments) {
+                const FileResult& target = results_[use.Target];
+                if (!target.Parsed || target.Anchors.contains(use.Fragment))
+                    continue;
+                findings_.push_back(MakeFinding(FindingKind::MissingFragment, inputs_.Files[i].BookPath, use.Line,
+                                                use.Reference,
+                                                "no id or name " + Quoted(use.Fragment) + " on " +
+                                                    Quoted(inputs_.Files[use.Target].BookPath)));
+            }
+    }
+
+    void CheckToc()
+    {
+        for (const CheckTocEntry& entry : inputs_.Toc) {
+            const long file = resolver_.Find(entry.Path);
+            Finding f;
+            if (file < 0)
+                f = MakeFinding(FindingKind::TocMissing, "", 0, entry.Path,
+                                "contents entry " + Quoted(entry.Title) + ": " + Quoted(entry.Path) + " is not in the book");
+            else if (!inputs_.Files[size_t(file)].Included)
+                f = MakeFinding(FindingKind::TocNotIncluded, "", 0, entry.Path,
+                                "contents entry " + Quoted(entry.Title) + ": " + Quoted(entry.Path) +
+                                    " is in the folder but not included");
+            else
+                continue;
+            f.TocEntry = entry.Index;
+            findings_.push_back(std::move(f));
+        }
+    }
+
+    void CheckStartPage()
+    {
+        const std::string& start = inputs_.StartPage;
+        if (start.empty()) {
+            findings_.push_back(MakeFinding(FindingKind::StartPage, "", 0, "", "the book has no start page"));
+            return;
+        }
+        const long file = resolver_.Find(start);
+        std::string problem;
+        if (file < 0)
+            problem = " is not in the book";
+        else if (!inputs_.Files[size_t(file)].Included)
+            problem = " is not included";
+        else if (!IsPagePath(start))
+            problem = " is not a page (.htm, .html)";
+        else if (!inputs_.FromBook && !FileExists(inputs_.Files[size_t(file)].DiskPath))
+            problem = " is missing from the folder";
+        if (!problem.empty())
+            findings_.push_back(MakeFinding(FindingKind::StartPage, "", 0, start, "the start page " + Quoted(start) + problem));
+    }
+
+    void CheckOrphans()
+    {
+        std::vector<bool> reached(inputs_.Files.size(), false);
+        std::vector<size_t> pending;
+        auto reach = [&](long file) {
+            if (file >= 0 && !reached[size_t(file)]) {
+                reached[size_t(file)] = true;
+                pending.push_back(size_t(file));
+            }
+        };
+        reach(resolver_.Find(inputs_.StartPage));
+        if (inputs_.TocShown)
+            for (const CheckTocEntry& entry : inputs_.Toc)
+                reach(resolver_.Find(entry.Path));
+        while (!pending.empty()) {
+            const size_t page = pending.back();
+            pending.pop_back();
+            for (size_t target : results_[page].Links)
+                reach(long(target));
+        }
+        for (size_t i = 0; i < inputs_.Files.size(); ++i)
+            if (results_[i].Parsed && IsPagePath(inputs_.Files[i].BookPath) && !reached[i])
+                findings_.push_back(MakeFinding(FindingKind::Orphan, inputs_.Files[i].BookPath, 0, "",
+                                                "no link, contents entry or start page leads to this page"));
+    }
+
+    void CheckTitles()
+    {
+        std::map<std::string, std::vector<size_t>> byTitle;
+        for (size_t i = 0; i < inputs_.Files.size(); ++i) {
+            const FileResult& r = results_[i];
+            if (!r.Parsed || !IsPagePath(inputs_.Files[i].BookPath))
+                continue;
+            if (r.HasTitle)
+                byTitle[r.Title].push_back(i);
+            else
+                findings_.push_back(MakeFinding(FindingKind::NoTitle, inputs_.Files[i].BookPath, r.TitleLine, "",
+                                                "the page has no title (Auto TOC would show its file name)"));
+        }
+        for (const auto& [title, pages] : byTitle) {
+            if (pages.size() < 2)
+                continue;
+            for (size_t i : pages) {
+                const size_t other = pages[i == pages.front() ? 1 : 0];
+                findings_.push_back(MakeFinding(
+                    FindingKind::DuplicateTitle, inputs_.Files[i].BookPath, results_[i].TitleLine, title,
+                    "the title " + Quoted(title) + " is shared with " + Quoted(inputs_.Files[other].BookPath) +
+                        (pages.size() > 2 ? " and " + std::to_string(pages.size() - 2) + " other pages" : "")));
+            }
+        }
+    }
+
+    std::string Shown(size_t file) const
+    {
+        const CheckFile& f = inputs_.Files[file];
+        return f.Name.empty() ? f.BookPath : f.Name;
+    }
+
+    void CheckCollisions()
+    {
+        std::map<std::string, std::vector<size_t>> byName;
+        for (size_t i = 0; i < inputs_.Files.size(); ++i)
+            if (inputs_.Files[i].Included)
+                byName[inputs_.Files[i].BookPath.substr(0, kEntryNameBytes)].push_back(i);
+        for (const auto& [name, files] : byName) {
+            for (size_t k = 1; k < files.size(); ++k) {
+                const std::string first = Shown(files[0]);
+                const std::string second = Shown(files[k]);
+                const bool cut = inputs_.Files[files[0]].BookPath != inputs_.Files[files[k]].BookPath;
+                findings_.push_back(MakeFinding(
+                    FindingKind::NameCollision, "", 0, first + " | " + second,
+                    Quoted(first) + " and " + Quoted(second) +
+                        (cut ? " share their first 255 bytes" : " have one name in the book") +
+                        ": the reader can open only one of them"));
+            }
+        }
+    }
+
+    const CheckInputs& inputs_;
+    const CheckOptions& options_;
+    LinkResolver resolver_;
+    std::vector<FileResult> results_;
+    std::vector<Finding> findings_;
+};
+
+} // namespace
+
+size_t CheckReport::Count(Severity level) const
+{
+    return size_t(std::count_if(Findings.begin(), Findings.end(), [&](const Finding& f) { return f.Level == level; }));
+}
+
+CheckReport CheckBook(const CheckInputs& inputs, const CheckOptions& options)
+{
+    return Checker(inputs, options).Run();
+}
+
+const char* FindingKindName(FindingKind kind)
+{
+    switch (kind) {
+    case FindingKind::MissingTarget: return "missing-target";
+    case FindingKind::NotIncluded: return "not-included";
+    case FindingKind::MissingFragment: return "missing-fragment";
+    case FindingKind::TocMissing: return "toc-missing";
+    case FindingKind::TocNotIncluded: return "toc-not-included";
+    case FindingKind::StartPage: return "start-page";
+    case FindingKind::NameCollision: return "name-collision";
+    case FindingKind::LocalLink: return "local-link";
+    case FindingKind::Orphan: return "orphan";
+    case FindingKind::NoTitle: return "no-title";
+    case FindingKind::DuplicateTitle: return "duplicate-title";
+    case FindingKind::CaseMismatch: return "case-mismatch";
+    case FindingKind::External: return "external";
+    }
+    return "unknown";
+}
+
+const char* SeverityName(Severity level)
+{
+    switch (level) {
+    case Severity::Error: return "error";
+    case Severity::Warning: return "warning";
+    case Severity::Notice: return "notice";
+    case Severity::Info: return "info";
+    }
+    return "unknown";
+}
+
+} // namespace folivo

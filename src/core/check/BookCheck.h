@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace folivo {
+
+class ProjectFile;
+
+// What a book check can find. Errors break a reader's click; warnings make a
+// poorer book; notices work in the book but would not elsewhere.
+enum class FindingKind {
+    MissingTarget,     // a reference to a file that is not in the folder (or not in the book)
+    NotIncluded,       // a reference to a file that is there but not included
+    MissingFragment,   // "#name" that no id or name of the target page defines
+    TocMissing,        // a TOC entry whose file is missing
+    TocNotIncluded,    // a TOC entry whose file is not included
+    StartPage,         // no start page, or one that is missing or not a page
+    NameCollision,     // two files that one book path names, or that share their first 255 bytes
+    LocalLink,         // file: or a local disk path: works on the author's machine only
+    Orphan,            // a page that no link, TOC entry or the start page reaches
+    NoTitle,           // a page with an empty or missing <title>
+    DuplicateTitle,    // a title that several pages share
+    CaseMismatch,      // a reference in another letter case than the file
+    External,          // a link with a scheme (listed only on request)
+};
+
+enum class Severity { Error, Warning, Notice, Info };
+
+struct Finding {
+    FindingKind Kind;
+    Severity Level;
+    std::string Page;      // book path of the page that holds the reference; empty for TOC and book-wide findings
+    size_t Line = 0;       // 1-based line of the reference in that page; 0 when none
+    std::string Reference; // the reference exactly as written (or the TOC path, or the clashing names)
+    std::string Message;   // one line for the author, naming what is wrong
+    // For a TOC finding: the entry's creation index in the TOC tree, so a view can select it.
+    std::optional<size_t> TocEntry;
+};
+
+struct CheckReport {
+    std::vector<Finding> Findings; // grouped by kind (the order above), then by page and line
+    size_t Pages = 0;               // HTML pages parsed
+    size_t Files = 0;               // files in the book
+    size_t References = 0;          // references followed
+    size_t Count(Severity level) const;
+};
+
+struct CheckOptions {
+    bool External = false; // list links with a scheme
+    unsigned Threads = 0;  // 0: one per hardware thread
+};
+
+// Everything a check reads, gathered on the project's own thread (cheap: no
+// file is read), so that the check itself may run on any thread while the
+// project goes on changing.
+struct CheckInputs;
+std::shared_ptr<const CheckInputs> GatherCheckInputs(const ProjectFile& project);
+// The pages of a compiled book, decoded with the content key. Raises Error
+// naming the file when it is no book.
+std::shared_ptr<const CheckInputs> GatherBookCheckInputs(const std::string& bookPath, const std::string& contentKey);
+
+// Runs the check. Never raises for what the pages hold (bad HTML, charsets,
+// binary files): it reports what it can.
+CheckReport CheckBook(const CheckInputs& inputs, const CheckOptions& options);
+
+// "missing-target", "not-included", … for reports and JSON.
+const char* FindingKindName(FindingKind kind);
+const char* SeverityName(Severity level);
+
+} // namespace folivo

@@ -1,0 +1,259 @@
+#include "check/PageScan.h"
+
+#include "io/Paths.h"
+#include "project/GumboDocument.h"
+#include "project/GumboWalk.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+namespace folivo {
+
+namespace {
+
+void AppendUtf8(std::string& out, uint32_t code)
+{
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += char(0xE0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | (code >> 18));
+        out += char(0x80 | ((code >> 12) & 0x3F));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    auto unit = [&](size_t i) {
+        const auto a = uint8_t(bytes[i]), b = uint8_t(bytes[i + 1]);
+        return bigEndian ? uint32_t(a << 8 | b) : uint32_t(b << 8 | a);
+    };
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        uint32_t code = unit(i);
+        if (code >= 0xD800 && code < 0xDC00 && i + 3 < bytes.size()) {
+            const uint32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            } else {
+                code = 0xFFFD;
+            }
+        } else if (code >= 0xD800 && code < 0xE000) {
+            code = 0xFFFD;
+        }
+        AppendUtf8(out, code);
+    }
+    return out;
+}
+
+std::string Latin1ToUtf8(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (char c : bytes)
+        AppendUtf8(out, uint8_t(c));
+    return out;
+}
+
+// The charset a page declares in its first bytes (<meta charset> or
+// http-equiv content), lower case; empty when none is found.
+std::string DeclaredCharset(std::string_view bytes)
+{
+    const std::string head = LowerAscii(bytes.substr(0, 2048));
+    size_t at = head.find("charset=");
+    if (at == std::string::npos)
+        return std::string();
+    at += 8;
+    while (at < head.size() && (head[at] == '"' || head[at] == '\'' || head[at] == ' '))
+        ++at;
+    size_t end = at;
+    while (end < head.size() && (std::isalnum(uint8_t(head[end])) || head[end] == '-' || head[end] == '_'))
+        ++end;
+    return head.substr(at, end - at);
+}
+
+std::string CollapseBlanks(std::string_view text)
+{
+    std::string out;
+    bool blank = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+            blank = !out.empty();
+        } else {
+            if (blank)
+                out += ' ';
+            out += c;
+            blank = false;
+        }
+    }
+    return out;
+}
+
+size_t CountLines(std::string_view text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
+
+// The attributes that name another file, by element.
+struct ReferenceAttribute {
+    GumboTag Tag;
+    const char* Name;
+    ReferenceRole Role;
+};
+constexpr ReferenceAttribute kReferenceAttributes[] = {
+    {GUMBO_TAG_A, "href", ReferenceRole::Link},
+    {GUMBO_TAG_AREA, "href", ReferenceRole::Link},
+    {GUMBO_TAG_LINK, "href", ReferenceRole::StyleSheet},
+    {GUMBO_TAG_IMG, "src", ReferenceRole::Picture},
+    {GUMBO_TAG_INPUT, "src", ReferenceRole::Picture},
+    {GUMBO_TAG_VIDEO, "poster", ReferenceRole::Picture},
+    {GUMBO_TAG_BODY, "background", ReferenceRole::Picture},
+    {GUMBO_TAG_TABLE, "background", ReferenceRole::Picture},
+    {GUMBO_TAG_TD, "background", ReferenceRole::Picture},
+    {GUMBO_TAG_SCRIPT, "src", ReferenceRole::Script},
+    {GUMBO_TAG_FRAME, "src", ReferenceRole::Frame},
+    {GUMBO_TAG_IFRAME, "src", ReferenceRole::Frame},
+    {GUMBO_TAG_EMBED, "src", ReferenceRole::Frame},
+    {GUMBO_TAG_OBJECT, "data", ReferenceRole::Frame},
+    {GUMBO_TAG_SOURCE, "src", ReferenceRole::Picture},
+    {GUMBO_TAG_VIDEO, "src", ReferenceRole::Picture},
+    {GUMBO_TAG_AUDIO, "src", ReferenceRole::Picture},
+};
+
+} // namespace
+
+std::string PageTextAsUtf8(std::string_view bytes)
+{
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        return std::string(bytes.substr(3));
+    if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE")
+        return Utf16ToUtf8(bytes.substr(2), false);
+    if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF")
+        return Utf16ToUtf8(bytes.substr(2), true);
+    const std::string charset = DeclaredCharset(bytes);
+    if (charset == "iso-8859-1" || charset == "latin1" || charset == "windows-1252" || charset == "cp1252")
+        return Latin1ToUtf8(bytes);
+    return std::string(bytes);
+}
+
+void ScanCssUrls(std::string_view css, size_t firstLine, std::vector<RawReference>& out)
+{
+    size_t line = firstLine;
+    size_t counted = 0; // offset up to which line breaks are counted
+    for (size_t at = 0; (at = css.find("url(", at)) != std::string_view::npos;) {
+        // "url(" must start a word: "myurl(" is no address.
+        if (at > 0 && (std::isalnum(uint8_t(css[at - 1])) || css[at - 1] == '-' || css[at - 1] == '_')) {
+            at += 4;
+            continue;
+        }
+        line += CountLines(css.substr(counted, at - counted));
+        counted = at;
+        size_t begin = at + 4;
+        while (begin < css.size() && (css[begin] == ' ' || css[begin] == '\t' || css[begin] == '\n' || css[begin] == '\r'))
+            ++begin;
+        size_t end;
+        std::string text;
+        if (begin < css.size() && (css[begin] == '"' || css[begin] == '\'')) {
+            end = css.find(css[begin], begin + 1);
+            if (end == std::string_view::npos)
+                break;
+            text = std::string(css.substr(begin + 1, end - begin - 1));
+        } else {
+            end = css.find(')', begin);
+            if (end == std::string_view::npos)
+                break;
+            text = std::string(css.substr(begin, end - begin));
+            while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
+                text.pop_back();
+        }
+        out.push_back({std::move(text), line, ReferenceRole::Url});
+        at = end + 1;
+    }
+}
+
+PageScan ScanHtml(std::string_view utf8)
+{
+    PageScan scan;
+    const GumboDocument doc(utf8);
+    if (!doc.Root())
+        return scan;
+    bool titleSeen = false;
+    Walk(
+        doc.Root(),
+        [&](const GumboNode* node) {
+            if (node->type != GUMBO_NODE_ELEMENT)
+                return;
+            const GumboElement& element = node->v.element;
+            const GumboVector* attributes = &element.attributes;
+            for (unsigned i = 0; i < attributes->length; ++i) {
+                const auto* attribute = static_cast<const GumboAttribute*>(attributes->data[i]);
+                const std::string_view name = attribute->name;
+                if (name == "id" || (name == "name" && element.tag == GUMBO_TAG_A))
+                    scan.Anchors.emplace_back(attribute->value);
+                else if (name == "style")
+                    ScanCssUrls(attribute->value, attribute->value_start.line, scan.References);
+            }
+            if (element.tag_namespace != GUMBO_NAMESPACE_HTML)
+                return;
+            for (const ReferenceAttribute& ref : kReferenceAttributes) {
+                if (ref.Tag != element.tag)
+                    continue;
+                // A canonical link names where the page is published; nothing loads it.
+                if (element.tag == GUMBO_TAG_LINK)
+                    if (const GumboAttribute* rel = gumbo_get_attribute(attributes, "rel");
+                        rel && LowerAscii(rel->value).find("canonical") != std::string::npos)
+                        continue;
+                if (const GumboAttribute* a = gumbo_get_attribute(attributes, ref.Name))
+                    scan.References.push_back({a->value, a->name_start.line, ref.Role});
+            }
+            if (element.tag == GUMBO_TAG_BASE && scan.Base.empty())
+                if (const GumboAttribute* a = gumbo_get_attribute(attributes, "href"))
+                    scan.Base = a->value;
+            if (element.tag == GUMBO_TAG_STYLE)
+                ForChildren(node, [&](const GumboNode* text) {
+                    if (text->type == GUMBO_NODE_TEXT || text->type == GUMBO_NODE_WHITESPACE ||
+                        text->type == GUMBO_NODE_CDATA)
+                        ScanCssUrls(text->v.text.text, text->v.text.start_pos.line, scan.References);
+                });
+            if (element.tag == GUMBO_TAG_TITLE && !titleSeen) {
+                titleSeen = true;
+                std::string text;
+                ForChildren(node, [&](const GumboNode* child) {
+                    if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE)
+                        text += child->v.text.text;
+                });
+                scan.Title = CollapseBlanks(text);
+                scan.HasTitle = !scan.Title.empty();
+                scan.TitleLine = element.start_pos.line;
+            }
+        },
+        [](const GumboNode*) { return true; });
+    // Document order: the walk visits attributes of a node before its
+    // children, and style text after its element, so only ties need care.
+    std::stable_sort(scan.References.begin(), scan.References.end(),
+                     [](const RawReference& a, const RawReference& b) { return a.Line < b.Line; });
+    return scan;
+}
+
+const char* ReferenceRoleName(ReferenceRole role)
+{
+    switch (role) {
+    case ReferenceRole::Link: return "link";
+    case ReferenceRole::Picture: return "picture";
+    case ReferenceRole::Script: return "script";
+    case ReferenceRole::StyleSheet: return "style sheet";
+    case ReferenceRole::Frame: return "frame";
+    case ReferenceRole::Url: return "url()";
+    }
+    return "reference";
+}
+
+} // namespace folivo

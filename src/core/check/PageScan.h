@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace folivo {
+
+// What a reference is, for the author's message.
+enum class ReferenceRole { Link, Picture, Script, StyleSheet, Frame, Url };
+
+// A reference as a page or style sheet writes it.
+struct RawReference {
+    std::string Text; // entities decoded (the text a browser follows)
+    size_t Line = 0;  // 1-based
+    ReferenceRole Role = ReferenceRole::Link;
+};
+
+// What the check needs from one HTML page.
+struct PageScan {
+    std::vector<RawReference> References;
+    std::vector<std::string> Anchors; // every id and <a name>
+    bool HasTitle = false;            // a <title> with text other than blanks
+    std::string Title;                // blanks collapsed
+    size_t TitleLine = 0;
+    std::string Base;                 // the first <base href>, as written
+};
+
+// Pages are bytes in whatever charset their author used; the parser reads
+// UTF-8. A UTF-8 or UTF-16 byte order mark, or a declared ISO-8859-1 or
+// windows-1252 charset, is decoded; anything else is passed as it is (the
+// parser replaces invalid sequences). Line breaks are kept, so lines agree.
+std::string PageTextAsUtf8(std::string_view bytes);
+
+// Parses a page (UTF-8) with an HTML5 parser. Never fails: whatever the
+// bytes, the parser makes a document of them.
+PageScan ScanHtml(std::string_view utf8);
+
+// The url(...) references of style sheet text whose first line is
+// `firstLine`; quotes around the address are dropped.
+void ScanCssUrls(std::string_view css, size_t firstLine, std::vector<RawReference>& out);
+
+const char* ReferenceRoleName(ReferenceRole role);
+
+} // namespace folivo

@@ -1,0 +1,160 @@
+#include "check/CheckCommand.h"
+
+#include "check/CheckPanel.h"
+#include "common/Dialogs.h"
+#include "project/ProjectFile.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace folivo::gui {
+
+namespace {
+
+// How long the check before a compile may take before its panel shows busy:
+// below this the author sees nothing but the compile.
+constexpr int kQuietWaitMs = 300;
+
+bool Clean(const CheckReport& report) { return report.Count(Severity::Error) == 0; }
+
+} // namespace
+
+CheckCommand::CheckCommand(QWidget* window, const TMultiLang& lang, QObject* parent)
+    : QObject(parent), window_(window), lang_(lang)
+{
+}
+
+CheckCommand::~CheckCommand()
+{
+    // The panel reads the translator, which goes with the window's members.
+    delete panel_;
+}
+
+std::shared_ptr<const CheckInputs> CheckCommand::Gather(const ProjectFile& project) const
+{
+    try {
+        return GatherCheckInputs(project);
+    } catch (const std::exception& e) {
+        ShowError(window_, QString::fromUtf8(e.what()));
+        return nullptr;
+    }
+}
+
+void CheckCommand::Start(std::shared_ptr<const CheckInputs> inputs,
+                         std::function<void(std::shared_ptr<Outcome>)> done)
+{
+    // The worker holds only its own inputs; a watcher that goes with this
+    // command drops a result nobody waits for.
+    auto* watcher = new QFutureWatcher<std::shared_ptr<Outcome>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        done(watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([inputs = std::move(inputs)] {
+        auto outcome = std::make_shared<Outcome>();
+        try {
+            outcome->Report = CheckBook(*inputs, CheckOptions {});
+        } catch (const std::exception& e) {
+            outcome->Error = e.what();
+        }
+        return outcome;
+    }));
+}
+
+void CheckCommand::Run(const ProjectFile& project)
+{
+    if (project.Records.Source.SourceDir().empty())
+        return;
+    auto inputs = Gather(project);
+    if (!inputs)
+        return;
+    if (!panel_) {
+        panel_ = new TfrmCheck(lang_, TfrmCheck::Mode::CheckBook, window_);
+        panel_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(panel_, &TfrmCheck::findingActivated, this, &CheckCommand::findingActivated);
+    }
+    panel_->ShowBusy();
+    panel_->show();
+    panel_->raise();
+    panel_->activateWindow();
+
+    const unsigned ticket = ++ticket_;
+    ++running_;
+    Start(std::move(inputs), [this, ticket](std::shared_ptr<Outcome> outcome) {
+        --running_;
+        if (ticket != ticket_ || !panel_)
+            return;
+        if (outcome->Error.empty())
+            panel_->ShowReport(std::move(outcome->Report));
+        else
+            panel_->ShowFailure(QString::fromStdString(outcome->Error));
+        emit reportShown();
+    });
+}
+
+void CheckCommand::Forget()
+{
+    ++ticket_;
+    if (panel_)
+        panel_->close();
+}
+
+bool CheckCommand::BeforeCompile(const ProjectFile& project)
+{
+    auto inputs = Gather(project);
+    if (!inputs)
+        return false;
+
+    // Shared with the worker's callback, which may come after this returns
+    // (the author did not wait for a slow check).
+    struct Wait {
+        std::shared_ptr<Outcome> Result;
+        QEventLoop* Loop = nullptr;
+        QPointer<TfrmCheck> Panel;
+    };
+    auto wait = std::make_shared<Wait>();
+    Start(std::move(inputs), [wait](std::shared_ptr<Outcome> outcome) {
+        wait->Result = std::move(outcome);
+        if (wait->Loop)
+            wait->Loop->quit();
+        if (!wait->Panel)
+            return;
+        if (wait->Result->Error.empty() && Clean(wait->Result->Report))
+            wait->Panel->accept();
+        else if (wait->Result->Error.empty())
+            wait->Panel->ShowReport(wait->Result->Report);
+        else
+            wait->Panel->ShowFailure(QString::fromStdString(wait->Result->Error));
+    });
+
+    // A quick check shows nothing: the window keeps painting, but takes no
+    // clicks or keys meanwhile.
+    {
+        QEventLoop loop;
+        wait->Loop = &loop;
+        QTimer::singleShot(kQuietWaitMs, &loop, &QEventLoop::quit);
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        QApplication::restoreOverrideCursor();
+        wait->Loop = nullptr;
+    }
+    if (wait->Result && wait->Result->Error.empty() && Clean(wait->Result->Report))
+        return true;
+
+    TfrmCheck panel(lang_, TfrmCheck::Mode::BeforeCompile, window_);
+    connect(&panel, &TfrmCheck::findingActivated, this, &CheckCommand::findingActivated);
+    if (!wait->Result)
+        wait->Panel = &panel;
+    else if (wait->Result->Error.empty())
+        panel.ShowReport(wait->Result->Report);
+    else
+        panel.ShowFailure(QString::fromStdString(wait->Result->Error));
+    const bool goOn = panel.exec() == QDialog::Accepted;
+    wait->Panel = nullptr;
+    return goOn;
+}
+
+} // namespace folivo::gui

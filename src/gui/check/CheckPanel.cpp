@@ -1,0 +1,221 @@
+#include "check/CheckPanel.h"
+
+#include "localization/MultiLang.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace folivo::gui {
+
+namespace {
+
+enum Column { PageColumn, ReferenceColumn, MessageColumn };
+constexpr int kFindingRole = Qt::UserRole;
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+QIcon SeverityIcon(const QStyle* style, Severity level)
+{
+    switch (level) {
+    case Severity::Error:
+        return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    case Severity::Warning:
+        return style->standardIcon(QStyle::SP_MessageBoxWarning);
+    default:
+        return style->standardIcon(QStyle::SP_MessageBoxInformation);
+    }
+}
+
+} // namespace
+
+TfrmCheck::TfrmCheck(const TMultiLang& lang, Mode mode, QWidget* parent) : QDialog(parent), lang_(lang)
+{
+    setObjectName(QStringLiteral("TfrmCheck"));
+    setWindowTitle(Tr("Check Book"));
+    setSizeGripEnabled(true);
+    resize(720, 420);
+
+    lblCounts_ = new QLabel(this);
+    lblCounts_->setObjectName(QStringLiteral("lblCounts"));
+    lblCounts_->setWordWrap(true);
+    proBusy_ = new QProgressBar(this);
+    proBusy_->setObjectName(QStringLiteral("proBusy"));
+    proBusy_->setRange(0, 0); // a check has no known length
+    proBusy_->setTextVisible(false);
+    proBusy_->setMaximumHeight(8);
+
+    tvlFindings_ = new QTreeWidget(this);
+    tvlFindings_->setObjectName(QStringLiteral("tvlFindings"));
+    tvlFindings_->setColumnCount(3);
+    tvlFindings_->setHeaderLabels({Tr("Page"), Tr("Reference"), Tr("Message")});
+    tvlFindings_->setRootIsDecorated(true);
+    tvlFindings_->setUniformRowHeights(true);
+    tvlFindings_->setAlternatingRowColors(true);
+    tvlFindings_->setExpandsOnDoubleClick(false);
+    tvlFindings_->header()->setStretchLastSection(true);
+    tvlFindings_->setColumnWidth(PageColumn, 190);
+    tvlFindings_->setColumnWidth(ReferenceColumn, 160);
+    connect(tvlFindings_, &QTreeWidget::itemActivated, this, &TfrmCheck::ItemActivated);
+
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->setObjectName(QStringLiteral("pnlButtons"));
+    if (mode == Mode::BeforeCompile) {
+        QPushButton* anyway = buttons->addButton(Tr("Compile Anyway"), QDialogButtonBox::AcceptRole);
+        anyway->setObjectName(QStringLiteral("btnCompileAnyway"));
+        QPushButton* cancel = buttons->addButton(Tr("Cancel"), QDialogButtonBox::RejectRole);
+        cancel->setObjectName(QStringLiteral("btnCancel"));
+        // A stray Enter must not compile a book the check found broken.
+        anyway->setAutoDefault(false);
+        cancel->setDefault(true);
+    } else {
+        QPushButton* close = buttons->addButton(Tr("Close"), QDialogButtonBox::RejectRole);
+        close->setObjectName(QStringLiteral("btnClose"));
+    }
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblCounts_);
+    layout->addWidget(proBusy_);
+    layout->addWidget(tvlFindings_, 1);
+    layout->addWidget(buttons);
+    ShowBusy();
+}
+
+QString TfrmCheck::Tr(const char* english) const { return Q(lang_.Translate(english)); }
+
+void TfrmCheck::ShowBusy()
+{
+    report_ = {};
+    tvlFindings_->clear();
+    lblCounts_->setText(Tr("Checking the book..."));
+    proBusy_->show();
+    setCursor(Qt::BusyCursor);
+}
+
+void TfrmCheck::ShowFailure(const QString& message)
+{
+    report_ = {};
+    tvlFindings_->clear();
+    lblCounts_->setText(message);
+    proBusy_->hide();
+    unsetCursor();
+}
+
+void TfrmCheck::ShowReport(CheckReport report)
+{
+    report_ = std::move(report);
+    tvlFindings_->clear();
+    proBusy_->hide();
+    unsetCursor();
+    lblCounts_->setText(CountsText());
+
+    // The report comes grouped by kind; a heading opens each group.
+    QTreeWidgetItem* group = nullptr;
+    size_t inGroup = 0;
+    const auto closeGroup = [&] {
+        if (group)
+            group->setText(PageColumn, QStringLiteral("%1 (%2)").arg(group->text(PageColumn)).arg(inGroup));
+    };
+    for (size_t i = 0; i < report_.Findings.size(); ++i) {
+        const Finding& finding = report_.Findings[i];
+        if (!group || group->data(PageColumn, kFindingRole).toInt() != int(finding.Kind)) {
+            closeGroup();
+            group = new QTreeWidgetItem(tvlFindings_, {KindTitle(finding.Kind)});
+            group->setData(PageColumn, kFindingRole, int(finding.Kind));
+            group->setFirstColumnSpanned(true);
+            QFont bold = group->font(PageColumn);
+            bold.setBold(true);
+            group->setFont(PageColumn, bold);
+            inGroup = 0;
+        }
+        AddFinding(group, i);
+        ++inGroup;
+    }
+    closeGroup();
+    tvlFindings_->expandAll();
+}
+
+void TfrmCheck::AddFinding(QTreeWidgetItem* group, size_t index)
+{
+    const Finding& finding = report_.Findings[index];
+    QString where = finding.Page.empty() ? (finding.TocEntry ? Tr("Table of Contents") : QString()) : Q(finding.Page);
+    if (!finding.Page.empty() && finding.Line > 0)
+        where += QStringLiteral(":%1").arg(finding.Line);
+    auto* item = new QTreeWidgetItem(group, {where, Q(finding.Reference), Q(finding.Message)});
+    item->setIcon(PageColumn, SeverityIcon(style(), finding.Level));
+    item->setData(PageColumn, kFindingRole, qulonglong(index));
+    item->setToolTip(MessageColumn, Q(finding.Message));
+    item->setToolTip(ReferenceColumn, Q(finding.Reference));
+}
+
+const Finding* TfrmCheck::FindingOf(const QTreeWidgetItem* item) const
+{
+    if (!item || !item->parent())
+        return nullptr;
+    const qulonglong index = item->data(PageColumn, kFindingRole).toULongLong();
+    return index < report_.Findings.size() ? &report_.Findings[index] : nullptr;
+}
+
+void TfrmCheck::ItemActivated(QTreeWidgetItem* item)
+{
+    if (const Finding* finding = FindingOf(item))
+        emit findingActivated(*finding);
+}
+
+QString TfrmCheck::CountsText() const
+{
+    if (report_.Findings.empty())
+        return Tr("No problems found in %1 pages (%2 files, %3 references).")
+            .arg(report_.Pages)
+            .arg(report_.Files)
+            .arg(report_.References);
+    return Tr("%1 errors, %2 warnings, %3 notices in %4 pages (%5 files, %6 references).")
+        .arg(report_.Count(Severity::Error))
+        .arg(report_.Count(Severity::Warning))
+        .arg(report_.Count(Severity::Notice) + report_.Count(Severity::Info))
+        .arg(report_.Pages)
+        .arg(report_.Files)
+        .arg(report_.References);
+}
+
+QString TfrmCheck::KindTitle(FindingKind kind) const
+{
+    switch (kind) {
+    case FindingKind::MissingTarget:
+        return Tr("Links to missing files");
+    case FindingKind::NotIncluded:
+        return Tr("Links to files not included");
+    case FindingKind::MissingFragment:
+        return Tr("Links to missing anchors");
+    case FindingKind::TocMissing:
+        return Tr("TOC entries to missing files");
+    case FindingKind::TocNotIncluded:
+        return Tr("TOC entries to files not included");
+    case FindingKind::StartPage:
+        return Tr("Start page");
+    case FindingKind::NameCollision:
+        return Tr("Clashing names");
+    case FindingKind::LocalLink:
+        return Tr("Links to the local disk");
+    case FindingKind::Orphan:
+        return Tr("Pages nothing leads to");
+    case FindingKind::NoTitle:
+        return Tr("Pages without a title");
+    case FindingKind::DuplicateTitle:
+        return Tr("Titles several pages share");
+    case FindingKind::CaseMismatch:
+        return Tr("References in another letter case");
+    case FindingKind::External:
+        return Tr("External links");
+    }
+    return Q(FindingKindName(kind));
+}
+
+} // namespace folivo::gui

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "check/BookCheck.h"
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace folivo {
+class TMultiLang;
+}
+
+namespace folivo::gui {
+
+// The findings of a book check, grouped by kind, with the counts above them.
+// Check Book shows it beside the main window with Close; before a compile it
+// is modal, with "Compile Anyway" (accept) and "Cancel" (reject). A double
+// click on a finding asks the main window to show where it points.
+class TfrmCheck : public QDialog {
+    Q_OBJECT
+public:
+    enum class Mode { CheckBook, BeforeCompile };
+
+    TfrmCheck(const TMultiLang& lang, Mode mode, QWidget* parent = nullptr);
+
+    // The check is running: a busy bar, no findings.
+    void ShowBusy();
+    void ShowReport(CheckReport report);
+    // The check itself failed (not what it found).
+    void ShowFailure(const QString& message);
+
+    const CheckReport& Report() const { return report_; }
+    QTreeWidget* Findings() const { return tvlFindings_; }
+    // The finding a row of the list shows; nullptr for a group heading.
+    const Finding* FindingOf(const QTreeWidgetItem* item) const;
+
+signals:
+    void findingActivated(const folivo::Finding& finding);
+
+private:
+    QString Tr(const char* english) const;
+    QString KindTitle(FindingKind kind) const;
+    QString CountsText() const;
+    void AddFinding(QTreeWidgetItem* group, size_t index);
+    void ItemActivated(QTreeWidgetItem* item);
+
+    const TMultiLang& lang_;
+    CheckReport report_;
+    QLabel* lblCounts_;
+    QProgressBar* proBusy_;
+    QTreeWidget* tvlFindings_;
+};
+
+} // namespace folivo::gui

@@ -1,0 +1,149 @@
+#include "check/BookCheck.h"
+
+#include "project/ProjectFile.h"
+#include "TempDir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace folivo {
+namespace {
+
+// A small book with exactly one case of each finding, and references that
+// are right and must not be reported.
+class BookCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir.Write("book/index.html",
+                  "<html><head><title>Home</title><link rel=stylesheet href=style.css></head><body>\n" // 1
+                  "<h1 id=top-part>Home</h1>\n"                                                      // 2
+                  "<a href=\"sub/page.html?x=1#sec\">ok: query and fragment</a>\n"                    // 3
+                  "<a href=\"My%20File.html\">ok: percent-encoded</a>\n"                             // 4
+                  "<a href=\"#top-part\">ok: fragment only</a>\n"                                     // 5
+                  "<a href=\"missing.html\">missing</a>\n"                                            // 6
+                  "<img src=\"excluded.png\">\n"                                                      // 7
+                  "<a href=\"sub/page.html#nowhere\">no such id</a>\n"                                // 8
+                  "<a href=\"SUB/Page.html\">other case</a>\n"                                        // 9
+                  "<a href=\"file:///home/me/book/x.html\">local</a>\n"                               // 10
+                  "<a href=\"http://example.com/\">external</a> <a href=\"mailto:a@b.c\">mail</a>\n"  // 11
+                  "<a href=\"sub/based.html\">base</a> <a href=notitle.html>n</a>\n"                  // 12
+                  "<a href=dup1.html>1</a> <a href=dup2.html>2</a>\n"                                 // 13
+                  "</body></html>");
+        dir.Write("book/sub/page.html", "<title>Page</title><h2 id=sec>S</h2><a href=\"../index.html#top-part\">up</a>");
+        dir.Write("book/sub/based.html", "<title>Based</title><base href=\"../pics/\"><img src=\"logo.png\">");
+        dir.Write("book/My File.html", "<title>Spaced</title>");
+        dir.Write("book/notitle.html", "<html><head><title> </title></head></html>");
+        dir.Write("book/dup1.html", "<title>Same</title>");
+        dir.Write("book/dup2.html", "<title> Same </title>");
+        dir.Write("book/orphan.html", "<title>Orphan</title>");
+        dir.Write("book/draft.html", "<title>Draft</title>");
+        dir.Write("book/style.css", "body {\n background: url('pics/logo.png') }");
+        dir.Write("book/pics/logo.png", "png");
+        dir.Write("book/excluded.png", "png");
+        dir.Write("book/Dup.txt", "a");
+        dir.Write("book/dup.txt", "b");
+
+        folder = dir / "book/";
+        project.ChooseSourceFolder(folder);
+        ASSERT_TRUE(project.Files.ChooseStartPage("index.html", folder));
+        for (const char* name : {"excluded.png", "draft.html"})
+            ASSERT_TRUE(project.Files.ClickInclude(Node(name)));
+        project.Records.Source.SetEnableToc(true);
+        project.Toc.Clear("eBook");
+        Tree& toc = project.Toc.Nodes();
+        TreeNode* root = project.Toc.Root();
+        toc.Append(root, {"Home", "index.html"});
+        gone = toc.CreationIndex(toc.Append(root, {"Gone", "gone.html"}));
+        draft = toc.CreationIndex(toc.Append(root, {"Draft", "draft.html"}));
+    }
+
+    TreeNode* Node(const std::string& name)
+    {
+        const Tree& tree = project.Files.Nodes();
+        for (size_t i = 0; i < tree.Count(); ++i)
+            if (tree.NodeAt(i)->Value(SourceColumn::RealPath).Text() == dir / ("book/" + name))
+                return tree.NodeAt(i);
+        ADD_FAILURE() << name;
+        return nullptr;
+    }
+
+    static std::vector<std::string> Listed(const CheckReport& report)
+    {
+        std::vector<std::string> out;
+        for (const Finding& f : report.Findings)
+            out.push_back(std::string(FindingKindName(f.Kind)) + " " + SeverityName(f.Level) + " " + f.Page + ":" +
+                          std::to_string(f.Line) + " " + f.Reference);
+        return out;
+    }
+
+    test::TempDir dir;
+    std::string folder;
+    ProjectFile project {"eBook"};
+    size_t gone = 0;
+    size_t draft = 0;
+};
+
+TEST_F(BookCheckTest, ReportsEachFindingOnceAndNothingElse)
+{
+    for (unsigned threads : {1u, 2u}) {
+        const CheckReport report = CheckBook(*GatherCheckInputs(project), {.External = true, .Threads = threads});
+        const std::vector<std::string> expected {
+            "missing-target error index.html:6 missing.html",
+            "not-included error index.html:7 excluded.png",
+            "missing-fragment error index.html:8 sub/page.html#nowhere",
+            "toc-missing error :0 gone.html",
+            "toc-not-included error :0 draft.html",
+            "name-collision error :0 Dup.txt | dup.txt",
+            "local-link error index.html:10 file:///home/me/book/x.html",
+            "orphan warning orphan.html:0 ",
+            "no-title warning notitle.html:1 ",
+            "duplicate-title warning dup1.html:1 Same",
+            "duplicate-title warning dup2.html:1 Same",
+            "case-mismatch notice index.html:9 SUB/Page.html",
+            "external info index.html:11 http://example.com/",
+            "external info index.html:11 mailto:a@b.c",
+        };
+        EXPECT_EQ(Listed(report), expected) << threads << " threads";
+        EXPECT_EQ(report.Count(Severity::Error), 7u);
+        EXPECT_EQ(report.Count(Severity::Warning), 4u);
+        EXPECT_EQ(report.Count(Severity::Notice), 1u);
+        EXPECT_EQ(report.Pages, 8u);
+        EXPECT_EQ(report.Findings[3].TocEntry, gone);
+        EXPECT_EQ(report.Findings[4].TocEntry, draft);
+    }
+    // External links are listed only on request.
+    EXPECT_EQ(CheckBook(*GatherCheckInputs(project), {}).Count(Severity::Info), 0u);
+}
+
+TEST_F(BookCheckTest, StartPageMissingFromTheFolder)
+{
+    const auto inputs = GatherCheckInputs(project);
+    std::filesystem::remove(dir / "book/index.html");
+    const CheckReport report = CheckBook(*inputs, {});
+    const auto start = std::find_if(report.Findings.begin(), report.Findings.end(),
+                                    [](const Finding& f) { return f.Kind == FindingKind::StartPage; });
+    ASSERT_NE(start, report.Findings.end());
+    EXPECT_EQ(start->Reference, "index.html");
+    // Every page that only the start page led to is now an orphan: the
+    // seven others (orphan.html among them), beside no-title and the two
+    // duplicate titles.
+    EXPECT_EQ(report.Count(Severity::Warning), 3u + 7u);
+}
+
+TEST_F(BookCheckTest, HostilePagesAreReportedAroundNotFatal)
+{
+    std::string binary(200000, '\0');
+    for (size_t i = 0; i < binary.size(); ++i)
+        binary[i] = char(i * 7919 % 251);
+    dir.Write("book/orphan.html", binary);
+    dir.Write("book/dup1.html", std::string(100000, '<') + "<a href=missing.html>" + std::string(50000, '&'));
+    const CheckReport report = CheckBook(*GatherCheckInputs(project), {});
+    const std::vector<std::string> listed = Listed(report);
+    EXPECT_EQ(listed[0], "missing-target error dup1.html:1 missing.html");
+    EXPECT_EQ(listed[1], "missing-target error index.html:6 missing.html");
+    EXPECT_EQ(report.Pages, 8u);
+}
+
+} // namespace
+} // namespace folivo

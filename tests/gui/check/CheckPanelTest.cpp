@@ -1,0 +1,296 @@
+// The book check in the main window: Check Book lists what it finds, a
+// double click shows the file or the TOC entry, and a compile of a book with
+// errors asks first while a clean book compiles at once.
+#include "../shell/MainWindowFixture.h"
+
+#include "check/CheckCommand.h"
+#include "check/CheckPanel.h"
+#include "models/SourceTreeModel.h"
+#include "models/TocTreeModel.h"
+#include "pages/SourcePage.h"
+#include "project/TocTree.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <functional>
+
+using namespace folivo;
+using namespace folivo::gui;
+using namespace folivo::gui::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A book with one link to a missing page (line 3 of index.htm) and, once
+// AddBrokenTocEntry has run, one TOC entry to a missing page.
+struct BrokenBook : MainWindowFixture {
+    BrokenBook()
+    {
+        dir.Write("program/interface.dll", std::string(4096, 'S'));
+        dir.Write("broken/index.htm", "<html><head><title>Home</title></head><body>\n"
+                                      "<a href=\"pages/a.htm\">A</a>\n"
+                                      "<a href=\"pages/missing.htm\">gone</a>\n"
+                                      "</body></html>");
+        dir.Write("broken/pages/a.htm", "<html><head><title>A</title></head><body>"
+                                        "<a href=\"../index.htm\">home</a></body></html>");
+        bookFolder = Path("broken");
+    }
+
+    // Answers the entry's creation index.
+    static size_t AddBrokenTocEntry(TFrmMain& window)
+    {
+        ProjectFile& project = window.Project();
+        project.Records.Source.SetEnableToc(true);
+        TocTree& toc = project.Toc;
+        TreeNode* root = toc.Root() ? toc.Root() : toc.AddTocRoot("ebook");
+        TreeNode* good = toc.Child(root, "A");
+        toc.Nodes().SetValue(good, TocColumn::ResPath, std::string("pages\\a.htm"));
+        TreeNode* gone = toc.Child(root, "Gone");
+        toc.Nodes().SetValue(gone, TocColumn::ResPath, std::string("pages\\gone.htm"));
+        project.NotifyChanged();
+        return toc.Nodes().CreationIndex(gone);
+    }
+
+    std::string Output(TFrmMain& window) const { return window.Project().Records.Source.OutputFile(); }
+};
+
+QTreeWidgetItem* FindingItem(TfrmCheck& panel, FindingKind kind)
+{
+    QTreeWidget* list = panel.Findings();
+    for (int g = 0; g < list->topLevelItemCount(); ++g) {
+        QTreeWidgetItem* group = list->topLevelItem(g);
+        for (int i = 0; i < group->childCount(); ++i) {
+            const Finding* finding = panel.FindingOf(group->child(i));
+            if (finding && finding->Kind == kind)
+                return group->child(i);
+        }
+    }
+    return nullptr;
+}
+
+void DoubleClick(QTreeWidget* list, QTreeWidgetItem* item)
+{
+    list->scrollToItem(item);
+    const QPoint at = list->visualItemRect(item).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+// The disk path of the file selected in the source tree.
+QString SelectedFile(TFrmMain& window)
+{
+    auto* view = window.Pages().source->findChild<QTreeView*>("tvlSource");
+    const QModelIndex current = view->currentIndex();
+    return current.sibling(current.row(), SourceTreeModel::RealPath).data().toString();
+}
+
+const TreeNode* SelectedTocEntry(TFrmMain& window)
+{
+    auto* view = window.Pages().source->findChild<QTreeView*>("tvlToc");
+    return static_cast<TocTreeModel*>(view->model())->NodeOf(view->currentIndex());
+}
+
+// Runs `act` on the modal check panel once it is up and no longer busy, and
+// notes every time a check panel was shown.
+struct PanelWatch : QObject {
+    std::function<void(TfrmCheck&)> OnReport;
+    int Shown = 0;
+    bool SawBusy = false;
+    QTimer timer;
+
+    PanelWatch()
+    {
+        qApp->installEventFilter(this);
+        timer.setInterval(5);
+        connect(&timer, &QTimer::timeout, this, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* panel = qobject_cast<TfrmCheck*>(w);
+                if (!panel || !panel->isVisible() || !panel->isModal())
+                    continue;
+                if (panel->findChild<QProgressBar*>("proBusy")->isVisible()) {
+                    SawBusy = true;
+                    continue;
+                }
+                if (OnReport) {
+                    auto act = std::move(OnReport);
+                    OnReport = nullptr;
+                    act(*panel);
+                }
+            }
+        });
+        timer.start();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<TfrmCheck*>(watched))
+            ++Shown;
+        return false;
+    }
+};
+
+QAction* MenuItem(TFrmMain& window, const char* name)
+{
+    return window.MainMenu()->findChild<QAction*>(name);
+}
+
+} // namespace
+
+class CheckPanelTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void checkBookListsFindingsAndShowsWhereTheyPoint()
+    {
+        BrokenBook f;
+        auto window = f.Start();
+        // Nothing to check without a source folder, as nothing to compile.
+        MenuItem(*window, "CheckBook1")->trigger();
+        QVERIFY(!window->Check()->Panel());
+
+        QVERIFY(f.NewWithFolder(*window));
+        const size_t gone = BrokenBook::AddBrokenTocEntry(*window);
+        MenuItem(*window, "CheckBook1")->trigger();
+        TfrmCheck* panel = window->Check()->Panel();
+        QVERIFY(panel);
+        QVERIFY(panel->isVisible());
+        QVERIFY(!panel->isModal());
+        // The report comes from the worker through the event loop: busy until then.
+        QVERIFY(panel->findChild<QProgressBar*>("proBusy")->isVisible());
+        QCOMPARE(panel->Findings()->topLevelItemCount(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return !window->Check()->Running(); }, 20000));
+        QVERIFY(!panel->findChild<QProgressBar*>("proBusy")->isVisible());
+
+        QTreeWidgetItem* link = FindingItem(*panel, FindingKind::MissingTarget);
+        QTreeWidgetItem* entry = FindingItem(*panel, FindingKind::TocMissing);
+        QVERIFY(link);
+        QVERIFY(entry);
+        QCOMPARE(panel->Report().Count(Severity::Error), size_t(2));
+        QCOMPARE(link->text(0), "index.htm:3");
+        QCOMPARE(link->text(1), "pages/missing.htm");
+        QVERIFY(!link->icon(0).isNull());
+        QCOMPARE(link->parent()->text(0), "Links to missing files (1)");
+        QCOMPARE(entry->parent()->text(0), "TOC entries to missing files (1)");
+        QCOMPARE(*panel->FindingOf(entry)->TocEntry, gone);
+        QVERIFY(panel->findChild<QLabel*>("lblCounts")->text().startsWith("2 errors, "));
+        QVERIFY(panel->findChild<QPushButton*>("btnClose"));
+        SaveScreenshot(panel, "check-panel");
+
+        // The link's page, from another sheet and behind a filter that hides it.
+        window->PageControl()->setCurrentIndex(TfrmShell::tbAbout);
+        auto* filter = window->Pages().source->findChild<QLineEdit*>("edtFilter");
+        filter->setText("a.htm");
+        DoubleClick(panel->Findings(), link);
+        QCOMPARE(f.Page(*window), int(TfrmShell::tbBasic));
+        QVERIFY(filter->text().isEmpty());
+        QCOMPARE(SelectedFile(*window), f.Path("broken/index.htm"));
+
+        DoubleClick(panel->Findings(), entry);
+        QCOMPARE(SelectedTocEntry(*window), window->Project().Toc.Nodes().NodeAt(gone));
+        SaveScreenshot(window.get(), "check-selected");
+        // A group heading points nowhere.
+        window->PageControl()->setCurrentIndex(TfrmShell::tbAbout);
+        DoubleClick(panel->Findings(), link->parent());
+        QCOMPARE(f.Page(*window), int(TfrmShell::tbAbout));
+
+        // A second run reuses the one panel.
+        window->ToolBar()->findChild<QToolButton*>("btnCheckBook")->click();
+        QCOMPARE(window->Check()->Panel(), panel);
+        QVERIFY(QTest::qWaitFor([&] { return !window->Check()->Running(); }, 20000));
+        QCOMPARE(panel->Report().Count(Severity::Error), size_t(2));
+
+        // A new project's panel would point into the old one: it goes.
+        f.dialogs.Answers.push_back(QMessageBox::No); // the save question
+        f.dialogs.FileNames.push_back("");             // no folder for the new project
+        window->NewCommand();
+        QVERIFY(QTest::qWaitFor([&] { return !window->Check()->Panel(); }, 5000));
+    }
+
+    void selectingAPathTakesEitherSeparatorAndAnyCase()
+    {
+        BrokenBook f;
+        auto window = f.Start();
+        QVERIFY(f.NewWithFolder(*window));
+        TfrmSource* source = window->Pages().source;
+        const struct {
+            const char* path;
+            const char* selected; // below the book folder; nullptr: not found
+        } cases[] = {{"pages\\a.htm", "broken/pages/a.htm"},
+                     {"PAGES/A.HTM", "broken/pages/a.htm"},
+                     {"Index.htm", "broken/index.htm"},
+                     {"pages", nullptr}, // a folder is no page
+                     {"pages\\missing.htm", nullptr}};
+        for (const auto& c : cases) {
+            const QString before = SelectedFile(*window);
+            QCOMPARE(source->SelectBookPath(c.path), c.selected != nullptr);
+            QCOMPARE(SelectedFile(*window), c.selected ? f.Path(c.selected) : before);
+        }
+        QVERIFY(!source->SelectTocEntry(window->Project().Toc.Nodes().Count()));
+    }
+
+    void compileOfABrokenBookAsksFirst()
+    {
+        BrokenBook f;
+        auto window = f.Start();
+        QVERIFY(f.NewWithFolder(*window));
+        BrokenBook::AddBrokenTocEntry(*window);
+        const std::string output = f.Output(*window);
+
+        // Cancel: nothing is compiled, nothing more is asked.
+        PanelWatch watch;
+        QStringList buttons;
+        size_t listed = 0;
+        watch.OnReport = [&](TfrmCheck& panel) {
+            listed = panel.Report().Findings.size();
+            QVERIFY(FindingItem(panel, FindingKind::MissingTarget));
+            for (QPushButton* b : panel.findChildren<QPushButton*>())
+                buttons << b->objectName() + '=' + b->text();
+            SaveScreenshot(&panel, "check-before-compile");
+            panel.findChild<QPushButton*>("btnCancel")->click();
+        };
+        window->CompileCommandRun();
+        QCOMPARE(watch.Shown, 1);
+        QVERIFY(listed >= 2);
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"btnCancel=Cancel", "btnCompileAnyway=Compile Anyway"}));
+        QVERIFY(!fs::exists(output));
+        QVERIFY(f.dialogs.Questions.isEmpty());
+
+        // Compile Anyway: the book is built and the usual question follows.
+        f.dialogs.Answers.push_back(QMessageBox::No);
+        watch.OnReport = [](TfrmCheck& panel) { panel.findChild<QPushButton*>("btnCompileAnyway")->click(); };
+        window->CompileCommandRun();
+        QCOMPARE(watch.Shown, 2);
+        QVERIFY(fs::exists(output));
+        QCOMPARE(f.dialogs.Questions.size(), 1);
+    }
+
+    void cleanBookCompilesWithoutThePanel()
+    {
+        MainWindowFixture f;
+        f.dir.Write("program/interface.dll", std::string(4096, 'S'));
+        auto window = f.Start();
+        QVERIFY(f.NewWithFolder(*window));
+        const std::string output = window->Project().Records.Source.OutputFile();
+        PanelWatch watch;
+        f.dialogs.Answers.push_back(QMessageBox::No);
+        window->CompileCommandRun();
+        QCOMPARE(watch.Shown, 0);
+        QVERIFY(fs::exists(output));
+        QCOMPARE(f.dialogs.Questions.size(), 1);
+    }
+};
+
+QTEST_MAIN(CheckPanelTest)
+#include "CheckPanelTest.moc"

@@ -91,7 +91,7 @@ struct Watch : QObject {
             Cancel = bar->findChild<QPushButton*>("Button1")->text();
             Size = bar->size();
             Frameless = bar->windowFlags().testFlag(Qt::FramelessWindowHint);
-            QTimer::singleShot(0, bar, [bar] { gui::test::Screenshot(*bar, "progress-window"); });
+            QTimer::singleShot(0, bar, [bar] { gui::test::SaveScreenshot(bar, "progress-window"); });
         }
         return false;
     }

@@ -6,9 +6,11 @@
 #include "localization/MultiLang.h"
 #include "project/ProjectFile.h"
 
-#include <QDir>
-#include <QTest>
-#include <QWidget>
+#include "ScriptedDialogs.h"
+#include "Screenshots.h"
+#include "TempDir.h"
+
+#include <QSize>
 
 #include <memory>
 
@@ -20,15 +22,31 @@ inline std::unique_ptr<TMultiLang> ProgramLanguage()
                                         DefaultMessageTable());
 }
 
-// Writes the widget as it is painted into $FOLIVO_SCREENSHOT_DIR/name.png
-// when that folder is set.
-inline void Screenshot(QWidget& widget, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("FOLIVO_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    QVERIFY(widget.grab().save(folder + "/" + name + ".png"));
-}
+// One page bound to a fresh project and shown, with a folder of its own and
+// the dialogs answered by the test.
+template <class Page>
+struct BoundPage {
+    folivo::test::TempDir dir;
+    std::unique_ptr<TMultiLang> lang = ProgramLanguage();
+    ProjectFile project {"eBook"};
+    ScriptedDialogs dialogs;
+    Page page;
+
+    explicit BoundPage(QSize size)
+    {
+        page.Bind(project, *lang);
+        page.resize(size);
+        page.show();
+    }
+
+    // The page's widget of that name; a missing one ends the test program.
+    template <class W> W* Get(const char* name) const
+    {
+        W* widget = page.template findChild<W*>(name);
+        if (!widget)
+            qFatal("no widget %s", name);
+        return widget;
+    }
+};
 
 } // namespace folivo::gui::test

@@ -32,14 +32,8 @@ using folivo::gui::test::ScriptedDialogs;
 namespace {
 
 // The page bound to a fresh project, shown, with a folder of its own.
-struct Fixture {
-    folivo::test::TempDir dir;
-    std::unique_ptr<TMultiLang> lang = gui::test::ProgramLanguage();
-    ProjectFile project {"eBook"};
-    ScriptedDialogs dialogs;
-    TfrmSource page;
-
-    Fixture()
+struct Fixture : gui::test::BoundPage<TfrmSource> {
+    Fixture() : BoundPage(QSize(1000, 640))
     {
         dir.Write("index.html", "<html><head><title>Home</title></head></html>");
         dir.Write("Readme.TXT", "read me");
@@ -47,14 +41,10 @@ struct Fixture {
         dir.Write("sub/a.htm", "<p>no title</p>");
         dir.Write("sub/b.htm", "<title>B</title>");
         std::filesystem::create_directory(dir / "empty");
-        page.Bind(project, *lang);
-        page.resize(1000, 640);
-        page.show();
     }
 
-    SourceView* Files() const { return page.findChild<SourceView*>("tvlSource"); }
-    TocView* Toc() const { return page.findChild<TocView*>("tvlToc"); }
-    template <class W> W* Get(const char* name) const { return page.findChild<W*>(name); }
+    SourceView* Files() const { return Get<SourceView>("tvlSource"); }
+    TocView* Toc() const { return Get<TocView>("tvlToc"); }
 
     bool ChooseFolder(const std::string& folder)
     {
@@ -179,7 +169,7 @@ void SourcePageTest::withoutFolderOnlyBrowseWorks()
     QVERIFY(!f.Files()->isEnabled());
     QVERIFY(!f.page.EnableTocBox()->isEnabled());
     QCOMPARE(f.Get<QSplitter>("splitter")->sizes()[1], 0);
-    gui::test::Screenshot(f.page, "source-page-empty");
+    gui::test::SaveScreenshot(&f.page, "source-page-empty");
 }
 
 void SourcePageTest::browseShowsTheFolder()
@@ -206,7 +196,7 @@ void SourcePageTest::browseShowsTheFolder()
     QVERIFY(header->isSectionHidden(SourceTreeModel::IsDir));
     QCOMPARE(f.Files()->model()->headerData(SourceTreeModel::Source, Qt::Horizontal).toString(), "Source");
     QVERIFY(!header->sectionsMovable());
-    gui::test::Screenshot(f.page, "source-page-folder");
+    gui::test::SaveScreenshot(&f.page, "source-page-folder");
 }
 
 void SourcePageTest::cancelledDialogsChangeNothing()
@@ -309,7 +299,7 @@ void SourcePageTest::filterBoxNarrowsTheTree()
     // Ticks through the filter still reach the project.
     f.ClickTick("b.htm", SourceTreeModel::Search);
     QCOMPARE(f.Tick("b.htm", SourceTreeModel::Search), Qt::Unchecked);
-    gui::test::Screenshot(f.page, "source-page-filter");
+    gui::test::SaveScreenshot(&f.page, "source-page-filter");
     f.Get<QLineEdit>("edtFilter")->clear();
     QCOMPARE(model->rowCount(root), 5);
 }
@@ -391,7 +381,7 @@ void SourcePageTest::dropsIntoTheToc()
     entry.reset(model->mimeData({f.TocIndex(empty)}));
     QVERIFY(f.Drop(entry.get(), f.Toc()->visualRect(f.TocIndex(home)).topLeft() + QPoint(20, 1)));
     QCOMPARE(f.Children(root), (std::vector<std::string> {"empty", "Home"}));
-    gui::test::Screenshot(f.page, "source-page-toc");
+    gui::test::SaveScreenshot(&f.page, "source-page-toc");
 }
 
 void SourcePageTest::tocButtons()
@@ -498,7 +488,7 @@ void SourcePageTest::autoTocAndItsUndo()
     QCOMPARE(f.Children(root->Child(0)), std::vector<std::string> {"a.htm"});
     QVERIFY(f.Toc()->isExpanded(f.TocIndex(root->Child(0))));
     QVERIFY(undo->isEnabled());
-    gui::test::Screenshot(f.page, "source-page-autotoc");
+    gui::test::SaveScreenshot(&f.page, "source-page-autotoc");
 
     // Undo once brings back the table as it was.
     QTest::mouseClick(undo, Qt::LeftButton);

@@ -29,27 +29,16 @@ using folivo::gui::test::ScriptedDialogs;
 namespace {
 
 template <class Page>
-struct Fixture {
-    folivo::test::TempDir dir;
-    std::unique_ptr<TMultiLang> lang = gui::test::ProgramLanguage();
-    ProjectFile project {"eBook"};
-    ScriptedDialogs dialogs;
-    Page page;
+struct Fixture : gui::test::BoundPage<Page> {
+    using Base = gui::test::BoundPage<Page>;
+    using Base::dialogs;
+    using Base::dir;
+    using Base::lang;
+    using Base::page;
+    using Base::project;
 
-    Fixture()
-    {
-        page.Bind(project, *lang);
-        page.resize(760, 560);
-        page.show();
-    }
-    template <class W> W* Get(const char* name) const
-    {
-        W* widget = page.template findChild<W*>(name);
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
-    }
-    bool Enabled(const char* name) const { return Get<QWidget>(name)->isEnabled(); }
+    Fixture() : Base(QSize(760, 560)) {}
+    bool Enabled(const char* name) const { return this->template Get<QWidget>(name)->isEnabled(); }
     void Show(const ViewerOption& viewer)
     {
         project.Records.Viewer = viewer;
@@ -66,7 +55,7 @@ struct Fixture {
             qFatal("cannot write the icon: %s", qPrintable(writer.errorString()));
         return path;
     }
-    QImage Preview() const { return Get<QLabel>("imgIcon")->pixmap().toImage(); }
+    QImage Preview() const { return this->template Get<QLabel>("imgIcon")->pixmap().toImage(); }
 };
 
 } // namespace
@@ -102,7 +91,7 @@ void ViewerPagesTest::newProjectShowsDefaults()
     QCOMPARE(f.Get<QSpinBox>("edtHeight")->value(), 600);
     QCOMPARE(f.page.IconBox(), f.Get<QCheckBox>("chkIcon"));
     QCOMPARE(f.page.SplashBox(), f.Get<QCheckBox>("chkSplash"));
-    gui::test::Screenshot(f.page, "viewer-style-page");
+    gui::test::SaveScreenshot(&f.page, "viewer-style-page");
 }
 
 void ViewerPagesTest::recordWithBothSizeFlagsShowsDefault()
@@ -229,7 +218,7 @@ void ViewerPagesTest::iconPreviewAndItsErrors()
     QTest::mouseClick(box, Qt::LeftButton);
     QCOMPARE(f.dialogs.Messages.size(), 1);
     QCOMPARE(f.Preview(), defaultPreview);
-    gui::test::Screenshot(f.page, "viewer-style-page-icon");
+    gui::test::SaveScreenshot(&f.page, "viewer-style-page-icon");
 }
 
 void ViewerPagesTest::openingNeverStopsOverThePreview()
@@ -307,7 +296,7 @@ void ViewerPagesTest::viewerOptionSwitches()
     for (const char* box : {"chkPrint", "chkCopy", "chkViewSource"})
         QVERIFY(!f.Get<QCheckBox>(box)->isChecked());
     QCOMPARE(MenuOptionAsShown(f.project.Records.Menu).bytes, (std::array<uint8_t, 4> {1, 0, 0, 0}));
-    gui::test::Screenshot(f.page, "viewer-option-page");
+    gui::test::SaveScreenshot(&f.page, "viewer-option-page");
 }
 
 void ViewerPagesTest::aboutFields()
@@ -355,7 +344,7 @@ void ViewerPagesTest::aboutFields()
     QCOMPARE(picker->dateTime(), QDateTime(QDate(2023, 3, 15), QTime(18, 0)));
     QVERIFY(f.project.Records.About == about);
     QCOMPARE(DateTimeToRecord(DateTimeFromRecord(45000.75)), 45000.75);
-    gui::test::Screenshot(f.page, "about-page");
+    gui::test::SaveScreenshot(&f.page, "about-page");
 }
 
 void ViewerPagesTest::aboutMiscGrowsAndIsCut()

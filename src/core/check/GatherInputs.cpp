@@ -10,12 +10,6 @@ namespace folivo {
 
 namespace {
 
-bool IsPageName(const std::string& path)
-{
-    const std::string ext = LowerAscii(ExtractFileExt(path));
-    return ext == ".htm" || ext == ".html";
-}
-
 void GatherToc(const TocTree& toc, CheckInputs& inputs)
 {
     const Tree& tree = toc.Nodes();
@@ -51,7 +45,7 @@ std::shared_ptr<const CheckInputs> GatherCheckInputs(const ProjectFile& project)
         file.Included = node->Value(SourceColumn::Include).IsTrue();
         if (node->Value(SourceColumn::StartPage).IsTrue() && inputs->StartPage.empty())
             inputs->StartPage = file.BookPath;
-        if (file.Included && firstPage.empty() && IsPageName(file.BookPath))
+        if (file.Included && firstPage.empty() && IsPagePath(file.BookPath))
             firstPage = file.BookPath;
         inputs->Files.push_back(std::move(file));
     }

@@ -49,12 +49,6 @@ bool IsDriveLetter(const LinkParts& link) { return link.Scheme.size() == 1; }
 
 } // namespace
 
-bool IsPagePath(const std::string& path)
-{
-    const std::string ext = LowerAscii(ExtractFileExt(path));
-    return ext == ".htm" || ext == ".html";
-}
-
 LinkResolver::LinkResolver(const CheckInputs& inputs) : inputs_(inputs)
 {
     byPath_.reserve(inputs.Files.size());

@@ -47,6 +47,4 @@ private:
     std::unordered_map<std::string, size_t> byPath_;
 };
 
-bool IsPagePath(const std::string& path);
-
 } // namespace folivo

@@ -88,6 +88,12 @@ std::string ExtractFileExt(std::string_view path)
     return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
+bool IsPagePath(std::string_view path)
+{
+    const std::string ext = LowerAscii(ExtractFileExt(path));
+    return ext == ".htm" || ext == ".html";
+}
+
 std::string ExtractFileDir(std::string_view path)
 {
     auto slash = path.find_last_of("/\\");

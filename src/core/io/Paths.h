@@ -33,6 +33,8 @@ std::string RelativeBookPath(const std::string& path, const std::string& baseFol
 std::string ExtractFileExt(std::string_view path);
 std::string ExtractFileName(std::string_view path);
 std::string ExtractFileDir(std::string_view path); // without the trailing separator
+// A page of the book: a name ending in ".htm" or ".html", in any letter case.
+bool IsPagePath(std::string_view path);
 
 // The folder of the running program, with a trailing separator.
 std::string ProgramDir();

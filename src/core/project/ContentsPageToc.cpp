@@ -19,11 +19,7 @@ namespace {
 // Deeper lists than this are taken as hostile rather than as a book's contents.
 constexpr size_t kMaxListDepth = 256;
 
-bool IsPage(const TreeNode* node)
-{
-    const std::string ext = LowerAscii(ExtractFileExt(node->Value(SourceColumn::RealPath).Text()));
-    return ext == ".htm" || ext == ".html";
-}
+bool IsPage(const TreeNode* node) { return IsPagePath(node->Value(SourceColumn::RealPath).Text()); }
 
 bool IsIncludedFile(const TreeNode* node)
 {

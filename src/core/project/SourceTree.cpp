@@ -230,18 +230,24 @@ bool SourceTree::ClickStart(TreeNode* node)
     return true;
 }
 
-bool SourceTree::ChooseStartPage(const std::string& page, const std::string& sourceFolder)
+TreeNode* SourceTree::FindFile(const std::string& bookPath, const std::string& sourceFolder) const
 {
-    std::string wanted = LowerAscii(page);
+    std::string wanted = LowerAscii(bookPath);
     std::replace(wanted.begin(), wanted.end(), '/', kBookSeparator);
     for (size_t i = 1; i < tree_.Count(); ++i) {
         TreeNode* node = tree_.NodeAt(i);
-        if (RelativeBookPath(node->Value(SourceColumn::RealPath).Text(), sourceFolder) != wanted)
-            continue;
-        // The first file of that path decides, as the book keeps the first entry of a name.
-        return node->Value(SourceColumn::StartPage).IsTrue() || ClickStart(node);
+        if (!node->Value(SourceColumn::IsDir).IsTrue() &&
+            RelativeBookPath(node->Value(SourceColumn::RealPath).Text(), sourceFolder) == wanted)
+            return node;
     }
-    return false;
+    return nullptr;
+}
+
+bool SourceTree::ChooseStartPage(const std::string& page, const std::string& sourceFolder)
+{
+    // The first file of that path decides, as the book keeps the first entry of a name.
+    TreeNode* node = FindFile(page, sourceFolder);
+    return node && (node->Value(SourceColumn::StartPage).IsTrue() || ClickStart(node));
 }
 
 bool SourceTree::ClickInclude(TreeNode* node)

@@ -80,6 +80,10 @@ public:
     // The clicks of the page's tick cells; each answers whether it changed
     // anything. A click that the rules refuse does nothing.
     bool ClickStart(TreeNode* node);
+    // The first file (not folder) in creation order whose book path below the
+    // source folder is this one, in any letter case and with '/' or '\\'
+    // between folders; nullptr when there is none.
+    TreeNode* FindFile(const std::string& bookPath, const std::string& sourceFolder) const;
     // The Start tick on the file with this book path below the source folder
     // (any letter case, '/' or '\\' between folders). Answers false, changing
     // nothing, when no file has that path or the rules refuse it the tick.

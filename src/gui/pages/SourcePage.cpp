@@ -253,21 +253,7 @@ bool TfrmSource::SelectBookPath(const std::string& bookPath)
 {
     if (!sourceModel_)
         return false;
-    // Book paths compare as the book names its entries: lower case, '\'.
-    const auto normal = [](std::string path) {
-        std::replace(path.begin(), path.end(), '/', kBookSeparator);
-        return LowerAscii(path);
-    };
-    const std::string wanted = normal(bookPath);
-    const std::string folder = Project().Records.Source.SourceDir();
-    const Tree& nodes = Project().Files.Nodes();
-    const TreeNode* found = nullptr;
-    for (size_t i = 1; i < nodes.Count() && !found; ++i) {
-        const TreeNode* node = nodes.NodeAt(i);
-        if (!node->Value(SourceColumn::IsDir).IsTrue() &&
-            normal(RelativeBookPath(node->Value(SourceColumn::RealPath).Text(), folder)) == wanted)
-            found = node;
-    }
+    const TreeNode* found = Project().Files.FindFile(bookPath, Project().Records.Source.SourceDir());
     if (!found)
         return false;
     const QModelIndex inModel = sourceModel_->IndexOf(found);

@@ -54,6 +54,12 @@ TEST(Paths, ExtensionFromTheLastDotOfTheName)
     EXPECT_EQ(ExtractFileExt("x.tar.gz"), ".gz");
     EXPECT_EQ(ExtractFileName("/a/b/c.txt"), "c.txt");
     EXPECT_EQ(ExtractFileDir("/a/b/c.txt"), "/a/b");
+    // A page is told by its extension alone, in any letter case.
+    EXPECT_TRUE(IsPagePath("sub\\Page.HTM"));
+    EXPECT_TRUE(IsPagePath("index.html"));
+    EXPECT_FALSE(IsPagePath("page.html.gz"));
+    EXPECT_FALSE(IsPagePath("html"));
+    EXPECT_FALSE(IsPagePath("a.html/b"));
 }
 
 TEST(Paths, CaseFoldingTouchesAsciiLettersOnly)

@@ -7,6 +7,8 @@
 #include "book/CompileProject.h"
 #include "book/ProjectChecks.h"
 #include "check/BookCheck.h"
+#include "check/CheckInputs.h"
+#include "check/ScanCache.h"
 #include "io/Error.h"
 #include "io/Paths.h"
 #include "project/ProjectFile.h"
@@ -41,7 +43,9 @@ int RunBuild(const BuildOptions& o)
         // default start page in it.
         CheckOptions options;
         options.Threads = o.Threads;
-        const CheckReport report = CheckBook(*GatherCheckInputs(project), options);
+        const auto inputs = GatherCheckInputs(project);
+        options.CachePath = ScanCache::PathFor(inputs->SourceFolder);
+        const CheckReport report = CheckBook(*inputs, options);
         if (report.Count(Severity::Error)) {
             PrintCheckReport(report, std::cerr);
             throw Error("The check found errors in \"" + AbsolutePath(o.Project) + "\"; nothing was built");

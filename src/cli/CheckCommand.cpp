@@ -6,6 +6,8 @@
 #include "Json.h"
 
 #include "check/BookCheck.h"
+#include "check/CheckInputs.h"
+#include "check/ScanCache.h"
 #include "codec/ContentCodec.h"
 #include "io/Error.h"
 #include "project/BookFile.h"
@@ -26,6 +28,7 @@ struct CheckCommandOptions {
     bool External = false;
     std::string Key = std::string(kDefaultContentKey);
     unsigned Threads = 0;
+    bool NoCache = false;
 };
 
 std::string Plural(size_t n, const char* one, const char* many)
@@ -86,7 +89,10 @@ CheckReport CheckFile(const CheckCommandOptions& o, bool& book)
         return CheckBook(*GatherBookCheckInputs(path, o.Key), options);
     ProjectFile project(BookText());
     OpenProjectOrText(project, path);
-    return CheckBook(*GatherCheckInputs(project), options);
+    const auto inputs = GatherCheckInputs(project);
+    if (!o.NoCache)
+        options.CachePath = ScanCache::PathFor(inputs->SourceFolder);
+    return CheckBook(*inputs, options);
 }
 
 int RunCheck(const CheckCommandOptions& o)
@@ -135,6 +141,7 @@ void AddCheckCommand(CLI::App& app, CommandAction& action)
     sub->add_flag("--json", o->Json, "Print JSON for scripts (shape documented in README.md)");
     sub->add_flag("--external", o->External, "List links with a scheme (http:, mailto: ...) too");
     sub->add_option("--key", o->Key, "Content key of a compiled book")->type_name("TEXT");
+    sub->add_flag("--no-cache", o->NoCache, "Parse every page, ignoring the scans kept from earlier checks");
     sub->add_option("--threads", o->Threads, "Pages parsed at once (0: one per core)")->type_name("N");
     sub->callback([o, &action] { action = [o] { return RunCheck(*o); }; });
 }

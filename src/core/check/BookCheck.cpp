@@ -3,6 +3,7 @@
 #include "check/CheckInputs.h"
 #include "check/LinkResolver.h"
 #include "check/PageScan.h"
+#include "check/ScanCache.h"
 #include "codec/ContentCodec.h"
 #include "io/Paths.h"
 #include "io/Stream.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <optional>
 #include <thread>
 #include <tuple>
 #include <unordered_set>
@@ -41,6 +43,9 @@ struct FileResult {
     std::string Title;
     size_t TitleLine = 0;
     size_t References = 0;
+    // The scan to keep for the next check, when it was parsed this time.
+    std::optional<std::pair<ScanCache::Key, PageScan>> Fresh;
+    std::optional<ScanCache::Key> Key;
 };
 
 Severity SeverityOf(FindingKind kind)
@@ -95,7 +100,12 @@ public:
 
     CheckReport Run()
     {
+        const bool keepScans = !options_.CachePath.empty() && !inputs_.FromBook;
+        if (keepScans)
+            cache_ = ScanCache::Load(options_.CachePath);
         ScanFiles();
+        if (keepScans)
+            SaveScans();
         CheckReport report;
         report.Files = 0;
         for (size_t i = 0; i < inputs_.Files.size(); ++i) {
@@ -143,33 +153,66 @@ private:
             t.join();
     }
 
-    // One file, read, parsed and let go: only what the graph needs stays.
+    // One file, read, parsed (or its scan taken from an earlier check) and
+    // let go: only what the graph needs stays.
     void ScanFile(FileReader& reader, size_t index)
     {
         FileResult& result = results_[index];
         const CheckFile& file = inputs_.Files[index];
         try {
             std::string bytes = reader.Read(file);
-            PageScan scan;
-            if (IsPagePath(file.BookPath)) {
-                const std::string text = PageTextAsUtf8(bytes);
-                bytes = std::string();
-                scan = ScanHtml(text);
-            } else {
-                ScanCssUrls(bytes, 1, scan.References);
+            const bool page = IsPagePath(file.BookPath);
+            PageScan fresh;
+            const PageScan* scan = nullptr;
+            if (cache_) {
+                result.Key = ScanCache::KeyOf(bytes, page);
+                scan = cache_->Find(*result.Key);
+            }
+            if (!scan) {
+                if (page) {
+                    const std::string text = PageTextAsUtf8(bytes);
+                    bytes = std::string();
+                    fresh = ScanHtml(text);
+                } else {
+                    ScanCssUrls(bytes, 1, fresh.References);
+                }
+                scan = &fresh;
             }
             result.Parsed = true;
-            result.Anchors.insert(scan.Anchors.begin(), scan.Anchors.end());
-            result.HasTitle = scan.HasTitle;
-            result.Title = std::move(scan.Title);
-            result.TitleLine = scan.TitleLine;
-            for (const RawReference& ref : scan.References)
-                Follow(index, scan.Base, ref, result);
+            result.Anchors.insert(scan->Anchors.begin(), scan->Anchors.end());
+            result.HasTitle = scan->HasTitle;
+            result.Title = scan->Title;
+            result.TitleLine = scan->TitleLine;
+            for (const RawReference& ref : scan->References)
+                Follow(index, scan->Base, ref, result);
+            if (cache_ && scan == &fresh)
+                result.Fresh.emplace(*result.Key, std::move(fresh));
         } catch (const std::exception&) {
             // A file that cannot be read or decoded is the compile's to
             // report; what it would have linked to stays unknown.
             result.Parsed = false;
         }
+    }
+
+    // The next check finds every file scanned now, and nothing else: a
+    // file that changed or left the project takes its old scan with it.
+    void SaveScans()
+    {
+        ScanCache next;
+        bool changed = false;
+        for (FileResult& result : results_) {
+            if (result.Fresh) {
+                next.Put(result.Fresh->first, std::move(result.Fresh->second));
+                changed = true;
+            } else if (result.Key) {
+                if (const PageScan* kept = cache_->Find(*result.Key))
+                    next.Put(*result.Key, *kept);
+            }
+            result.Fresh.reset();
+        }
+        if (changed || next.Size() != cache_->Size())
+            next.Save(options_.CachePath);
+        cache_.reset();
     }
 
     void Follow(size_t from, const std::string& base, const RawReference& ref, FileResult& result)
@@ -351,6 +394,7 @@ private:
 
     const CheckInputs& inputs_;
     const CheckOptions& options_;
+    std::optional<ScanCache> cache_;
     LinkResolver resolver_;
     std::vector<FileResult> results_;
     std::vector<Finding> findings_;

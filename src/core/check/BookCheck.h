@@ -52,6 +52,10 @@ struct CheckReport {
 struct CheckOptions {
     bool External = false; // list links with a scheme
     unsigned Threads = 0;  // 0: one per hardware thread
+    // Where the scans of a project's pages are kept between checks
+    // (ScanCache::PathFor of its source folder); empty: every page is
+    // parsed. What a compiled book's pages hold is never kept.
+    std::string CachePath;
 };
 
 // Everything a check reads, gathered on the project's own thread (cheap: no

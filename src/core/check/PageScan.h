@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,11 @@ struct PageScan {
 // windows-1252 charset, is decoded; anything else is passed as it is (the
 // parser replaces invalid sequences). Line breaks are kept, so lines agree.
 std::string PageTextAsUtf8(std::string_view bytes);
+
+// The version of what ScanHtml and ScanCssUrls take from a file: scans kept
+// from earlier checks are used only under the same version, so it goes up
+// whenever either starts to report something else.
+constexpr uint32_t kScanRules = 1;
 
 // Parses a page (UTF-8) with an HTML5 parser. Never fails: whatever the
 // bytes, the parser makes a document of them.

@@ -14,6 +14,9 @@ GumboDocument::GumboDocument(std::string_view html) : options_(kGumboDefaultOpti
     options_.allocator = &GumboDocument::Allocate;
     options_.deallocator = &GumboDocument::Release;
     options_.userdata = this;
+    // Parse errors are never read; recording them costs time and memory on
+    // every malformed page.
+    options_.max_errors = 0;
     output_ = gumbo_parse_with_options(&options_, html.data(), html.size());
 }
 

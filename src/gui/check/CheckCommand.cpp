@@ -1,6 +1,8 @@
 #include "check/CheckCommand.h"
 
 #include "check/CheckPanel.h"
+#include "check/CheckInputs.h"
+#include "check/ScanCache.h"
 #include "common/Dialogs.h"
 #include "project/ProjectFile.h"
 
@@ -56,7 +58,10 @@ void CheckCommand::Start(std::shared_ptr<const CheckInputs> inputs,
     watcher->setFuture(QtConcurrent::run([inputs = std::move(inputs)] {
         auto outcome = std::make_shared<Outcome>();
         try {
-            outcome->Report = CheckBook(*inputs, CheckOptions {});
+            CheckOptions options;
+            if (!inputs->FromBook)
+                options.CachePath = ScanCache::PathFor(inputs->SourceFolder);
+            outcome->Report = CheckBook(*inputs, options);
         } catch (const std::exception& e) {
             outcome->Error = e.what();
         }

@@ -1,4 +1,5 @@
 #include "check/BookCheck.h"
+#include "check/ScanCache.h"
 
 #include "project/ProjectFile.h"
 #include "TempDir.h"
@@ -87,7 +88,7 @@ protected:
 TEST_F(BookCheckTest, ReportsEachFindingOnceAndNothingElse)
 {
     for (unsigned threads : {1u, 2u}) {
-        const CheckReport report = CheckBook(*GatherCheckInputs(project), {.External = true, .Threads = threads});
+        const CheckReport report = CheckBook(*GatherCheckInputs(project), {.External = true, .Threads = threads, .CachePath = {}});
         const std::vector<std::string> expected {
             "missing-target error index.html:6 missing.html",
             "not-included error index.html:7 excluded.png",
@@ -143,6 +144,41 @@ TEST_F(BookCheckTest, HostilePagesAreReportedAroundNotFatal)
     EXPECT_EQ(listed[0], "missing-target error dup1.html:1 missing.html");
     EXPECT_EQ(listed[1], "missing-target error index.html:6 missing.html");
     EXPECT_EQ(report.Pages, 8u);
+}
+
+// A check that keeps its scans gives the same report as one that parses
+// every page, and a page that changed since is parsed again.
+TEST_F(BookCheckTest, KeptScansGiveTheSameReportAndFollowChanges)
+{
+    CheckOptions kept;
+    kept.External = true;
+    kept.CachePath = dir / "cache/book.scan";
+    const std::string& cache = kept.CachePath;
+    const std::vector<std::string> fresh = Listed(CheckBook(*GatherCheckInputs(project), {.External = true, .Threads = 0, .CachePath = {}}));
+    for (int run = 0; run < 2; ++run)
+        EXPECT_EQ(Listed(CheckBook(*GatherCheckInputs(project), kept)), fresh) << run;
+    ASSERT_TRUE(std::filesystem::exists(cache));
+
+    dir.Write("book/sub/page.html", "<title>Page</title><h2 id=sec>S</h2><a href=\"../gone-too.html\">up</a>");
+    const std::vector<std::string> listed = Listed(CheckBook(*GatherCheckInputs(project), kept));
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), "missing-target error sub\\page.html:1 ../gone-too.html"), 1)
+        << ::testing::PrintToString(listed);
+
+    // Kept scans are really what the check reads: one planted for a page's
+    // bytes shows in the report.
+    ScanCache planted = ScanCache::Load(cache);
+    PageScan scan;
+    scan.HasTitle = true;
+    scan.Title = "Orphan";
+    scan.References.push_back({"planted.html", 4, ReferenceRole::Link});
+    planted.Put(ScanCache::KeyOf("<title>Orphan</title>", true), scan);
+    ASSERT_TRUE(planted.Save(cache));
+    const std::vector<std::string> withPlant = Listed(CheckBook(*GatherCheckInputs(project), kept));
+    EXPECT_EQ(std::count(withPlant.begin(), withPlant.end(), "missing-target error orphan.html:4 planted.html"), 1);
+
+    // A damaged cache file costs the speed, not the report.
+    dir.Write("cache/book.scan", "FVSCAN\x01garbage");
+    EXPECT_EQ(Listed(CheckBook(*GatherCheckInputs(project), kept)).size(), fresh.size() + 1);
 }
 
 } // namespace

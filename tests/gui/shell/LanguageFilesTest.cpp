@@ -4,6 +4,9 @@
 
 #include "MainWindowFixture.h"
 
+#include "check/CheckPanel.h"
+#include "shell/AboutBox.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -122,6 +125,18 @@ private slots:
             SaveScreenshot(window.get(), QStringLiteral("language-%1-%2").arg(QFileInfo(file).baseName(), page.name));
             const QStringList cut = CutTexts(window.get());
             QVERIFY2(cut.isEmpty(), qPrintable(page.name + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
+        }
+
+        // The About box and the check panel that asks before a compile.
+        TAboutBox about(window->Lang(), {QStringLiteral("https://books.example/"), QString()}, false, window.get());
+        TfrmCheck check(window->Lang(), TfrmCheck::Mode::BeforeCompile, window.get());
+        for (QWidget* dialog : std::initializer_list<QWidget*>{&about, &check}) {
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            SaveScreenshot(dialog, QStringLiteral("language-%1-%2").arg(QFileInfo(file).baseName(), dialog->objectName()));
+            const QStringList cut = CutTexts(dialog);
+            QVERIFY2(cut.isEmpty(), qPrintable(dialog->objectName() + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
+            dialog->close();
         }
     }
 };

@@ -42,7 +42,8 @@ bool ReadWhole(const std::string& path, std::string& text)
     return true;
 }
 
-// The lines of the text as the INI reader sees them, with their numbers.
+// What is wrong with a language file's text, read line by line as the INI
+// reader reads it, so that the line named is the line at fault.
 std::string ProblemOfText(std::string_view text)
 {
     if (text.substr(0, 3) == "\xEF\xBB\xBF")

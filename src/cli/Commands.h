@@ -27,6 +27,7 @@ void AddFilesCommand(CLI::App& app, CommandAction& action);
 void AddTocCommand(CLI::App& app, CommandAction& action);
 void AddProjectTextCommands(CLI::App& app, CommandAction& action); // export and import
 void AddCheckCommand(CLI::App& app, CommandAction& action);
+void AddLanguageCommand(CLI::App& app, CommandAction& action);
 
 // The book check's findings grouped by kind, one a line, the counts last
 // (`check` and `build --check` print the same).

@@ -32,6 +32,7 @@ int main(int argc, char** argv)
     AddTocCommand(app, action);
     AddProjectTextCommands(app, action);
     AddCheckCommand(app, action);
+    AddLanguageCommand(app, action);
 
     try {
         app.parse(argc, argv);

@@ -39,7 +39,8 @@ TEST(MessageTable, HoldsTheMessagesInTheirFixedOrder)
 
 // The shipped English file is a template: every base text of the table maps
 // to itself, so a change to the table without a new template shows here.
-// Saving the table into it changes nothing. Beyond the table it names the
+// Saving the table into it adds no line. (The windows' texts in it are
+// checked by the desktop program's tests.) Beyond the table it names the
 // start column, whose key "start" has no table line of its own.
 TEST(ShippedLanguageFiles, EnglishIsTheTemplateOfTheMessageTable)
 {
@@ -48,7 +49,8 @@ TEST(ShippedLanguageFiles, EnglishIsTheTemplateOfTheMessageTable)
     dir.Write("language.ini", "[Language]\r\nCurrent=English.ini\r\n");
     dir.Write("English.ini", ReadText(shipped + "English.ini"));
     TMultiLang(dir / "language.ini", DefaultMessageTable()).SaveForm({});
-    EXPECT_EQ(ReadText(shipped + "English.ini"), ReadText(dir / "English.ini"));
+    EXPECT_EQ(IniFile::Parse(ReadText(shipped + "English.ini")).SectionValues("Language"),
+              IniFile::Parse(ReadText(dir / "English.ini")).SectionValues("Language"));
 
     IniFile english = IniFile::Parse(ReadText(shipped + "English.ini"));
     for (const std::string& line : DefaultMessageTable())
@@ -60,7 +62,8 @@ TEST(ShippedLanguageFiles, ListFileNamesEnglishAsCurrentAndAvailable)
 {
     const std::string shipped = std::string(FOLIVO_SOURCE_DIR) + "/data/program/languages/";
     EXPECT_EQ(ReadText(shipped + "language.ini"),
-              "[Language]\r\nCurrent=English.ini\r\n\r\n[list]\r\nEnglish.ini=English\r\n\r\n");
+              "[Language]\r\nCurrent=English.ini\r\n\r\n[list]\r\nEnglish.ini=English\r\nGerman.ini=Deutsch\r\n"
+              "SimplifiedChinese.ini=\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87\r\n\r\n");
 }
 
 // The build lays out the program folder: the list file and every file it lists.

@@ -1,0 +1,76 @@
+// folivo-cli language: lists the interface languages of the program folder
+// and chooses the one the desktop program starts in and books carry.
+
+#include "CliSupport.h"
+#include "Commands.h"
+
+#include "io/Paths.h"
+#include "localization/LanguageChoice.h"
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+
+namespace folivo::cli {
+
+namespace {
+
+struct LanguageOptions {
+    std::string Name;
+};
+
+void PrintList(const LanguageFolder& folder)
+{
+    size_t width = 0;
+    for (const LanguageOffer& offer : folder.languages)
+        width = std::max(width, offer.file.size());
+    for (const LanguageOffer& offer : folder.languages) {
+        std::cout << (offer.current ? "* " : "  ") << offer.file << std::string(width - offer.file.size() + 2, ' ')
+                  << offer.name;
+        if (!offer.problem.empty())
+            std::cout << "  (broken: " << offer.problem << ')';
+        std::cout << '\n';
+    }
+}
+
+void PrintProblems(const LanguageFolder& folder)
+{
+    for (const std::string& problem : folder.problems)
+        std::cerr << "folivo-cli: " << problem << '\n';
+}
+
+int RunLanguage(const LanguageOptions& o)
+{
+    const LanguageFolder folder = InspectLanguages(ProgramDir() + "languages/language.ini");
+    if (o.Name.empty()) {
+        PrintList(folder);
+        PrintProblems(folder);
+        return folder.problems.empty() ? kExitOk : kExitFailure;
+    }
+    const LanguageOffer* offer = FindLanguage(folder.languages, o.Name);
+    if (!offer) {
+        std::string known;
+        for (const LanguageOffer& l : folder.languages)
+            known += (known.empty() ? "" : ", ") + l.name + " (" + l.file + ")";
+        std::cerr << "folivo-cli: no language \"" << o.Name << "\" in \"" << folder.listPath << "\""
+                  << (known.empty() ? std::string(", which offers none") : "; it offers " + known) << '\n';
+        return kExitUsage;
+    }
+    ChooseLanguage(folder, *offer);
+    std::cout << "Language set to " << offer->name << " (" << offer->file
+              << "): the desktop program starts in it and books built from now on carry it.\n";
+    return kExitOk;
+}
+
+} // namespace
+
+void AddLanguageCommand(CLI::App& app, CommandAction& action)
+{
+    auto o = std::make_shared<LanguageOptions>();
+    CLI::App* sub = app.add_subcommand(
+        "language", "List the interface languages (the current one marked *), or choose one by its file or shown name");
+    sub->add_option("NAME", o->Name, "Language to use from now on, e.g. German.ini, German or Deutsch");
+    sub->callback([o, &action] { action = [o] { return RunLanguage(*o); }; });
+}
+
+} // namespace folivo::cli

@@ -1,8 +1,11 @@
 #include "ui/TocPanel.h"
 
 #include "io/Paths.h"
+#include "ui/DisplayText.h"
 
 #include <QHeaderView>
+
+#include <utility>
 
 namespace folivo::reader {
 
@@ -27,7 +30,7 @@ TocPanel::TocPanel(const std::vector<TocEntry>& entries, QWidget* parent) : QTre
         QTreeWidgetItem* parentItem =
             entry.Parent >= 0 && size_t(entry.Parent) < items.size() ? items[size_t(entry.Parent)] : nullptr;
         auto* item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(this);
-        const QString title = QString::fromStdString(entry.Title);
+        const QString title = DisplayText(entry.Title);
         item->setText(0, title.isEmpty() ? QString::fromStdString(entry.ResPath) : title);
         item->setToolTip(0, item->text(0));
         item->setData(0, kPathRole, QString::fromStdString(entry.ResPath));
@@ -61,7 +64,22 @@ void TocPanel::ShowCurrent(const std::string& bookPath)
         return;
     const QSignalBlocker blocker(this);
     setCurrentItem(item);
-    scrollToItem(item);
+    // A hidden tree has no height to scroll in (it would end up at its
+    // bottom); it scrolls when it shows.
+    if (isVisible())
+        scrollToItem(item);
+    else
+        scrollOnShow_ = true;
+}
+
+void TocPanel::showEvent(QShowEvent* event)
+{
+    QTreeWidget::showEvent(event);
+    if (!std::exchange(scrollOnShow_, false))
+        return;
+    scrollToTop();
+    if (QTreeWidgetItem* item = currentItem())
+        scrollToItem(item);
 }
 
 } // namespace folivo::reader

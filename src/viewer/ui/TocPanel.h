@@ -24,10 +24,14 @@ public:
 signals:
     void pageRequested(const std::string& bookPath);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void Activate(QTreeWidgetItem* item);
 
     QHash<QString, QTreeWidgetItem*> byPath_; // lower-cased path -> first entry
+    bool scrollOnShow_ = true;
 };
 
 } // namespace folivo::reader

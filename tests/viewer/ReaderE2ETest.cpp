@@ -706,7 +706,8 @@ private slots:
         const std::vector<TocEntry>& toc = window.Book().Toc();
         std::vector<std::string> order;
         for (const TocEntry& e : toc)
-            if (!e.ResPath.empty() && std::find(order.begin(), order.end(), LowerAscii(e.ResPath)) == order.end())
+            if (!e.ResPath.empty() && ExtractFileExt(e.ResPath) != ".zip" && ExtractFileExt(e.ResPath) != ".gz"
+                && std::find(order.begin(), order.end(), LowerAscii(e.ResPath)) == order.end())
                 order.push_back(LowerAscii(e.ResPath));
         const auto start = std::find(order.begin(), order.end(), window.Book().StartPath());
         QVERIFY(start != order.end() && start + 1 != order.end());

@@ -64,9 +64,10 @@ TEST_F(ReaderStateTest, ZoomStaysInTheViewsRange)
 TEST(TocOrder, ListsEachPageOnceInTheContentsOrder)
 {
     auto entry = [](const char* path) { return TocEntry {"t", path}; };
-    // A group without a page, a place on a page, a page listed twice, another letter case.
-    const std::vector<TocEntry> toc = {entry(""),          entry("Intro.htm"), entry("a\\one.htm#part"),
-                                       entry("a\\one.htm"), entry("b\\two.htm"), entry("INTRO.HTM")};
+    // A group without a page, a place on a page, a page listed twice, another letter case, a file to save.
+    const std::vector<TocEntry> toc = {entry(""),           entry("Intro.htm"),  entry("a\\one.htm#part"),
+                                       entry("a\\one.htm"), entry("data.zip"), entry("b\\two.htm"),
+                                       entry("INTRO.HTM")};
     const std::vector<std::string> order = TocPageOrder(toc);
     EXPECT_EQ(order, (std::vector<std::string> {"intro.htm", "a\\one.htm", "b\\two.htm"}));
     EXPECT_EQ(NeighbourPage(order, "a\\ONE.htm", 1), "b\\two.htm");

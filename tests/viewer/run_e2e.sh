@@ -49,9 +49,11 @@ splash=()
 files="$work/files-src"
 cp -r "$(dirname "$0")/e2e-files" "$files"
 (cd "$files" && printf 'packed notes\n' >notes.txt && gzip -9n notes.txt && zip -q -X data.zip data.json long.html)
+# In a folder, so the contents list them above the start page, which must not scroll the list down.
+mkdir -p "$files/more"
 for i in $(seq -w 1 60); do
     printf '<!DOCTYPE html><html><head><meta charset="utf-8"><title>More %s</title></head><body><p>Page %s.</p></body></html>\n' \
-        "$i" "$i" >"$files/page-$i.html"
+        "$i" "$i" >"$files/more/page-$i.html"
 done
 "$cli" new "$files" -o "$work/files.ebp" --auto-toc --show-toc --start-page index.html --allow-print --no-splash \
     --output "$work/files-book"

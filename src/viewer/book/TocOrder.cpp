@@ -1,5 +1,6 @@
 #include "book/TocOrder.h"
 
+#include "book/MimeTypes.h"
 #include "io/Paths.h"
 
 #include <algorithm>
@@ -22,7 +23,10 @@ std::vector<std::string> TocPageOrder(const std::vector<TocEntry>& entries)
     std::unordered_set<std::string> seen;
     for (const TocEntry& entry : entries) {
         std::string key = PageKey(entry.ResPath);
-        if (!key.empty() && seen.insert(key).second)
+        // A file the view would only offer to save is no page to turn to.
+        if (key.empty() || MimeTypeForPath(key) == "application/octet-stream")
+            continue;
+        if (seen.insert(key).second)
             order.push_back(std::move(key));
     }
     return order;

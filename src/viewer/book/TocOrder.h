@@ -9,7 +9,7 @@ namespace folivo::reader {
 
 // The pages of a book in the order its table of contents lists them (depth
 // first), each book path once, lower-cased, without a "#place"; entries that
-// only group others are left out.
+// only group others and files the page view cannot show (a .zip) are left out.
 std::vector<std::string> TocPageOrder(const std::vector<TocEntry>& entries);
 
 // The page `step` places after (negative: before) `bookPath` in that order;

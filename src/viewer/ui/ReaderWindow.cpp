@@ -106,7 +106,7 @@ ReaderWindow::ReaderWindow(std::unique_ptr<ReaderBook> book, std::unique_ptr<QSe
     statusBar()->setSizeGripEnabled(true);
     UpdatePageActions();
     if (toc_)
-        toc_->ShowCurrent(start);
+        toc_->SelectStart(start);
 }
 
 ReaderWindow::~ReaderWindow()

@@ -5,8 +5,6 @@
 
 #include <QHeaderView>
 
-#include <utility>
-
 namespace folivo::reader {
 
 namespace {
@@ -60,26 +58,26 @@ void TocPanel::Activate(QTreeWidgetItem* item)
 void TocPanel::ShowCurrent(const std::string& bookPath)
 {
     QTreeWidgetItem* item = byPath_.value(QString::fromStdString(LowerAscii(bookPath)));
-    if (!item)
+    // The entry shown already keeps the list where the reader left it.
+    if (!item || item == currentItem())
         return;
     const QSignalBlocker blocker(this);
     setCurrentItem(item);
-    // A hidden tree has no height to scroll in (it would end up at its
-    // bottom); it scrolls when it shows.
-    if (isVisible())
-        scrollToItem(item);
-    else
-        scrollOnShow_ = true;
+    scrollToItem(item);
 }
 
-void TocPanel::showEvent(QShowEvent* event)
+void TocPanel::SelectStart(const std::string& bookPath)
 {
-    QTreeWidget::showEvent(event);
-    if (!std::exchange(scrollOnShow_, false))
-        return;
+    QTreeWidgetItem* item = byPath_.value(QString::fromStdString(LowerAscii(bookPath)));
+    const QSignalBlocker blocker(this);
+    // Selecting scrolls to the entry by itself; the list opens at its top
+    // however far down the start page is listed.
+    const bool autoScrolls = hasAutoScroll();
+    setAutoScroll(false);
+    if (item)
+        setCurrentItem(item);
+    setAutoScroll(autoScrolls);
     scrollToTop();
-    if (QTreeWidgetItem* item = currentItem())
-        scrollToItem(item);
 }
 
 } // namespace folivo::reader

@@ -20,18 +20,16 @@ public:
     // Selects the entry of a book path (any letter case), if there is one,
     // without asking for its page.
     void ShowCurrent(const std::string& bookPath);
+    // Selects the start page's entry with the list at its top.
+    void SelectStart(const std::string& bookPath);
 
 signals:
     void pageRequested(const std::string& bookPath);
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void Activate(QTreeWidgetItem* item);
 
     QHash<QString, QTreeWidgetItem*> byPath_; // lower-cased path -> first entry
-    bool scrollOnShow_ = true;
 };
 
 } // namespace folivo::reader

@@ -13,6 +13,8 @@
 #include "project/AppInfo.h"
 #include "ui/BookFileSaver.h"
 #include "ui/BookmarkPanel.h"
+#include "ui/DesktopTheme.h"
+#include "ui/DisplayText.h"
 #include "ui/FindBar.h"
 #include "ui/PagePrinter.h"
 #include "ui/PageScripts.h"
@@ -744,6 +746,31 @@ private slots:
         again.reset();
         files_.reset();
         window_->show();
+    }
+
+    void listsShowTitlesWithTheirReferencesResolved()
+    {
+        const std::vector<std::pair<const char*, QString>> cases = {
+            {"Files &#8212; a book", QStringLiteral("Files \u2014 a book")},
+            {"&lt;no title&gt;", QStringLiteral("<no title>")},
+            {"Fish &amp; Chips &#x4E2D;", QStringLiteral("Fish & Chips \u4E2D")},
+            {"a < b &amp; c", QStringLiteral("a < b & c")}, // a bare '<' is no tag
+            {"  plain\n title  ", QStringLiteral("plain title")},
+            {"", QString()},
+        };
+        for (const auto& [stored, shown] : cases)
+            QCOMPARE(DisplayText(std::string_view(stored)), shown);
+    }
+
+    void darkDesktopsAreRecognised()
+    {
+        QVERIFY(GtkPrefersDark(QStringLiteral("Adwaita:dark"), {}));
+        QVERIFY(GtkPrefersDark({}, QStringLiteral("[Settings]\ngtk-application-prefer-dark-theme = true\n")));
+        QVERIFY(GtkPrefersDark({}, QStringLiteral("[Settings]\ngtk-theme-name=Arc-Dark\n")));
+        QVERIFY(!GtkPrefersDark(QStringLiteral("Adwaita"), QStringLiteral("[Settings]\ngtk-application-prefer-dark-theme=0\n")));
+        QVERIFY(!GtkPrefersDark({}, {}));
+        QVERIFY(IsDarkPalette(DarkPalette()));
+        QVERIFY(!IsDarkPalette(QApplication::style()->standardPalette()));
     }
 
     void cleanupTestCase()

@@ -741,6 +741,8 @@ private slots:
         QVERIFY(WaitForLoad(reopened));
         QCOMPARE(again->CurrentPath(), std::string("long.html"));
         QCOMPARE(again->View()->url().fragment(), QStringLiteral("part-7"));
+        // The page itself is drawn at that zoom.
+        QTRY_COMPARE_WITH_TIMEOUT(RunScript(again->Page(), QStringLiteral("window.devicePixelRatio")).toDouble(), 1.25, 5000);
         again->findChild<QAction*>(QStringLiteral("actionZoomReset"))->trigger();
         QCOMPARE(again->State().Zoom(), 1.0);
         again.reset();

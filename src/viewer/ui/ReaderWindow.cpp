@@ -318,17 +318,24 @@ void ReaderWindow::OpenStartPage()
 
 void ReaderWindow::OpenPage(const std::string& bookPath, const QStringList& highlight)
 {
-    const size_t hash = bookPath.find('#');
+    // "page.html#place" (a contents entry may name a place) unless a file of the book has that very name.
+    const size_t hash = book_->Find(bookPath) ? std::string::npos : bookPath.find('#');
     pendingHighlight_ = highlight;
-    QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(BookUrlFor(bookPath.substr(0, hash))));
-    if (hash != std::string::npos)
-        url.setFragment(QString::fromStdString(bookPath.substr(hash + 1)));
-    view_->load(url);
+    Load(bookPath.substr(0, hash), hash == std::string::npos ? std::string() : bookPath.substr(hash + 1));
 }
 
 void ReaderWindow::OpenPlace(const std::string& bookPath, const std::string& anchor)
 {
-    OpenPage(anchor.empty() ? bookPath : bookPath + '#' + anchor);
+    pendingHighlight_.clear();
+    Load(bookPath, anchor);
+}
+
+void ReaderWindow::Load(const std::string& bookPath, const std::string& anchor)
+{
+    QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(BookUrlFor(bookPath)));
+    if (!anchor.empty())
+        url.setFragment(QString::fromStdString(anchor));
+    view_->load(url);
 }
 
 void ReaderWindow::QueryPlace(std::function<void(const std::string&)> done)

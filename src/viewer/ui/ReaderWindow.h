@@ -94,6 +94,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void Load(const std::string& bookPath, const std::string& anchor);
     void SetUpPageView();
     void BuildActions();
     void BuildMenus();

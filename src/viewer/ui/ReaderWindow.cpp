@@ -48,6 +48,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace folivo::reader {
@@ -432,13 +433,19 @@ void ReaderWindow::AddBookmark()
     const std::string path = CurrentPath();
     if (path.empty())
         return;
-    // The bookmark is added once the page says where on it the reader is.
+    // The bookmark is added once the page says where on it the reader is;
+    // a page busy with its own scripts gets a moment, then the page's address counts.
     ShowSideTab(bookmarks_);
-    QueryPlace([this, path, title = view_->title()](const std::string& anchor) {
+    auto added = std::make_shared<bool>(false);
+    auto add = [this, path, title = view_->title(), added](const std::string& anchor) {
+        if (std::exchange(*added, true))
+            return;
         if (bookmarks_->AddBookmark({path, title, anchor}))
             statusBar()->showMessage(Tr("Bookmark added"), 3000);
         emit bookmarkAdded();
-    });
+    };
+    QueryPlace(add);
+    QTimer::singleShot(kPlaceWaitMs, this, [this, add] { add(view_->url().fragment().toStdString()); });
 }
 
 void ReaderWindow::PrintPage()

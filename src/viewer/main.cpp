@@ -153,6 +153,6 @@ int main(int argc, char* argv[])
     window.ShowAsBookWants();
     if (TraceOn())
         Trace(QStringLiteral("window-title\t") + window.windowTitle());
-    window.OpenStartPage();
+    window.OpenFirstPage();
     return QApplication::exec();
 }

@@ -11,7 +11,12 @@
 #include "book/SearchIndex.h"
 #include "io/Paths.h"
 #include "project/AppInfo.h"
+#include "ui/BookFileSaver.h"
 #include "ui/BookmarkPanel.h"
+#include "ui/DesktopTheme.h"
+#include "ui/DisplayText.h"
+#include "ui/FindBar.h"
+#include "ui/PagePrinter.h"
 #include "ui/PageScripts.h"
 #include "ui/ReaderPage.h"
 #include "ui/ReaderSetup.h"
@@ -30,7 +35,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -137,6 +146,7 @@ private:
     QString bookPath_;
     QTemporaryDir settingsDir_;
     std::unique_ptr<ReaderWindow> window_;
+    std::unique_ptr<ReaderWindow> files_;
     QList<QUrl> externalLinks_;
 
     std::unique_ptr<ReaderWindow> MakeWindow(const QString& path)
@@ -358,7 +368,9 @@ private slots:
         const std::string here = ShownPath();
         BookmarkPanel* panel = window_->Bookmarks();
         const size_t before = panel->Store().Items().size();
+        QSignalSpy added(window_.get(), &ReaderWindow::bookmarkAdded);
         window_->findChild<QAction*>(QStringLiteral("actionAddBookmark"))->trigger();
+        QVERIFY(added.wait(kLoadTimeout) || !added.isEmpty());
         QCOMPARE(window_->SideTabs()->currentWidget(), panel);
         QCOMPARE(panel->Store().Items().size(), before + 1);
         QCOMPARE(panel->Store().Items().back().path, here);
@@ -456,7 +468,318 @@ private slots:
         window_->show();
     }
 
-    void cleanupTestCase() { window_.reset(); }
+
+private:
+    // The book of e2e-files/: files of every kind, a long page, a long table of contents.
+    ReaderWindow& FilesWindow()
+    {
+        if (!files_) {
+            files_ = MakeWindow(qEnvironmentVariable("FOLIVO_E2E_FILES_BOOK"));
+            QSignalSpy loaded(files_.get(), &ReaderWindow::pageLoaded);
+            files_->ShowAsBookWants();
+            files_->OpenStartPage();
+            loaded.wait(kLoadTimeout);
+        }
+        files_->show();
+        files_->activateWindow();
+        return *files_;
+    }
+
+    bool Open(ReaderWindow& window, const std::string& path)
+    {
+        QSignalSpy loaded(&window, &ReaderWindow::pageLoaded);
+        window.OpenPage(path);
+        return loaded.wait(kLoadTimeout) && loaded.last().at(2).toBool();
+    }
+
+    QByteArray FilesSourceBytes(const QString& name)
+    {
+        QFile file(qEnvironmentVariable("FOLIVO_E2E_FILES_SOURCE") + u'/' + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void tocOpensAtTheTopWithTheStartPageSelected()
+    {
+        window_->hide();
+        ReaderWindow& window = FilesWindow();
+        TocPanel* toc = window.Toc();
+        QVERIFY(toc && toc->isVisible());
+        QVERIFY2(toc->verticalScrollBar()->maximum() > 0, "the table of contents is expected to need scrolling");
+        QCOMPARE(toc->verticalScrollBar()->value(), 0);
+        QVERIFY(toc->currentItem());
+        QCOMPARE(LowerAscii(toc->currentItem()->data(0, Qt::UserRole + 1).toString().toStdString()), window.Book().StartPath());
+        // The title as the reader sees it; the book keeps it as the page wrote it.
+        QCOMPARE(toc->currentItem()->text(0), QStringLiteral("Files \u2014 a test book <one>"));
+        const auto& entries = window.Book().Toc();
+        QVERIFY(std::any_of(entries.begin(), entries.end(),
+                            [](const TocEntry& e) { return e.Title.find("&#8212;") != std::string::npos; }));
+        Screenshot(QStringLiteral("reader-toc-at-start.png"));
+    }
+
+    void bookmarkReturnsToItsPlace()
+    {
+        ReaderWindow& window = FilesWindow();
+        QVERIFY(Open(window, "long.html"));
+        RunScript(window.Page(), QStringLiteral("document.getElementById('part-5').scrollIntoView(); 1"));
+        QTRY_VERIFY_WITH_TIMEOUT(RunScript(window.Page(), QStringLiteral("window.scrollY")).toInt() > 500, 5000);
+        QSignalSpy added(&window, &ReaderWindow::bookmarkAdded);
+        window.findChild<QAction*>(QStringLiteral("actionAddBookmark"))->trigger();
+        QVERIFY(added.wait(kLoadTimeout) || !added.isEmpty());
+        const Bookmark& mark = window.Bookmarks()->Store().Items().back();
+        QCOMPARE(mark.path, std::string("long.html"));
+        QCOMPARE(mark.anchor, std::string("part-5"));
+
+        QVERIFY(Open(window, window.Book().StartPath()));
+        QListWidget* list = window.Bookmarks()->List();
+        QSignalSpy loaded(&window, &ReaderWindow::pageLoaded);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(list->count() - 1)).center());
+        QVERIFY(WaitForLoad(loaded));
+        QCOMPARE(window.CurrentPath(), std::string("long.html"));
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(RunScript(window.Page(), QStringLiteral(
+            "document.getElementById('part-5').getBoundingClientRect().top")).toDouble()) < 40, 5000);
+        QVERIFY(RunScript(window.Page(), QStringLiteral("window.scrollY")).toInt() > 500);
+    }
+
+    void fetchReadsABookFile()
+    {
+        ReaderWindow& window = FilesWindow();
+        QVERIFY(Open(window, window.Book().StartPath()));
+        const QByteArray json = FilesSourceBytes(QStringLiteral("data.json"));
+        QVERIFY(!json.isEmpty());
+        // Run by the page itself (its own script world), as a book's script would; the answer goes into the DOM.
+        auto pageFetch = [&](const QString& call) {
+            RunScript(window.Page(), QStringLiteral(
+                "delete document.body.dataset.fetched; { const s = document.createElement('script'); s.textContent = \""
+                "%1.then(r => r.text().then(t => document.body.dataset.fetched = "
+                "[r.ok, r.status, r.headers.get('content-type'), t, r.url].join('|')),"
+                " e => document.body.dataset.fetched = 'failed: ' + e);\"; document.head.appendChild(s); } 1").arg(call));
+            QString fetched;
+            QTest::qWaitFor([&] {
+                fetched = RunScript(window.Page(), QStringLiteral("document.body.dataset.fetched || ''")).toString();
+                return !fetched.isEmpty();
+            }, 5000);
+            return fetched.split(u'|');
+        };
+        const QStringList parts = pageFetch(QStringLiteral("fetch('data.json')"));
+        QVERIFY2(parts.size() == 5, qPrintable(parts.join(u'|')));
+        QCOMPARE(parts[0], QStringLiteral("true"));
+        QCOMPARE(parts[1], QStringLiteral("200"));
+        QVERIFY2(parts[2].startsWith(QStringLiteral("application/json")), qPrintable(parts[2]));
+        QCOMPARE(parts[3], QString::fromUtf8(json));
+        QCOMPARE(parts[4], QStringLiteral("book://ebook/data.json"));
+        // A Request object and HEAD work too.
+        const QStringList head = pageFetch(QStringLiteral("fetch(new Request('data.json', {method: 'HEAD'}))"));
+        QVERIFY2(head.size() == 5, qPrintable(head.join(u'|')));
+        QCOMPARE(head[1], QStringLiteral("200"));
+        QCOMPARE(head[3], QString());
+    }
+
+    void pdfLinkShowsThePdf()
+    {
+        ReaderWindow& window = FilesWindow();
+        QVERIFY(Open(window, window.Book().StartPath()));
+        QSignalSpy refused(window.FileSaver(), &BookFileSaver::notSaved);
+        QSignalSpy loaded(&window, &ReaderWindow::pageLoaded);
+        RunScript(window.Page(), QStringLiteral("document.getElementById('to-pdf').click(); 1"));
+        QVERIFY(WaitForLoad(loaded));
+        QCOMPARE(window.CurrentPath(), std::string("leaflet.pdf"));
+        QVERIFY(loaded.last().at(2).toBool());
+        // Shown by the engine's PDF viewer, not handed on as a file to save.
+        QTRY_VERIFY_WITH_TIMEOUT(RunScript(window.Page(), QStringLiteral(
+            "document.querySelector('embed[type=\"application/pdf\"]') !== null")).toBool(), 5000);
+        QTest::qWait(2000);
+        QVERIFY(refused.isEmpty());
+        Screenshot(QStringLiteral("reader-pdf.png"));
+    }
+
+    void filesTheViewCannotShowAreSavedOnlyWhereTheBookAllows()
+    {
+        ReaderWindow& window = FilesWindow();
+        QVERIFY(!window.Switches().copy);
+        QVERIFY(Open(window, window.Book().StartPath()));
+        QStringList told;
+        window.FileSaver()->SetDialogs({[](const QString&) { return QString(); },
+                                        [&told](const QString& text) { told << text; }});
+        QSignalSpy refused(window.FileSaver(), &BookFileSaver::notSaved);
+        RunScript(window.Page(), QStringLiteral("document.getElementById('to-zip').click(); 1"));
+        QVERIFY(refused.wait(kLoadTimeout));
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].contains(QStringLiteral("data.zip")) && told[0].contains(QStringLiteral("does not allow")),
+                 qPrintable(told[0]));
+
+        // The same book with copying allowed saves the file the reader names, byte for byte.
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("files-copyable"));
+        QVERIFY(QFile::copy(qEnvironmentVariable("FOLIVO_E2E_FILES_BOOK"), copy));
+        {
+            FileStream file(copy.toStdString(), FileStream::Mode::ReadWrite);
+            TResFileAccess access(file);
+            QVERIFY(access.ReadIndex() != 0);
+            file.SetPosition(access.Index().FindEntry(entry::MenuOption).DataOffset + 2);
+            const uint8_t on = 1;
+            file.Write(&on, 1);
+        }
+        std::unique_ptr<ReaderWindow> copyable = MakeWindow(copy);
+        QVERIFY(copyable->Switches().copy);
+        copyable->ShowAsBookWants();
+        QVERIFY(Open(*copyable, copyable->Book().StartPath()));
+        QString suggested;
+        copyable->FileSaver()->SetDialogs({[&](const QString& name) { suggested = name; return dir.filePath(QStringLiteral("saved.gz")); },
+                                           [&told](const QString& text) { told << text; }});
+        QSignalSpy saved(copyable->FileSaver(), &BookFileSaver::saved);
+        RunScript(copyable->Page(), QStringLiteral("document.getElementById('to-gz').click(); 1"));
+        QVERIFY(saved.wait(kLoadTimeout));
+        QVERIFY2(suggested.endsWith(QStringLiteral("/notes.txt.gz")), qPrintable(suggested));
+        QFile written(dir.filePath(QStringLiteral("saved.gz")));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), FilesSourceBytes(QStringLiteral("notes.txt.gz")));
+        QCOMPARE(told.size(), 1);
+    }
+
+    void printingKeepsTheTextAndLeavesOutTheSearchMarks()
+    {
+        ReaderWindow& window = FilesWindow();
+        QVERIFY(window.Switches().print);
+        QVERIFY(Open(window, window.Book().StartPath()));
+        // Marked as a search would mark it; the marks are painted yellow on screen.
+        QVERIFY(RunScript(window.Page(), HighlightScript({QStringLiteral("quince"), QStringLiteral("files")})).toInt() >= 2);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+        QSignalSpy finished(window.Printer(), &PagePrinter::finished);
+        window.Printer()->PrintToPdf(pdf, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15)));
+        QVERIFY(finished.wait(kLoadTimeout));
+        QVERIFY(finished.takeFirst().at(0).toBool());
+        // Text stays text, and a page of text is small.
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        QVERIFY2(printed.contains(QStringLiteral("quince marmalade")), qPrintable(printed));
+        QVERIFY2(printed.contains(QStringLiteral("Files of every kind")), qPrintable(printed));
+        QVERIFY2(QFileInfo(pdf).size() < 200 * 1024, qPrintable(QString::number(QFileInfo(pdf).size())));
+        // No yellow of the marks on paper.
+        QProcess picture;
+        picture.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
+                                                   QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
+        QVERIFY(picture.waitForFinished(30000));
+        const QImage page(dir.filePath(QStringLiteral("page.png")));
+        QVERIFY(!page.isNull());
+        int yellow = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                yellow += c.red() > 200 && c.green() > 200 && c.blue() < 120;
+            }
+        QCOMPARE(yellow, 0);
+        // On screen the marks are back.
+        QTRY_COMPARE_WITH_TIMEOUT(RunScript(window.Page(), QStringLiteral("document.getElementById('folivo-print-plain') === null")).toBool(), true, 5000);
+        QVERIFY(RunScript(window.Page(), CountHitsScript()).toInt() >= 2);
+    }
+
+    void findInPageCountsItsMatchesAndEscapeCloses()
+    {
+        ReaderWindow& window = FilesWindow();
+        QVERIFY(Open(window, "long.html"));
+        window.View()->setFocus();
+        QTest::keyClick(window.View()->focusProxy(), Qt::Key_F, Qt::ControlModifier);
+        FindBar* bar = window.Finder();
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(bar->Edit()->hasFocus());
+        QSignalSpy found(bar, &FindBar::matchesFound);
+        QTest::keyClicks(bar->Edit(), QStringLiteral("part 3,"));
+        QTRY_VERIFY_WITH_TIMEOUT(!found.isEmpty() && found.last().at(1).toInt() == 12, 5000);
+        QCOMPARE(found.last().at(0).toInt(), 1);
+        found.clear();
+        QTest::keyClick(bar->Edit(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!found.isEmpty(), 5000);
+        QCOMPARE(found.last().at(0).toInt(), 2);
+        QVERIFY(bar->CountLabel()->text().contains(QStringLiteral("12")));
+        Screenshot(QStringLiteral("reader-find.png"));
+        QTest::keyClick(bar->Edit(), Qt::Key_Escape);
+        QVERIFY(!bar->isVisible());
+    }
+
+    void zoomNextPageAndTheLastPlaceAreKeptForTheBook()
+    {
+        ReaderWindow& window = FilesWindow();
+        QVERIFY(Open(window, window.Book().StartPath()));
+        // Next and previous follow the table of contents.
+        const std::vector<TocEntry>& toc = window.Book().Toc();
+        std::vector<std::string> order;
+        for (const TocEntry& e : toc)
+            if (!e.ResPath.empty() && ExtractFileExt(e.ResPath) != ".zip" && ExtractFileExt(e.ResPath) != ".gz"
+                && std::find(order.begin(), order.end(), LowerAscii(e.ResPath)) == order.end())
+                order.push_back(LowerAscii(e.ResPath));
+        const auto start = std::find(order.begin(), order.end(), window.Book().StartPath());
+        QVERIFY(start != order.end() && start + 1 != order.end());
+        QSignalSpy loaded(&window, &ReaderWindow::pageLoaded);
+        window.View()->setFocus();
+        QTest::keyClick(window.View()->focusProxy(), Qt::Key_PageDown, Qt::ControlModifier);
+        QVERIFY(WaitForLoad(loaded));
+        QCOMPARE(window.CurrentPath(), *(start + 1));
+        window.findChild<QAction*>(QStringLiteral("actionPreviousPage"))->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(window.CurrentPath(), *start, kLoadTimeout);
+
+        window.View()->setFocus();
+        QTest::keyClick(window.View()->focusProxy(), Qt::Key_Equal, Qt::ControlModifier);
+        QTest::keyClick(window.View()->focusProxy(), Qt::Key_Equal, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(window.View()->zoomFactor(), 1.25, 3000);
+        QVERIFY(Open(window, "long.html"));
+        RunScript(window.Page(), QStringLiteral("document.getElementById('part-7').scrollIntoView(); 1"));
+        QTest::qWait(300);
+        window.resize(900, 700);
+        window.close();
+
+        // The next start of the same book: the same zoom, size and place.
+        std::unique_ptr<ReaderWindow> again = MakeWindow(qEnvironmentVariable("FOLIVO_E2E_FILES_BOOK"));
+        QCOMPARE(again->View()->zoomFactor(), 1.25);
+        again->ShowAsBookWants();
+        QCOMPARE(again->size(), QSize(900, 700));
+        QSignalSpy reopened(again.get(), &ReaderWindow::pageLoaded);
+        again->OpenFirstPage();
+        QVERIFY(WaitForLoad(reopened));
+        QCOMPARE(again->CurrentPath(), std::string("long.html"));
+        QCOMPARE(again->View()->url().fragment(), QStringLiteral("part-7"));
+        // The page itself is drawn at that zoom.
+        QTRY_COMPARE_WITH_TIMEOUT(RunScript(again->Page(), QStringLiteral("window.devicePixelRatio")).toDouble(), 1.25, 5000);
+        again->findChild<QAction*>(QStringLiteral("actionZoomReset"))->trigger();
+        QCOMPARE(again->State().Zoom(), 1.0);
+        again.reset();
+        files_.reset();
+        window_->show();
+    }
+
+    void listsShowTitlesWithTheirReferencesResolved()
+    {
+        const std::vector<std::pair<const char*, QString>> cases = {
+            {"Files &#8212; a book", QStringLiteral("Files \u2014 a book")},
+            {"&lt;no title&gt;", QStringLiteral("<no title>")},
+            {"Fish &amp; Chips &#x4E2D;", QStringLiteral("Fish & Chips \u4E2D")},
+            {"a < b &amp; c", QStringLiteral("a < b & c")}, // a bare '<' is no tag
+            {"  plain\n title  ", QStringLiteral("plain title")},
+            {"", QString()},
+        };
+        for (const auto& [stored, shown] : cases)
+            QCOMPARE(DisplayText(std::string_view(stored)), shown);
+    }
+
+    void darkDesktopsAreRecognised()
+    {
+        QVERIFY(GtkPrefersDark(QStringLiteral("Adwaita:dark"), {}));
+        QVERIFY(GtkPrefersDark({}, QStringLiteral("[Settings]\ngtk-application-prefer-dark-theme = true\n")));
+        QVERIFY(GtkPrefersDark({}, QStringLiteral("[Settings]\ngtk-theme-name=Arc-Dark\n")));
+        QVERIFY(!GtkPrefersDark(QStringLiteral("Adwaita"), QStringLiteral("[Settings]\ngtk-application-prefer-dark-theme=0\n")));
+        QVERIFY(!GtkPrefersDark({}, {}));
+        QVERIFY(IsDarkPalette(DarkPalette()));
+        QVERIFY(!IsDarkPalette(QApplication::style()->standardPalette()));
+    }
+
+    void cleanupTestCase()
+    {
+        files_.reset();
+        window_.reset();
+    }
 };
 
 int main(int argc, char* argv[])

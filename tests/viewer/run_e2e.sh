@@ -5,11 +5,15 @@
 # look at), then drives a reader window in-process with the Qt Test driver.
 #
 #   run_e2e.sh FOLIVO_CLI INTERFACE_DLL DRIVER SAMPLE_FOLDER WORK_FOLDER
+#
+# A second book, from e2e-files/ beside this script, holds files a page view
+# may not show (PDF, zip, gzip), a JSON file for fetch(), a long page with
+# places to bookmark and enough pages for a long table of contents.
 set -euo pipefail
 
 if [[ "${1:-}" == --inner ]]; then
     shift
-    book=$1 driver=$2 source=$3 work=$4
+    book=$1 driver=$2 source=$3 work=$4 files_book=$5
     # The compiled book itself: it must show its start page.
     FOLIVO_READER_TRACE=1 "$book" >"$work/reader-trace.txt" 2>"$work/reader-stderr.txt" &
     reader=$!
@@ -28,7 +32,8 @@ if [[ "${1:-}" == --inner ]]; then
     fi
     grep -q $'^page-loaded\tbook://ebook/.*\tok$' "$work/reader-trace.txt"
 
-    FOLIVO_E2E_BOOK="$book" FOLIVO_E2E_SOURCE="$source" FOLIVO_E2E_SHOTS="$work" "$driver"
+    FOLIVO_E2E_BOOK="$book" FOLIVO_E2E_SOURCE="$source" FOLIVO_E2E_SHOTS="$work" \
+        FOLIVO_E2E_FILES_BOOK="$files_book" FOLIVO_E2E_FILES_SOURCE="$work/files-src" "$driver"
     exit
 fi
 
@@ -41,6 +46,19 @@ splash=()
 "$cli" new "$source" -o "$work/sample.ebp" --auto-toc "${splash[@]}" --output "$book"
 "$cli" build "$work/sample.ebp" --stub "$stub" -o "$book"
 
+files="$work/files-src"
+cp -r "$(dirname "$0")/e2e-files" "$files"
+(cd "$files" && printf 'packed notes\n' >notes.txt && gzip -9n notes.txt && zip -q -X data.zip data.json long.html)
+# In a folder, so the contents list them above the start page, which must not scroll the list down.
+mkdir -p "$files/more"
+for i in $(seq -w 1 60); do
+    printf '<!DOCTYPE html><html><head><meta charset="utf-8"><title>More %s</title></head><body><p>Page %s.</p></body></html>\n' \
+        "$i" "$i" >"$files/more/page-$i.html"
+done
+"$cli" new "$files" -o "$work/files.ebp" --auto-toc --show-toc --start-page index.html --allow-print --no-splash \
+    --output "$work/files-book"
+"$cli" build "$work/files.ebp" --stub "$stub" -o "$work/files-book"
+
 "$book" --check | tee "$work/check.txt"
 grep -q '^Verified [1-9][0-9]* entries, [0-9]* bytes.$' "$work/check.txt"
 # A reader with no book says so and fails.
@@ -51,4 +69,4 @@ fi
 grep -q 'No e-book is attached' "$work/no-book.txt"
 
 export QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
-xvfb-run -a -s "-screen 0 1280x860x24" "$0" --inner "$book" "$driver" "$source" "$work"
+xvfb-run -a -s "-screen 0 1280x860x24" "$0" --inner "$book" "$driver" "$source" "$work" "$work/files-book"

@@ -27,7 +27,8 @@ BookmarkStore::BookmarkStore(QSettings& settings, const std::string& bookId)
     const int count = settings_.beginReadArray(kArray);
     for (int i = 0; i < count; ++i) {
         settings_.setArrayIndex(i);
-        Bookmark bookmark {settings_.value("path").toString().toStdString(), settings_.value("title").toString()};
+        Bookmark bookmark {settings_.value("path").toString().toStdString(), settings_.value("title").toString(),
+                           settings_.value("anchor").toString().toStdString()};
         if (!bookmark.path.empty())
             items_.push_back(std::move(bookmark));
     }
@@ -37,7 +38,7 @@ BookmarkStore::BookmarkStore(QSettings& settings, const std::string& bookId)
 
 bool BookmarkStore::Add(const Bookmark& bookmark)
 {
-    if (std::any_of(items_.begin(), items_.end(), [&](const Bookmark& b) { return b.path == bookmark.path; }))
+    if (std::any_of(items_.begin(), items_.end(), [&](const Bookmark& b) { return b.path == bookmark.path && b.anchor == bookmark.anchor; }))
         return false;
     items_.push_back(bookmark);
     Save();
@@ -61,6 +62,8 @@ void BookmarkStore::Save()
         settings_.setArrayIndex(int(i));
         settings_.setValue("path", QString::fromStdString(items_[i].path));
         settings_.setValue("title", items_[i].title);
+        if (!items_[i].anchor.empty())
+            settings_.setValue("anchor", QString::fromStdString(items_[i].anchor));
     }
     settings_.endArray();
     settings_.endGroup();

@@ -11,6 +11,7 @@ namespace folivo::reader {
 struct Bookmark {
     std::string path; // book path of the page
     QString title;
+    std::string anchor {}; // the place on the page (an element's id or name); empty: its top
     bool operator==(const Bookmark&) const = default;
 };
 
@@ -21,7 +22,7 @@ public:
     BookmarkStore(QSettings& settings, const std::string& bookId);
 
     const std::vector<Bookmark>& Items() const { return items_; }
-    // Adds a bookmark at the end; false (nothing changes) when the page is already marked.
+    // Adds a bookmark at the end; false (nothing changes) when that place is already marked.
     bool Add(const Bookmark& bookmark);
     void Remove(size_t index);
 

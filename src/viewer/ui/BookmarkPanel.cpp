@@ -1,6 +1,7 @@
 #include "ui/BookmarkPanel.h"
 
 #include "book/ReaderTexts.h"
+#include "ui/DisplayText.h"
 
 #include <QListWidget>
 #include <QStyle>
@@ -49,16 +50,16 @@ BookmarkPanel::BookmarkPanel(QSettings& settings, const std::string& bookId, con
     auto open = [this](QListWidgetItem* item) {
         const int row = list_->row(item);
         if (row >= 0 && size_t(row) < store_.Items().size())
-            emit pageRequested(store_.Items()[size_t(row)].path);
+            emit pageRequested(store_.Items()[size_t(row)]);
     };
     connect(list_, &QListWidget::itemClicked, this, open);
     connect(list_, &QListWidget::itemActivated, this, open);
     Refill();
 }
 
-bool BookmarkPanel::AddBookmark(const std::string& bookPath, const QString& title)
+bool BookmarkPanel::AddBookmark(const Bookmark& bookmark)
 {
-    if (!store_.Add({bookPath, title}))
+    if (!store_.Add(bookmark))
         return false;
     Refill();
     return true;
@@ -68,10 +69,13 @@ void BookmarkPanel::Refill()
 {
     list_->clear();
     for (const Bookmark& bookmark : store_.Items()) {
+        const QString title = DisplayText(bookmark.title);
         auto* item = new QListWidgetItem(style()->standardIcon(QStyle::SP_FileIcon),
-                                         bookmark.title.isEmpty() ? QString::fromStdString(bookmark.path) : bookmark.title,
-                                         list_);
-        item->setToolTip(QString::fromStdString(bookmark.path));
+                                         title.isEmpty() ? QString::fromStdString(bookmark.path) : title, list_);
+        QString place = QString::fromStdString(bookmark.path);
+        if (!bookmark.anchor.empty())
+            place += u'#' + QString::fromStdString(bookmark.anchor);
+        item->setToolTip(place);
     }
 }
 

@@ -19,13 +19,13 @@ class BookmarkPanel final : public QWidget {
 public:
     BookmarkPanel(QSettings& settings, const std::string& bookId, const ReaderTexts& texts, QWidget* parent = nullptr);
 
-    // Marks a page; false when it is marked already.
-    bool AddBookmark(const std::string& bookPath, const QString& title);
+    // Marks a place; false when it is marked already.
+    bool AddBookmark(const Bookmark& bookmark);
     const BookmarkStore& Store() const { return store_; }
     QListWidget* List() const { return list_; }
 
 signals:
-    void pageRequested(const std::string& bookPath);
+    void pageRequested(const Bookmark& bookmark);
     void addCurrentRequested();
 
 private:

@@ -4,11 +4,19 @@
 #include "book/IconPicture.h"
 #include "book/PageText.h"
 #include "book/ReaderBook.h"
+#include "book/TocOrder.h"
+#include "io/Paths.h"
 #include "project/AppInfo.h"
 #include "ui/AboutDialog.h"
+#include "ui/BookFetch.h"
+#include "ui/BookFileSaver.h"
 #include "ui/BookSchemeHandler.h"
 #include "ui/BookmarkPanel.h"
 #include "ui/CopyGuard.h"
+#include "ui/DesktopTheme.h"
+#include "ui/FindBar.h"
+#include "ui/PagePlace.h"
+#include "ui/PagePrinter.h"
 #include "ui/PageScripts.h"
 #include "ui/ReaderPage.h"
 #include "ui/SearchPanel.h"
@@ -16,56 +24,46 @@
 #include "ui/TocPanel.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDockWidget>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
-#include <QWebEngineHistory>
+#include <QVBoxLayout>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace folivo::reader {
 
 namespace {
 
-// The encodings offered for pages that do not say theirs (or say it wrongly).
-constexpr std::array<std::pair<const char*, const char*>, 10> kEncodings {{
-    {"Automatic", ""},
-    {"Unicode (UTF-8)", "utf-8"},
-    {"Western (Windows-1252)", "windows-1252"},
-    {"Central European (Windows-1250)", "windows-1250"},
-    {"Cyrillic (Windows-1251)", "windows-1251"},
-    {"Greek (Windows-1253)", "windows-1253"},
-    {"Chinese Simplified (GBK)", "gbk"},
-    {"Chinese Traditional (Big5)", "big5"},
-    {"Japanese (Shift_JIS)", "shift_jis"},
-    {"Korean (EUC-KR)", "euc-kr"},
-}};
-
 // What a page falls back to when it declares no encoding and is not UTF-8.
 constexpr const char* kFallbackCharset = "windows-1252";
 
-QIcon Themed(const char* name, QStyle::StandardPixmap fallback)
-{
-    return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
-}
+// The zoom steps of the keyboard, as browsers have them.
+constexpr std::array<double, 17> kZoomSteps {0.25, 0.33, 0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
+                                             1.25, 1.5, 1.75, 2.0, 2.5, 3.0, 4.0, 5.0};
+
+// How long closing the window waits for the page to say where the reader is.
+constexpr int kPlaceWaitMs = 500;
 
 QIcon ReaderIcon()
 {
@@ -89,9 +87,11 @@ QString StartPageTitle(const ReaderBook& book, const std::string& path)
 
 ReaderWindow::ReaderWindow(std::unique_ptr<ReaderBook> book, std::unique_ptr<QSettings> settings, QWidget* parent)
     : QMainWindow(parent), book_(std::move(book)), settings_(std::move(settings)),
-      texts_(book_->Settings().Language.Data())
+      texts_(book_->Settings().Language.Data()), state_(*settings_, book_->Settings().About.BookId()),
+      tocOrder_(TocPageOrder(book_->Toc()))
 {
     setObjectName("readerWindow");
+    FollowDesktopTheme();
     switches_ = SwitchesFor(book_->Settings(), !book_->Toc().empty());
     const std::string start = book_->StartPath();
     bookTitle_ = QString::fromStdString(
@@ -105,6 +105,9 @@ ReaderWindow::ReaderWindow(std::unique_ptr<ReaderBook> book, std::unique_ptr<QSe
     BuildToolBar();
     BuildSidePanel();
     statusBar()->setSizeGripEnabled(true);
+    UpdatePageActions();
+    if (toc_)
+        toc_->SelectStart(start);
 }
 
 ReaderWindow::~ReaderWindow()
@@ -136,20 +139,48 @@ void ReaderWindow::SetUpPageView()
     scheme_ = new BookSchemeHandler(*book_, profile_);
     profile_->installUrlSchemeHandler(QByteArray::fromStdString(std::string(kBookScheme)), scheme_);
 
-    view_ = new QWebEngineView(this);
+    auto* middle = new QWidget(this);
+    view_ = new QWebEngineView(middle);
     view_->setObjectName("pageView");
     page_ = new ReaderPage(profile_, view_);
     view_->setPage(page_);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
-    setCentralWidget(view_);
+    view_->setZoomFactor(state_.Zoom());
+    findBar_ = new FindBar(page_, texts_, middle);
+    connect(findBar_, &FindBar::closed, view_, [this] { view_->setFocus(); });
+    auto* column = new QVBoxLayout(middle);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(view_, 1);
+    column->addWidget(findBar_);
+    setCentralWidget(middle);
+    pagePrinter_ = new PagePrinter(view_, this);
+    connect(pagePrinter_, &PagePrinter::finished, this, [this](bool ok) {
+        statusBar()->showMessage(ok ? Tr("Printed") : Tr("Printing failed"), 5000);
+    });
+    // Files the view cannot show are saved from the book, where it allows copying.
+    fileSaver_ = new BookFileSaver(*book_, texts_, switches_.copy, this);
+    connect(profile_, &QWebEngineProfile::downloadRequested, fileSaver_, &BookFileSaver::Handle);
+    connect(fileSaver_, &BookFileSaver::saved, this,
+            [this](const QString& file) { statusBar()->showMessage(Tr("Saved %1").replace(QLatin1String("%1"), file), 5000); });
 
     QWebEngineSettings* web = page_->settings();
     web->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     web->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     web->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
-    web->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    // PDFs of the book show in the engine's own viewer (its only plugin).
+    web->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    web->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
     web->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
     web->setDefaultTextEncoding(QString::fromLatin1(kFallbackCharset));
+
+    QWebEngineScript fetchBook;
+    fetchBook.setName("folivo-fetch-book");
+    fetchBook.setSourceCode(BookFetchScript());
+    fetchBook.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    fetchBook.setWorldId(QWebEngineScript::MainWorld);
+    fetchBook.setRunsOnSubFrames(true);
+    page_->scripts().insert(fetchBook);
 
     if (!switches_.copy) {
         QWebEngineScript noCopy;
@@ -181,142 +212,6 @@ void ReaderWindow::SetUpPageView()
     });
 }
 
-void ReaderWindow::BuildActions()
-{
-    backAction_ = new QAction(Themed("go-previous", QStyle::SP_ArrowBack), Tr("Back"), this);
-    backAction_->setObjectName("actionBack");
-    backAction_->setShortcut(QKeySequence::Back);
-    connect(backAction_, &QAction::triggered, view_, &QWebEngineView::back);
-    forwardAction_ = new QAction(Themed("go-next", QStyle::SP_ArrowForward), Tr("Forward"), this);
-    forwardAction_->setObjectName("actionForward");
-    forwardAction_->setShortcut(QKeySequence::Forward);
-    connect(forwardAction_, &QAction::triggered, view_, &QWebEngineView::forward);
-    homeAction_ = new QAction(Themed("go-home", QStyle::SP_DirHomeIcon), Tr("Home"), this);
-    homeAction_->setObjectName("actionHome");
-    homeAction_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
-    connect(homeAction_, &QAction::triggered, this, &ReaderWindow::OpenStartPage);
-    auto updateHistory = [this] {
-        backAction_->setEnabled(view_->history()->canGoBack());
-        forwardAction_->setEnabled(view_->history()->canGoForward());
-    };
-    connect(view_, &QWebEngineView::urlChanged, this, updateHistory);
-    updateHistory();
-
-    if (switches_.toc) {
-        tocAction_ = new QAction(Themed("view-list-bullet", QStyle::SP_FileDialogListView), Msg("MSG_PAGE_TOC"), this);
-        tocAction_->setObjectName("actionToc");
-        tocAction_->setCheckable(true);
-    }
-    searchAction_ = new QAction(Themed("edit-find", QStyle::SP_FileDialogContentsView), Msg("MSG_PAGE_SEARCH"), this);
-    searchAction_->setObjectName("actionSearch");
-    searchAction_->setShortcut(QKeySequence::Find);
-    bookmarksAction_ = new QAction(Themed("user-bookmarks", QStyle::SP_DirLinkIcon), Msg("MSG_PAGE_MARK"), this);
-    bookmarksAction_->setObjectName("actionBookmarks");
-    addBookmarkAction_ = new QAction(Themed("bookmark-new", QStyle::SP_DialogSaveButton), Tr("Add Bookmark"), this);
-    addBookmarkAction_->setObjectName("actionAddBookmark");
-    addBookmarkAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    connect(addBookmarkAction_, &QAction::triggered, this, &ReaderWindow::AddBookmark);
-
-    // Functions the book does not allow are not offered at all.
-    if (switches_.print) {
-        printAction_ = new QAction(Themed("document-print", QStyle::SP_FileIcon), Msg("RM_PRINT"), this);
-        printAction_->setObjectName("actionPrint");
-        printAction_->setShortcut(QKeySequence::Print);
-        connect(printAction_, &QAction::triggered, this, &ReaderWindow::PrintPage);
-    }
-    if (switches_.copy) {
-        copyAction_ = new QAction(Themed("edit-copy", QStyle::SP_FileLinkIcon), Msg("RM_COPY"), this);
-        copyAction_->setObjectName("actionCopy");
-        // The page view handles the copy keys itself; the shortcut is shown only.
-        copyAction_->setShortcut(QKeySequence::Copy);
-        copyAction_->setShortcutContext(Qt::WidgetShortcut);
-        connect(copyAction_, &QAction::triggered, this, [this] { view_->triggerPageAction(QWebEnginePage::Copy); });
-    }
-    if (switches_.viewSource) {
-        sourceAction_ = new QAction(Themed("text-x-generic", QStyle::SP_FileDialogDetailedView), Msg("RM_VIEW_SRC"), this);
-        sourceAction_->setObjectName("actionViewSource");
-        connect(sourceAction_, &QAction::triggered, this, &ReaderWindow::ShowSource);
-    }
-    aboutAction_ = new QAction(Themed("help-about", QStyle::SP_MessageBoxInformation), Msg("MSG_BOOK_ABOUT"), this);
-    aboutAction_->setObjectName("actionAbout");
-    connect(aboutAction_, &QAction::triggered, this, &ReaderWindow::ShowAbout);
-    exitAction_ = new QAction(Tr("Exit"), this);
-    exitAction_->setObjectName("actionExit");
-    exitAction_->setShortcut(QKeySequence::Quit);
-    connect(exitAction_, &QAction::triggered, this, &QWidget::close);
-
-    encodings_ = new QActionGroup(this);
-    for (const auto& [name, charset] : kEncodings) {
-        QAction* action = encodings_->addAction(Tr(name));
-        action->setCheckable(true);
-        action->setData(QString::fromLatin1(charset));
-        action->setChecked(*charset == '\0');
-    }
-    connect(encodings_, &QActionGroup::triggered, this,
-            [this](QAction* action) { SetEncoding(action->data().toString()); });
-}
-
-void ReaderWindow::BuildMenus()
-{
-    QMenu* bookMenu = menuBar()->addMenu(Tr("&Book"));
-    bookMenu->addAction(homeAction_);
-    bookMenu->addAction(backAction_);
-    bookMenu->addAction(forwardAction_);
-    if (printAction_) {
-        bookMenu->addSeparator();
-        bookMenu->addAction(printAction_);
-    }
-    bookMenu->addSeparator();
-    bookMenu->addAction(exitAction_);
-
-    if (copyAction_) {
-        QMenu* editMenu = menuBar()->addMenu(Tr("&Edit"));
-        editMenu->addAction(copyAction_);
-    }
-
-    QMenu* viewMenu = menuBar()->addMenu(Tr("&View"));
-    if (tocAction_)
-        viewMenu->addAction(tocAction_);
-    viewMenu->addAction(searchAction_);
-    viewMenu->addAction(bookmarksAction_);
-    viewMenu->addAction(addBookmarkAction_);
-    viewMenu->addSeparator();
-    if (sourceAction_)
-        viewMenu->addAction(sourceAction_);
-    QMenu* encodingMenu = viewMenu->addMenu(Msg("RM_CODE"));
-    encodingMenu->addActions(encodings_->actions());
-
-    QMenu* helpMenu = menuBar()->addMenu(Tr("&Help"));
-    helpMenu->addAction(aboutAction_);
-}
-
-void ReaderWindow::BuildToolBar()
-{
-    QToolBar* bar = addToolBar(Tr("Toolbar"));
-    bar->setObjectName("mainToolBar");
-    bar->setMovable(false);
-    bar->setIconSize(QSize(22, 22));
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bar->addAction(backAction_);
-    bar->addAction(forwardAction_);
-    bar->addAction(homeAction_);
-    bar->addSeparator();
-    if (tocAction_)
-        bar->addAction(tocAction_);
-    bar->addAction(searchAction_);
-    bar->addAction(bookmarksAction_);
-    bar->addAction(addBookmarkAction_);
-    if (printAction_ || copyAction_ || sourceAction_)
-        bar->addSeparator();
-    for (QAction* action : {printAction_, copyAction_, sourceAction_})
-        if (action)
-            bar->addAction(action);
-    auto* spacer = new QWidget(bar);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    bar->addWidget(spacer);
-    bar->addAction(aboutAction_);
-}
-
 void ReaderWindow::BuildSidePanel()
 {
     dock_ = new QDockWidget(this);
@@ -337,7 +232,8 @@ void ReaderWindow::BuildSidePanel()
     connect(search_, &SearchPanel::pageRequested, this, &ReaderWindow::OpenPage);
     bookmarks_ = new BookmarkPanel(*settings_, book_->Settings().About.BookId(), texts_, tabs_);
     tabs_->addTab(bookmarks_, Msg("MSG_PAGE_MARK"));
-    connect(bookmarks_, &BookmarkPanel::pageRequested, this, [this](const std::string& path) { OpenPage(path); });
+    connect(bookmarks_, &BookmarkPanel::pageRequested, this,
+            [this](const Bookmark& bookmark) { OpenPlace(bookmark.path, bookmark.anchor); });
     connect(bookmarks_, &BookmarkPanel::addCurrentRequested, this, &ReaderWindow::AddBookmark);
 
     auto* close = new QToolButton(tabs_);
@@ -390,6 +286,11 @@ void ReaderWindow::ShowAsBookWants()
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
     const WindowPlacement placement =
         PlaceWindow(book_->Settings().Viewer, Rect {area.x(), area.y(), area.width(), area.height()});
+    // Where the reader left it (restoreGeometry keeps it on a screen that is there).
+    if (restoreGeometry(state_.WindowGeometry())) {
+        show();
+        return;
+    }
     resize(placement.size.width, placement.size.height);
     if (placement.position)
         move(placement.position->x, placement.position->y);
@@ -399,6 +300,18 @@ void ReaderWindow::ShowAsBookWants()
         show();
 }
 
+void ReaderWindow::OpenFirstPage()
+{
+    const std::string last = state_.LastPage();
+    if (last.empty() || !book_->Find(last)) {
+        OpenStartPage();
+        return;
+    }
+    OpenPlace(last, state_.LastAnchor());
+    if (LowerAscii(last) != LowerAscii(book_->StartPath()))
+        statusBar()->showMessage(Tr("Reopened where you left off; Home goes to the start page."), 8000);
+}
+
 void ReaderWindow::OpenStartPage()
 {
     OpenPage(book_->StartPath());
@@ -406,8 +319,90 @@ void ReaderWindow::OpenStartPage()
 
 void ReaderWindow::OpenPage(const std::string& bookPath, const QStringList& highlight)
 {
+    // "page.html#place" (a contents entry may name a place) unless a file of the book has that very name.
+    const size_t hash = book_->Find(bookPath) ? std::string::npos : bookPath.find('#');
     pendingHighlight_ = highlight;
-    view_->load(QUrl::fromEncoded(QByteArray::fromStdString(BookUrlFor(bookPath))));
+    Load(bookPath.substr(0, hash), hash == std::string::npos ? std::string() : bookPath.substr(hash + 1));
+}
+
+void ReaderWindow::OpenPlace(const std::string& bookPath, const std::string& anchor)
+{
+    pendingHighlight_.clear();
+    Load(bookPath, anchor);
+}
+
+void ReaderWindow::Load(const std::string& bookPath, const std::string& anchor)
+{
+    QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(BookUrlFor(bookPath)));
+    if (!anchor.empty())
+        url.setFragment(QString::fromStdString(anchor));
+    view_->load(url);
+}
+
+void ReaderWindow::QueryPlace(std::function<void(const std::string&)> done)
+{
+    page_->runJavaScript(CurrentPlaceScript(), QWebEngineScript::ApplicationWorld,
+                         [done = std::move(done)](const QVariant& anchor) { done(anchor.toString().toStdString()); });
+}
+
+bool ReaderWindow::OpenNeighbourPage(int step)
+{
+    const std::string target = NeighbourPage(tocOrder_, CurrentPath(), step);
+    if (target.empty())
+        return false;
+    OpenPage(target);
+    return true;
+}
+
+void ReaderWindow::UpdatePageActions()
+{
+    const std::string here = CurrentPath();
+    previousPageAction_->setEnabled(!NeighbourPage(tocOrder_, here, -1).empty());
+    nextPageAction_->setEnabled(!NeighbourPage(tocOrder_, here, 1).empty());
+}
+
+void ReaderWindow::Zoom(int step)
+{
+    const double now = view_->zoomFactor();
+    double zoom = 1.0;
+    if (step > 0) {
+        const auto next = std::upper_bound(kZoomSteps.begin(), kZoomSteps.end(), now + 0.001);
+        zoom = next == kZoomSteps.end() ? kZoomSteps.back() : *next;
+    } else if (step < 0) {
+        const auto below = std::lower_bound(kZoomSteps.begin(), kZoomSteps.end(), now - 0.001);
+        zoom = below == kZoomSteps.begin() ? kZoomSteps.front() : *(below - 1);
+    }
+    view_->setZoomFactor(zoom);
+    state_.SetZoom(zoom);
+    statusBar()->showMessage(Tr("Zoom %1%").replace(QLatin1String("%1"), QString::number(qRound(zoom * 100))), 2000);
+}
+
+void ReaderWindow::SaveState()
+{
+    state_.SetWindowGeometry(saveGeometry());
+    const std::string here = CurrentPath();
+    if (here.empty() || !book_->Find(here))
+        return;
+    // Where on the page, asked of the page for a moment; the page alone if it does not answer.
+    std::string anchor = view_->url().fragment().toStdString();
+    QEventLoop wait;
+    bool answered = false;
+    QueryPlace([&](const std::string& place) {
+        if (!place.empty() || anchor.empty())
+            anchor = place;
+        answered = true;
+        wait.quit();
+    });
+    QTimer::singleShot(kPlaceWaitMs, &wait, &QEventLoop::quit);
+    if (!answered)
+        wait.exec();
+    state_.SetLastPage(here, anchor);
+}
+
+void ReaderWindow::closeEvent(QCloseEvent* event)
+{
+    SaveState();
+    QMainWindow::closeEvent(event);
 }
 
 std::string ReaderWindow::CurrentPath() const
@@ -417,8 +412,14 @@ std::string ReaderWindow::CurrentPath() const
 
 void ReaderWindow::OnLoadFinished(bool ok)
 {
+    const std::string here = CurrentPath();
     if (toc_)
-        toc_->ShowCurrent(CurrentPath());
+        toc_->ShowCurrent(here);
+    UpdatePageActions();
+    findBar_->Refresh();
+    // Kept at once, so that even a reader that does not close cleanly reopens here.
+    if (ok && book_->Find(here))
+        state_.SetLastPage(here, view_->url().fragment().toStdString());
     emit pageLoaded(view_->url(), view_->title(), ok);
     if (pendingHighlight_.isEmpty())
         return;
@@ -427,36 +428,24 @@ void ReaderWindow::OnLoadFinished(bool ok)
                          [this](const QVariant& count) { emit hitsHighlighted(count.toInt()); });
 }
 
-QMenu* ReaderWindow::CreatePageMenu(QWidget* parent)
-{
-    auto* menu = new QMenu(parent);
-    menu->setObjectName("pageMenu");
-    menu->addAction(backAction_);
-    menu->addAction(forwardAction_);
-    menu->addAction(homeAction_);
-    menu->addSeparator();
-    if (copyAction_) {
-        copyAction_->setEnabled(page_->hasSelection());
-        menu->addAction(copyAction_);
-    }
-    if (printAction_)
-        menu->addAction(printAction_);
-    if (sourceAction_)
-        menu->addAction(sourceAction_);
-    menu->addMenu(Msg("RM_CODE"))->addActions(encodings_->actions());
-    menu->addSeparator();
-    menu->addAction(addBookmarkAction_);
-    return menu;
-}
-
 void ReaderWindow::AddBookmark()
 {
     const std::string path = CurrentPath();
     if (path.empty())
         return;
-    if (bookmarks_->AddBookmark(path, view_->title()))
-        statusBar()->showMessage(Tr("Bookmark added"), 3000);
+    // The bookmark is added once the page says where on it the reader is;
+    // a page busy with its own scripts gets a moment, then the page's address counts.
     ShowSideTab(bookmarks_);
+    auto added = std::make_shared<bool>(false);
+    auto add = [this, path, title = view_->title(), added](const std::string& anchor) {
+        if (std::exchange(*added, true))
+            return;
+        if (bookmarks_->AddBookmark({path, title, anchor}))
+            statusBar()->showMessage(Tr("Bookmark added"), 3000);
+        emit bookmarkAdded();
+    };
+    QueryPlace(add);
+    QTimer::singleShot(kPlaceWaitMs, this, [this, add] { add(view_->url().fragment().toStdString()); });
 }
 
 void ReaderWindow::PrintPage()
@@ -465,10 +454,14 @@ void ReaderWindow::PrintPage()
         return;
     if (!printer_)
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (pagePrinter_->Busy())
+        return;
     QPrintDialog dialog(printer_.get(), this);
     dialog.setWindowTitle(Msg("RM_PRINT"));
-    if (dialog.exec() == QDialog::Accepted)
-        view_->print(printer_.get());
+    if (dialog.exec() == QDialog::Accepted) {
+        statusBar()->showMessage(Tr("Printing..."));
+        pagePrinter_->Print(printer_.get());
+    }
 }
 
 void ReaderWindow::ShowSource()

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "book/ReaderState.h"
 #include "book/ReaderTexts.h"
 #include "book/WindowRules.h"
 
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QActionGroup;
 class QDockWidget;
@@ -19,8 +22,12 @@ class QWebEngineView;
 
 namespace folivo::reader {
 
+class BookFileSaver;
 class BookmarkPanel;
 class BookSchemeHandler;
+class FindBar;
+class PagePrinter;
+struct Bookmark;
 class ReaderBook;
 class ReaderPage;
 class SearchPanel;
@@ -31,18 +38,32 @@ class TocPanel;
 class ReaderWindow final : public QMainWindow {
     Q_OBJECT
 public:
-    // `settings` keeps the reader's bookmarks.
+    // `settings` keeps the reader's bookmarks and, per book, where they left
+    // it, its zoom and the window's size and place.
     ReaderWindow(std::unique_ptr<ReaderBook> book, std::unique_ptr<QSettings> settings, QWidget* parent = nullptr);
     ~ReaderWindow() override;
 
-    // Shows the window where and how the book wants it.
+    // Shows the window where the reader left it last time, otherwise where
+    // and how the book wants it.
     void ShowAsBookWants();
 
+    // Where the reader left off last time (a page of this book), otherwise
+    // the start page.
+    void OpenFirstPage();
     void OpenStartPage();
     // Opens a page by its book path; `highlight` marks these words once it has loaded.
     void OpenPage(const std::string& bookPath, const QStringList& highlight = {});
+    // Opens a page at a place on it (an element's id or name; empty: its top).
+    void OpenPlace(const std::string& bookPath, const std::string& anchor);
     // The book path of the page shown.
     std::string CurrentPath() const;
+    // Asks the page where the reader is on it (see CurrentPlaceScript).
+    void QueryPlace(std::function<void(const std::string& anchor)> done);
+    // The page after (step 1) or before (-1) the one shown in the table of
+    // contents' order; false when there is none.
+    bool OpenNeighbourPage(int step);
+    // Zooms the page one step in (1), out (-1), or back to 100 % (0); kept for the book.
+    void Zoom(int step);
 
     // The menu the page view shows on a right click; the caller owns it.
     QMenu* CreatePageMenu(QWidget* parent);
@@ -55,6 +76,10 @@ public:
     TocPanel* Toc() const { return toc_; }
     SearchPanel* Search() const { return search_; }
     BookmarkPanel* Bookmarks() const { return bookmarks_; }
+    FindBar* Finder() const { return findBar_; }
+    PagePrinter* Printer() const { return pagePrinter_; }
+    BookFileSaver* FileSaver() const { return fileSaver_; }
+    ReaderState& State() { return state_; }
     QDockWidget* SidePanel() const { return dock_; }
     QTabWidget* SideTabs() const { return tabs_; }
 
@@ -62,8 +87,14 @@ signals:
     void pageLoaded(const QUrl& url, const QString& title, bool ok);
     // The search words were marked on the page just opened, this many times.
     void hitsHighlighted(int count);
+    // A bookmark of the place shown was added (or was there already).
+    void bookmarkAdded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void Load(const std::string& bookPath, const std::string& anchor);
     void SetUpPageView();
     void BuildActions();
     void BuildMenus();
@@ -72,6 +103,8 @@ private:
     void ShowSideTab(QWidget* tab);
     void OnLoadFinished(bool ok);
     void AddBookmark();
+    void UpdatePageActions();
+    void SaveState();
     void PrintPage();
     void ShowSource();
     void ShowAbout();
@@ -84,6 +117,8 @@ private:
     ReaderTexts texts_;
     ReaderSwitches switches_;
     QString bookTitle_;
+    ReaderState state_;
+    std::vector<std::string> tocOrder_;
 
     QWebEngineProfile* profile_ = nullptr;
     BookSchemeHandler* scheme_ = nullptr;
@@ -94,6 +129,9 @@ private:
     TocPanel* toc_ = nullptr;
     SearchPanel* search_ = nullptr;
     BookmarkPanel* bookmarks_ = nullptr;
+    FindBar* findBar_ = nullptr;
+    PagePrinter* pagePrinter_ = nullptr;
+    BookFileSaver* fileSaver_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
     QStringList pendingHighlight_;
 
@@ -104,6 +142,14 @@ private:
     QAction* searchAction_ = nullptr;
     QAction* bookmarksAction_ = nullptr;
     QAction* addBookmarkAction_ = nullptr;
+    QAction* findAction_ = nullptr;
+    QAction* findNextAction_ = nullptr;
+    QAction* findPreviousAction_ = nullptr;
+    QAction* zoomInAction_ = nullptr;
+    QAction* zoomOutAction_ = nullptr;
+    QAction* zoomResetAction_ = nullptr;
+    QAction* nextPageAction_ = nullptr;
+    QAction* previousPageAction_ = nullptr;
     QAction* printAction_ = nullptr;
     QAction* copyAction_ = nullptr;
     QAction* sourceAction_ = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/TocPanel.h"
 
 #include "io/Paths.h"
+#include "ui/DisplayText.h"
 
 #include <QHeaderView>
 
@@ -27,7 +28,7 @@ TocPanel::TocPanel(const std::vector<TocEntry>& entries, QWidget* parent) : QTre
         QTreeWidgetItem* parentItem =
             entry.Parent >= 0 && size_t(entry.Parent) < items.size() ? items[size_t(entry.Parent)] : nullptr;
         auto* item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(this);
-        const QString title = QString::fromStdString(entry.Title);
+        const QString title = DisplayText(entry.Title);
         item->setText(0, title.isEmpty() ? QString::fromStdString(entry.ResPath) : title);
         item->setToolTip(0, item->text(0));
         item->setData(0, kPathRole, QString::fromStdString(entry.ResPath));
@@ -57,11 +58,26 @@ void TocPanel::Activate(QTreeWidgetItem* item)
 void TocPanel::ShowCurrent(const std::string& bookPath)
 {
     QTreeWidgetItem* item = byPath_.value(QString::fromStdString(LowerAscii(bookPath)));
-    if (!item)
+    // The entry shown already keeps the list where the reader left it.
+    if (!item || item == currentItem())
         return;
     const QSignalBlocker blocker(this);
     setCurrentItem(item);
     scrollToItem(item);
+}
+
+void TocPanel::SelectStart(const std::string& bookPath)
+{
+    QTreeWidgetItem* item = byPath_.value(QString::fromStdString(LowerAscii(bookPath)));
+    const QSignalBlocker blocker(this);
+    // Selecting scrolls to the entry by itself; the list opens at its top
+    // however far down the start page is listed.
+    const bool autoScrolls = hasAutoScroll();
+    setAutoScroll(false);
+    if (item)
+        setCurrentItem(item);
+    setAutoScroll(autoScrolls);
+    scrollToTop();
 }
 
 } // namespace folivo::reader

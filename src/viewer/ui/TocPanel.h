@@ -20,6 +20,8 @@ public:
     // Selects the entry of a book path (any letter case), if there is one,
     // without asking for its page.
     void ShowCurrent(const std::string& bookPath);
+    // Selects the start page's entry with the list at its top.
+    void SelectStart(const std::string& bookPath);
 
 signals:
     void pageRequested(const std::string& bookPath);

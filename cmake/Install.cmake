@@ -22,7 +22,8 @@ foreach(program folivo_app folivo-cli interface)
     install(TARGETS ${program} RUNTIME DESTINATION ${FOLIVO_INSTALL_PROGRAMDIR})
   endif()
 endforeach()
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/program/ DESTINATION ${FOLIVO_INSTALL_PROGRAMDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/program/ DESTINATION ${FOLIVO_INSTALL_PROGRAMDIR}
+  PATTERN ".git*" EXCLUDE)
 # The manual, when this build compiles it.
 if(TARGET folivo_help)
   install(PROGRAMS ${FOLIVO_PROGRAM_DIR}/docs/help.exe DESTINATION ${FOLIVO_INSTALL_PROGRAMDIR}/docs)
@@ -55,6 +56,7 @@ add_custom_command(OUTPUT ${packaging_out}/changelog.Debian.gz
   COMMAND gzip -9n -c ${packaging_dir}/changelog > ${packaging_out}/changelog.Debian.gz
   DEPENDS ${packaging_dir}/changelog VERBATIM)
 install(FILES ${packaging_dir}/copyright ${packaging_out}/changelog.Debian.gz DESTINATION ${folivo_docdir})
+install(FILES ${packaging_dir}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME folivo)
 foreach(page ${FOLIVO_MAN_PAGES})
   get_filename_component(name ${page} NAME)
   add_custom_command(OUTPUT ${packaging_out}/${name}.gz
@@ -106,9 +108,10 @@ Authors choose the files, the start page, the table of contents, the reader
 window's look and what readers may print or copy. folivo-cli does the same
 without a window and checks a book for broken links.")
 # Library dependencies come from what the programs really link
-# (dpkg-shlibdeps); Qt WebEngine's helper process and the SVG picture plugin
-# are loaded at run time, so they are named here.
+# (dpkg-shlibdeps; Qt WebEngine's brings its helper process along); the SVG
+# picture plugin the toolbar's icons need is loaded at run time, so it is
+# named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6webenginecore6-bin, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -27,7 +27,7 @@ struct FileTypeRegistration {
     QString dataHome; // XDG_DATA_HOME or ~/.local/share
     // Wait for the cache tools (tests); the program lets them run on their own.
     bool waitForTools = false;
-    QStringList systemDataDirs; // XDG_DATA_DIRS
+    QStringList systemDataDirs = {}; // XDG_DATA_DIRS
 
     // The files' contents (exposed for tests).
     QString MimePackage() const;

@@ -38,7 +38,7 @@ foreach(program folivo folivo-cli)
     message(STATUS \"Installing: \${link} -> ${link_to_programs}/${program}\")
     file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
     file(CREATE_LINK \"${link_to_programs}/${program}\" \"\${link}\" SYMBOLIC)
-    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${link}\")")
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")")
 endforeach()
 
 # The desktop: menu entry, project file type, icons, software-centre data.

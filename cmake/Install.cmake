@@ -5,6 +5,9 @@
 include(GNUInstallDirs)
 
 set(FOLIVO_INSTALL_PROGRAMDIR "lib/folivo" CACHE STRING "The program folder, relative to the install prefix")
+if(IS_ABSOLUTE "${FOLIVO_INSTALL_PROGRAMDIR}")
+  message(FATAL_ERROR "FOLIVO_INSTALL_PROGRAMDIR names a folder below the install prefix, without a leading /")
+endif()
 set(folivo_id example.tarnel.folivo)
 set(folivo_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/folivo)
 set(packaging_dir ${CMAKE_SOURCE_DIR}/packaging)
@@ -32,7 +35,14 @@ endif()
 # bin/folivo and bin/folivo-cli: relative links, so the tree can be moved
 # (DESTDIR, the package's staging folder) and still point home.
 file(RELATIVE_PATH link_to_programs /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${FOLIVO_INSTALL_PROGRAMDIR})
-foreach(program folivo folivo-cli)
+set(linked_programs)
+if(TARGET folivo_app)
+  list(APPEND linked_programs folivo)
+endif()
+if(TARGET folivo-cli)
+  list(APPEND linked_programs folivo-cli)
+endif()
+foreach(program ${linked_programs})
   install(CODE "
     set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")
     message(STATUS \"Installing: \${link} -> ${link_to_programs}/${program}\")
@@ -42,11 +52,13 @@ foreach(program folivo folivo-cli)
 endforeach()
 
 # The desktop: menu entry, project file type, icons, software-centre data.
-install(FILES ${packaging_dir}/${folivo_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${packaging_dir}/folivo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
-install(FILES ${packaging_dir}/icons/${folivo_id}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${packaging_dir}/icons/${folivo_id}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
-install(FILES ${packaging_dir}/${folivo_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+if(TARGET folivo_app)
+  install(FILES ${packaging_dir}/${folivo_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${packaging_dir}/folivo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+  install(FILES ${packaging_dir}/icons/${folivo_id}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  install(FILES ${packaging_dir}/icons/${folivo_id}.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+  install(FILES ${packaging_dir}/${folivo_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+endif()
 
 # Documents Debian asks for: copyright, changelog and manual pages, the last
 # two compressed as its policy wants (gzip -9n: no name, no time stamp).

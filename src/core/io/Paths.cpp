@@ -1,5 +1,9 @@
 #include "io/Paths.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -110,6 +114,51 @@ std::string ProgramDir()
         return "./";
     std::string exe(buf.data(), size_t(n));
     return exe.substr(0, exe.find_last_of('/') + 1);
+}
+
+std::string InstalledProgramDir()
+{
+#ifdef FOLIVO_INSTALLED_PROGRAM_DIR
+    // Compared with ProgramDir(), which has every link resolved: so is this
+    // (/lib may be a link to /usr/lib).
+    std::string dir = FOLIVO_INSTALLED_PROGRAM_DIR;
+    char real[PATH_MAX];
+    if (::realpath(dir.c_str(), real))
+        dir = real;
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    return dir;
+#else
+    return std::string();
+#endif
+}
+
+std::string UserStateDir()
+{
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/')
+        return std::string(state) + "/folivo/";
+    const char* home = std::getenv("HOME");
+    std::string base = home && home[0] == '/' ? home : "";
+    if (base.empty())
+        if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir)
+            base = pw->pw_dir;
+    return base + "/.local/state/folivo/";
+}
+
+bool CreatePrivateFolders(const std::string& path)
+{
+    std::string dir = path;
+    while (dir.size() > 1 && dir.back() == kPathSeparator)
+        dir.pop_back();
+    if (dir.empty())
+        return false;
+    if (DirectoryExists(dir))
+        return true;
+    const std::string parent = ExtractFileDir(dir);
+    if (!parent.empty() && parent != dir && !CreatePrivateFolders(parent))
+        return false;
+    return (::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) && DirectoryExists(dir);
 }
 
 std::string_view ProgramSuffix()

@@ -36,8 +36,24 @@ std::string ExtractFileDir(std::string_view path); // without the trailing separ
 // A page of the book: a name ending in ".htm" or ".html", in any letter case.
 bool IsPagePath(std::string_view path);
 
-// The folder of the running program, with a trailing separator.
+// The folder of the running program, with a trailing separator: the real
+// path of the program file, so a program started through a link in bin/
+// finds the files beside its real self.
 std::string ProgramDir();
+
+// The program folder of an installed Folivo (cmake --install, the package),
+// as configured at build time, with a trailing separator; empty when the
+// build names none.
+std::string InstalledProgramDir();
+
+// The user's folder for what the program keeps between runs that is neither
+// a setting nor a document (the trace log): $XDG_STATE_HOME/folivo/, or
+// ~/.local/state/folivo/ when that is unset or not absolute. Not created here.
+std::string UserStateDir();
+
+// Creates a folder and the folders above it that are missing, each readable
+// by its owner only; answers whether the folder exists afterwards.
+bool CreatePrivateFolders(const std::string& path);
 
 // The platform's suffix of programs: ".exe" on Windows, empty here.
 std::string_view ProgramSuffix();

@@ -57,11 +57,43 @@ void SetLogFileName(std::string path)
     State().fileNameSet = true;
 }
 
+std::string DefaultLogFileName(const std::string& programDir, const std::string& installedProgramDir,
+                               bool programDirWritable, const std::string& stateDir)
+{
+    const bool installed = !installedProgramDir.empty() && programDir == installedProgramDir;
+    return (programDirWritable && !installed ? programDir : stateDir) + "log.txt";
+}
+
+std::string DefaultLogFileName()
+{
+    const std::string programDir = ProgramDir();
+    return DefaultLogFileName(programDir, InstalledProgramDir(), ::access(programDir.c_str(), W_OK) == 0,
+                              UserStateDir());
+}
+
 std::string LogFileName()
 {
-    std::lock_guard lock(LogMutex());
-    return State().fileNameSet ? State().fileName : ProgramDir() + "log.txt";
+    {
+        std::lock_guard lock(LogMutex());
+        if (State().fileNameSet)
+            return State().fileName;
+    }
+    return DefaultLogFileName();
 }
+
+namespace {
+
+// The log file, its folder made first when it is the user's state folder
+// (missing on many systems until something writes there).
+std::string LogFileForWriting()
+{
+    const std::string path = LogFileName();
+    if (path.rfind(UserStateDir(), 0) == 0)
+        CreatePrivateFolders(ExtractFileDir(path));
+    return path;
+}
+
+} // namespace
 
 bool LoggingEnabled()
 {
@@ -85,7 +117,7 @@ void WriteLog(std::string_view text)
 {
     if (!LoggingEnabled())
         return;
-    const std::string path = LogFileName();
+    const std::string path = LogFileForWriting();
     using namespace std::chrono;
     long long ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     std::string line = FormatLogTimestamp(ms);

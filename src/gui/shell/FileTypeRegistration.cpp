@@ -96,8 +96,26 @@ QString FileTypeRegistration::DesktopEntry() const
         .arg(QuoteExecArgument(programPath), QLatin1String(kProjectMimeType));
 }
 
+bool FileTypeRegistration::InstalledBySystem() const
+{
+    for (const QString& dir : systemDataDirs)
+        if (QFileInfo::exists(dir + QStringLiteral("/applications/") + QLatin1String(kInstalledDesktopEntry)))
+            return true;
+    return false;
+}
+
 bool FileTypeRegistration::Register() const
 {
+    if (InstalledBySystem()) {
+        const bool mimeRemoved = QFile::remove(MimePackagePath());
+        const bool desktopRemoved = QFile::remove(DesktopEntryPath());
+        if (mimeRemoved)
+            RunTool(QStringLiteral("update-mime-database"), {dataHome + QStringLiteral("/mime")}, waitForTools);
+        if (desktopRemoved)
+            RunTool(QStringLiteral("update-desktop-database"), {dataHome + QStringLiteral("/applications")},
+                    waitForTools);
+        return mimeRemoved || desktopRemoved;
+    }
     const bool mimeChanged = WriteIfChanged(MimePackagePath(), MimePackage().toUtf8());
     const bool desktopChanged = WriteIfChanged(DesktopEntryPath(), DesktopEntry().toUtf8());
     if (mimeChanged)
@@ -113,7 +131,14 @@ FileTypeRegistration CurrentUserRegistration(const QString& programPath)
     QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
     if (dataHome.isEmpty() || QDir::isRelativePath(dataHome))
         dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-    return {programPath, dataHome, false};
+    QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dataDirs.isEmpty())
+        dataDirs = QStringLiteral("/usr/local/share:/usr/share");
+    QStringList systemDirs;
+    for (const QString& dir : dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        if (!QDir::isRelativePath(dir))
+            systemDirs << dir;
+    return {programPath, dataHome, false, systemDirs};
 }
 
 } // namespace folivo::gui

@@ -1,9 +1,11 @@
+#include "io/Paths.h"
 #include "io/WriteLog.h"
 
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
 #include <regex>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace folivo;
@@ -83,4 +85,64 @@ TEST_F(WriteLogTest, UnwritableLogRaises)
     SetCommandLine(std::vector<std::string> {"/debug"});
     SetLogFileName(dir / "missing/folder/log.txt");
     EXPECT_THROW(WriteLog("x"), std::exception);
+}
+
+TEST(LogLocation, ProgramFolderOnlyWhenItIsAWritableFolderOfItsOwn)
+{
+    const std::string build = "/home/a/folivo/build/bin/", installed = "/usr/lib/folivo/",
+                      state = "/home/a/.local/state/folivo/";
+    struct Case {
+        std::string programDir, installedDir;
+        bool writable;
+        std::string expected;
+    } cases[] = {
+        {build, installed, true, build + "log.txt"},
+        {build, "", true, build + "log.txt"},
+        {build, installed, false, state + "log.txt"},           // a read-only copy
+        {installed, installed, false, state + "log.txt"},       // the installed program
+        {installed, installed, true, state + "log.txt"},        // ... run by root
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DefaultLogFileName(c.programDir, c.installedDir, c.writable, state), c.expected)
+            << c.programDir << " writable " << c.writable;
+}
+
+TEST(LogLocation, StateFolderFollowsXdgStateHome)
+{
+    const std::string savedState = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::setenv("HOME", "/home/a", 1);
+    struct Case {
+        const char* state;
+        std::string expected;
+    } cases[] = {
+        {"/var/tmp/state", "/var/tmp/state/folivo/"},
+        {"relative/state", "/home/a/.local/state/folivo/"}, // not absolute: ignored, as the XDG rules say
+        {nullptr, "/home/a/.local/state/folivo/"},
+    };
+    for (const auto& c : cases) {
+        if (c.state)
+            ::setenv("XDG_STATE_HOME", c.state, 1);
+        else
+            ::unsetenv("XDG_STATE_HOME");
+        EXPECT_EQ(UserStateDir(), c.expected) << (c.state ? c.state : "unset");
+    }
+    savedState.empty() ? ::unsetenv("XDG_STATE_HOME") : ::setenv("XDG_STATE_HOME", savedState.c_str(), 1);
+    savedHome.empty() ? ::unsetenv("HOME") : ::setenv("HOME", savedHome.c_str(), 1);
+}
+
+TEST_F(WriteLogTest, StateFolderIsMadeOnFirstLineForItsOwnerOnly)
+{
+    const std::string savedState = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
+    ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+    SetLogFileName(UserStateDir() + "log.txt");
+    SetCommandLine(std::vector<std::string> {"/debug"});
+    WriteLog("Compile Begin");
+    EXPECT_NE(test::ReadText(dir / "state/folivo/log.txt").find("Compile Begin\r\n"), std::string::npos);
+    for (const char* folder : {"state", "state/folivo"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / folder).c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+    }
+    savedState.empty() ? ::unsetenv("XDG_STATE_HOME") : ::setenv("XDG_STATE_HOME", savedState.c_str(), 1);
 }

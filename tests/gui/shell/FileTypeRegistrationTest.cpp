@@ -102,6 +102,29 @@ private slots:
         QVERIFY(moved.Register());
     }
 
+    void anInstalledFolivoTakesOverTheAssociation()
+    {
+        const QString home = DataHome() + "/installed";
+        const FileTypeRegistration fromBuild{"/home/a/folivo/build/bin/folivo", home, true};
+        QVERIFY(fromBuild.Register());
+
+        // The package's desktop entry in a system data folder: the per-user
+        // copies go, so the menu and the file type lead to the installed program.
+        const QString system = QString::fromStdString(dir_.Write("system/applications/example.tarnel.folivo.desktop",
+                                                                 "[Desktop Entry]\n"));
+        FileTypeRegistration installed{"/usr/lib/folivo/folivo", home, true,
+                                       {DataHome() + "/nothing", QFileInfo(system).absolutePath() + "/.."}};
+        QVERIFY(installed.InstalledBySystem());
+        QVERIFY(installed.Register());
+        QVERIFY(!QFileInfo::exists(installed.MimePackagePath()));
+        QVERIFY(!QFileInfo::exists(installed.DesktopEntryPath()));
+        QFile cache(home + "/applications/mimeinfo.cache");
+        if (cache.open(QIODevice::ReadOnly))
+            QVERIFY(!cache.readAll().contains("folivo.desktop"));
+        QVERIFY(!installed.Register());
+        QVERIFY(!QFileInfo::exists(installed.DesktopEntryPath()));
+    }
+
     void aFolderThatCannotBeWrittenIsIgnored()
     {
         const QString blocked = QString::fromStdString(dir_.Write("blocked", "a file, not a folder"));

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <fstream>
 #include <random>
+#include <sys/stat.h>
 #include <thread>
 
 namespace folivo {
@@ -167,6 +168,19 @@ TEST_F(CliEndToEnd, EndingABuildAtOnceLeavesNoTemporaryFile)
         EXPECT_EQ(ReadText(book), "EARLIER BOOK");
         EXPECT_EQ(FilesBelow(dir / "out"), std::set<std::string> {"Book"});
     }
+}
+
+TEST_F(CliEndToEnd, NewLeavesOutAPipeWithANote)
+{
+    const std::string pipe = source + "/pipe.htm";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    test::CliResult r = Run({"new", source, "-o", project});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("note: left out \"" + pipe + "\": not a regular file"), std::string::npos) << r.err;
+    r = Run({"files", project, "--list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("pipe.htm"), std::string::npos) << r.out;
+    EXPECT_EQ(Run({"build", project, "--stub", stub}).status, 0) << "the build is not stopped by the pipe";
 }
 
 TEST_F(CliEndToEnd, OldXmlProjectIsConvertedAndBuilds)

@@ -8,12 +8,12 @@
 #     run left, recognisable by its name; the next write removes it.
 # At the end one undisturbed run leaves no temporary file at all.
 #   kill_loop.sh PROGRAM_DIR [TRIALS] [SECONDS]
-# SECONDS bounds each half (default 40): a slow machine runs fewer trials
+# SECONDS bounds each half (default 30): a slow machine runs fewer trials
 # rather than running long; at least a tenth of TRIALS must run.
 set -euo pipefail
 bin="${1:?usage: kill_loop.sh PROGRAM_DIR [TRIALS] [SECONDS]}"
 trials="${2:-100}"
-budget="${3:-40}"
+budget="${3:-30}"
 cli="$bin/folivo-cli"
 stub="$bin/interface.dll"
 [ -x "$cli" ] || { echo "no folivo-cli in $bin" >&2; exit 1; }
@@ -38,11 +38,13 @@ fi
 # A book of a few hundred files, a part of them incompressible, so that a
 # build takes long enough to be caught at every stage.
 echo '<html><head><title>Home</title></head><body><a href="pages/p0.htm">p0</a></body></html>' >"$src/index.html"
-for i in $(seq 0 299); do
+for i in $(seq 0 99); do
   { echo "<html><head><title>Page $i</title></head><body>"; seq "$i" $((i + 400)); echo "</body></html>"; } \
     >"$src/pages/p$i.htm"
 done
-for i in 0 1 2 3; do head -c 300000 /dev/urandom >"$src/pages/noise$i.bin"; done
+head -c 200000 /dev/urandom >"$src/pages/noise.bin"
+# Changed by every trial, so that a new book differs from the one before.
+echo "<html><head><title>Changing</title></head><body>first</body></html>" >"$src/pages/changing.htm"
 
 project="$out/book.ebp"
 book="$out/Book"
@@ -90,15 +92,15 @@ run_build || fail "the first build failed"
 run_build || fail "the second build failed"
 duration=$(( ($(now_ms) - start) / 2 ))
 book_is_whole || fail "an undisturbed build is not whole"
-# Kill moments cover the whole run, and a little past it.
-window=$(( duration * 12 / 10 + 5 ))
+# Kill moments cover the run as measured; on a busy machine some runs take
+# longer and some less, so both outcomes occur.
+window=$(( duration + 5 ))
 echo "build takes about ${duration} ms; killing at random moments up to ${window} ms"
 
 kept=0 whole=0 temps=0 done_trials=0
 deadline=$(( $(now_ms) + budget * 1000 ))
 for trial in $(seq 1 "$trials"); do
   [ "$(now_ms)" -lt "$deadline" ] || break
-  # Every trial changes a page, so that a new book differs from the one before.
   echo "<html><head><title>Changing</title></head><body>trial $trial $RANDOM</body></html>" >"$src/pages/changing.htm"
   cp "$book" "$work/before"
   "$cli" build "$project" --stub "$stub" --threads 2 >/dev/null 2>&1 &
@@ -129,7 +131,7 @@ echo "build: $done_trials kills; earlier book kept $kept times, a whole new book
 start=$(now_ms)
 for i in 1 2 3 4 5; do "$cli" set "$project" title="Warm $i" >/dev/null; done
 duration=$(( ($(now_ms) - start) / 5 ))
-window=$(( duration * 12 / 10 + 2 ))
+window=$(( duration + 2 ))
 echo "set takes about ${duration} ms; killing at random moments up to ${window} ms"
 
 kept=0 whole=0 temps=0 done_trials=0

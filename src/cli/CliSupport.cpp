@@ -1,14 +1,18 @@
 #include "CliSupport.h"
 
+#include "io/AtomicFile.h"
 #include "io/Paths.h"
 #include "localization/MessageTable.h"
 #include "project/Records.h"
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <pthread.h>
+#include <thread>
 
 namespace folivo::cli {
 
@@ -16,17 +20,37 @@ namespace {
 
 std::atomic<bool> g_interrupted {false};
 
-extern "C" void OnInterrupt(int) { g_interrupted.store(true); }
-
 } // namespace
 
 void WatchInterrupt()
 {
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    action.sa_flags = SA_RESETHAND; // a second Ctrl+C ends the program at once
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, nullptr);
+    // One thread waits for the signals, so that ending at once can take
+    // locks: a second Ctrl+C, SIGTERM or SIGHUP first removes the temporary
+    // file of a book or project being written, then ends the program as the
+    // signal would have. Every other thread inherits the blocked mask; this
+    // runs before any thread is started.
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&signals, sig);
+    ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::thread([signals] {
+        for (;;) {
+            int sig = 0;
+            if (::sigwait(&signals, &sig) != 0)
+                continue;
+            if (sig == SIGINT && !g_interrupted.exchange(true))
+                continue; // the first Ctrl+C: the command stops at its next safe point
+            RemovePendingTemporaryFiles();
+            ::signal(sig, SIG_DFL);
+            sigset_t only;
+            sigemptyset(&only);
+            sigaddset(&only, sig);
+            ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+            ::raise(sig);
+            std::_Exit(128 + sig);
+        }
+    }).detach();
 }
 
 bool Interrupted() { return g_interrupted.load(); }

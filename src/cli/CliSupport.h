@@ -16,6 +16,8 @@ enum ExitStatus : int {
 
 // From now on the first Ctrl+C (SIGINT) only raises a flag that the running
 // command reads at its next safe point; it then stops without leaving output.
+// A second Ctrl+C (or SIGTERM, SIGHUP) ends the program at once, after
+// removing the temporary file of any book or project being written.
 void WatchInterrupt();
 bool Interrupted();
 

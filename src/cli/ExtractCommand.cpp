@@ -87,6 +87,8 @@ public:
     {
         std::error_code ec;
         madeRoot_ = std::filesystem::create_directories(folder, ec);
+        if (ec) // the system's reason (a read-only or full disk), not a missing folder later
+            throw IoError("Cannot create the folder \"" + folder + "\": " + ec.message());
         fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd_ < 0)
             throw IoError("Cannot open the folder \"" + folder + "\": " + std::strerror(errno));

@@ -70,7 +70,10 @@ int RunNew(const NewOptions& o)
     const std::string projectPath = AbsolutePath(o.Project);
 
     ProjectFile project(BookText());
-    project.ChooseSourceFolder(source);
+    SourceScan scan = ProjectFile::Scan(source, BookText());
+    for (const std::string& path : scan.Files.SkippedSpecialFiles())
+        std::cerr << "folivo-cli: note: left out \"" << path << "\": not a regular file (a pipe, socket or device)\n";
+    project.AdoptScan(std::move(scan));
     PrintWarnings(SetProjectFields(project, assignments));
     if (o.AutoToc)
         project.AutoToc();

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <fstream>
 #include <random>
+#include <sys/stat.h>
 #include <thread>
 
 namespace folivo {
@@ -132,6 +133,54 @@ TEST_F(CliEndToEnd, InterruptedBuildLeavesTheEarlierBookAndNoOutput)
     EXPECT_EQ(ReadText(book), "EARLIER BOOK");
     EXPECT_EQ(FilesBelow(dir / "out"), std::set<std::string> {"Book"});
     EXPECT_NE(ReadText(scratch / "e").find("cancelled"), std::string::npos);
+}
+
+// A second Ctrl+C, or SIGTERM, ends the build at once; the temporary file
+// goes with it.
+TEST_F(CliEndToEnd, EndingABuildAtOnceLeavesNoTemporaryFile)
+{
+    std::mt19937 random(8);
+    std::string chunk(1 << 20, '\0');
+    for (int i = 0; i < 40; ++i) {
+        for (char& c : chunk)
+            c = char(random());
+        dir.Write("book/data/file" + std::to_string(i) + ".bin", chunk);
+    }
+    ASSERT_EQ(Run({"new", source, "-o", project, "--output", book, "--compression", "smallest"}).status, 0);
+    for (const std::vector<int>& signals : {std::vector<int> {SIGINT, SIGINT}, std::vector<int> {SIGTERM}}) {
+        SCOPED_TRACE(signals.size() == 2 ? "two Ctrl+C" : "SIGTERM");
+        dir.Write("out/Book", "EARLIER BOOK");
+        const pid_t pid =
+            test::SpawnCli({"build", project, "--stub", stub, "--threads", "1"}, scratch / "o", scratch / "e");
+        bool writing = false;
+        for (int i = 0; i < 2000 && !writing; ++i) {
+            for (const std::string& name : FilesBelow(dir / "out"))
+                writing = writing || name.rfind(".Book.folivo-tmp-", 0) == 0;
+            if (!writing)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(writing) << "the build never started writing";
+        for (const int sig : signals) {
+            ::kill(pid, sig);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(test::WaitForExit(pid), 128 + signals.front()) << ReadText(scratch / "e");
+        EXPECT_EQ(ReadText(book), "EARLIER BOOK");
+        EXPECT_EQ(FilesBelow(dir / "out"), std::set<std::string> {"Book"});
+    }
+}
+
+TEST_F(CliEndToEnd, NewLeavesOutAPipeWithANote)
+{
+    const std::string pipe = source + "/pipe.htm";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    test::CliResult r = Run({"new", source, "-o", project});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("note: left out \"" + pipe + "\": not a regular file"), std::string::npos) << r.err;
+    r = Run({"files", project, "--list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("pipe.htm"), std::string::npos) << r.out;
+    EXPECT_EQ(Run({"build", project, "--stub", stub}).status, 0) << "the build is not stopped by the pipe";
 }
 
 TEST_F(CliEndToEnd, OldXmlProjectIsConvertedAndBuilds)

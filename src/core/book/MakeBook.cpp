@@ -23,8 +23,7 @@ namespace {
 // Files being encoded and encoded files waiting to be appended may hold
 // this much memory together, or what encoding two of the largest files met
 // so far needs if that is more (so that two large files are encoded side by
-// side, within the promise of 64 MiB plus four times the largest file). The
-// file to be appended next may always start, so no file waits for ever.
+// side, within the promise of 64 MiB plus four times the largest file).
 constexpr uint64_t kByteBudget = 32ull << 20;
 // What encoding one file needs besides its data and its encoded form.
 constexpr uint64_t kPerFileOverhead = 64u << 10;
@@ -264,9 +263,7 @@ private:
     {
         std::unique_lock lock(mutex_);
         largestHeld_ = std::max(largestHeld_, held);
-        const auto fits = [&] {
-            return stop_ || index == nextTake_ || reserved_ + held <= std::max(kByteBudget, 2 * largestHeld_);
-        };
+        const auto fits = [&] { return stop_ || MayStartEncoding(index, nextTake_, reserved_, held, largestHeld_); };
         if (!fits()) {
             ++workersWaiting_;
             workReady_.wait(lock, fits);
@@ -338,6 +335,15 @@ private:
 };
 
 } // namespace
+
+bool MayStartEncoding(size_t index, size_t nextToAppend, uint64_t reserved, uint64_t held, uint64_t largestHeld)
+{
+    // Later files may hold the whole budget while they wait for this one:
+    // the file to be appended next must start, or no file ever would.
+    if (index == nextToAppend)
+        return true;
+    return reserved + held <= std::max(kByteBudget, 2 * largestHeld);
+}
 
 bool TMakeBook::WriteFiles(Stream& image, const std::string& sourceDir, const std::vector<std::string>& includeList,
                            const std::vector<std::string>& searchList, const ProgressFn& progress)

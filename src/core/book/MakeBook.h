@@ -13,6 +13,13 @@ namespace folivo {
 
 class TResFileAccess;
 
+// The parallel encoder's memory rule: whether file `index` of the include
+// list may start encoding, holding `held` bytes, while `reserved` bytes are
+// held by other files (being encoded, or encoded and waiting), `largestHeld`
+// is the most one file has needed so far, and `nextToAppend` is the file the
+// book waits for.
+bool MayStartEncoding(size_t index, size_t nextToAppend, uint64_t reserved, uint64_t held, uint64_t largestHeld);
+
 // The compile's progress callback: a text and a step count; false means stop.
 using ProgressFn = std::function<bool(std::string_view text, int step)>;
 

@@ -102,7 +102,8 @@ void MemoryStream::Clear()
     pos_ = 0;
 }
 
-FileStream::FileStream(const std::string& path, Mode mode) : path_(path)
+FileStream::FileStream(const std::string& path, Mode mode, std::string shownName)
+    : path_(path), shown_(shownName.empty() ? path : std::move(shownName))
 {
     int flags = O_CLOEXEC;
     switch (mode) {
@@ -130,7 +131,7 @@ FileStream::~FileStream()
 
 void FileStream::Fail(const char* what) const
 {
-    throw IoError(std::string(what) + " \"" + path_ + "\": " + std::strerror(errno));
+    throw IoError(std::string(what) + " \"" + shown_ + "\": " + std::strerror(errno));
 }
 
 uint64_t FileStream::Size() const

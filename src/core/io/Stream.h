@@ -80,7 +80,9 @@ public:
         Create,     // create or truncate, read and write
     };
 
-    FileStream(const std::string& path, Mode mode);
+    // `shownName`, when given, is the file that messages name instead of
+    // `path` (the target of a temporary file, which is what the user knows).
+    FileStream(const std::string& path, Mode mode, std::string shownName = {});
     ~FileStream() override;
     FileStream(const FileStream&) = delete;
     FileStream& operator=(const FileStream&) = delete;
@@ -106,6 +108,7 @@ private:
     [[noreturn]] void Fail(const char* what) const;
 
     std::string path_;
+    std::string shown_;
     int fd_ = -1;
     uint64_t pos_ = 0;
 };

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace folivo {
@@ -130,6 +131,8 @@ void WriteLog(std::string_view text)
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
     if (fd < 0)
         throw IoError("Cannot open the log file \"" + path + "\": " + std::strerror(errno));
+    struct stat before {};
+    const bool sized = ::fstat(fd, &before) == 0;
     size_t done = 0;
     while (done < line.size()) {
         ssize_t n = ::write(fd, line.data() + done, line.size() - done);
@@ -137,6 +140,11 @@ void WriteLog(std::string_view text)
             if (errno == EINTR)
                 continue;
             int err = errno;
+            // A full disk may take part of the line: the log keeps whole
+            // lines, unless another program appended meanwhile.
+            struct stat now {};
+            if (done > 0 && sized && ::fstat(fd, &now) == 0 && uint64_t(now.st_size) == uint64_t(before.st_size) + done)
+                (void)::ftruncate(fd, before.st_size);
             ::close(fd);
             throw IoError("Cannot write the log file \"" + path + "\": " + std::strerror(err));
         }

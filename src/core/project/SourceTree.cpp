@@ -54,15 +54,29 @@ bool IsSearchExtension(const std::string& ext)
     return ext == ".html" || ext == ".txt" || ext == ".htm";
 }
 
+// A pipe, socket or device (or a link to one): never a book file, and
+// reading one could wait for ever.
+bool IsSpecialFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
 // `seen` holds every folder scanned so far: a folder met again through a
 // link is listed but not entered, which ends loops of links pointing up.
-void Scan(Tree& tree, TreeNode* parent, const std::string& folder, std::set<FolderId>& seen)
+// Special files are left out of the tree and named in `skipped`.
+void Scan(Tree& tree, TreeNode* parent, const std::string& folder, std::set<FolderId>& seen,
+          std::vector<std::string>& skipped)
 {
     std::vector<std::string> names;
     if (!ListFolder(folder, names))
         return;
     for (const std::string& name : names) {
         const std::string path = folder + name;
+        if (IsSpecialFile(path)) {
+            skipped.push_back(path);
+            continue;
+        }
         std::vector<TreeValue> values(SourceColumn::Count);
         values[SourceColumn::Source] = name;
         values[SourceColumn::RealPath] = path;
@@ -84,17 +98,17 @@ void Scan(Tree& tree, TreeNode* parent, const std::string& folder, std::set<Fold
             continue;
         tree.Move(node, tree.NodeAt(0), 0);
         if (seen.insert(id).second)
-            Scan(tree, node, AddSlashIfDir(path), seen);
+            Scan(tree, node, AddSlashIfDir(path), seen, skipped);
     }
 }
 
-void ScanFrom(Tree& tree, TreeNode* parent, const std::string& folder)
+void ScanFrom(Tree& tree, TreeNode* parent, const std::string& folder, std::vector<std::string>& skipped)
 {
     std::set<FolderId> seen;
     FolderId id;
     if (FolderIdOf(folder, id))
         seen.insert(id);
-    Scan(tree, parent, folder, seen);
+    Scan(tree, parent, folder, seen, skipped);
 }
 
 } // namespace
@@ -108,7 +122,8 @@ std::string SourceTree::SetSourceFolder(const std::string& folder, const std::st
     rootValues[SourceColumn::Source] = bookText;
     TreeNode* root = fresh.Append(nullptr, std::move(rootValues));
 
-    ScanFrom(fresh, root, folder);
+    skipped_.clear();
+    ScanFrom(fresh, root, folder, skipped_);
     fresh.SetValue(root, SourceColumn::IsDir, true);
     // The default book lies in the source folder: a book built before is
     // never a file of the next one.
@@ -126,7 +141,7 @@ std::string SourceTree::SetSourceFolder(const std::string& folder, const std::st
 
 void SourceTree::ScanFolder(TreeNode* parent, const std::string& folder)
 {
-    ScanFrom(tree_, parent, folder);
+    ScanFrom(tree_, parent, folder, skipped_);
 }
 
 void SourceTree::EnsureStartPage()

@@ -62,6 +62,9 @@ public:
     // second time (through a link) is listed but not scanned again, so links
     // that point back up cannot make the scan endless.
     void ScanFolder(TreeNode* parent, const std::string& folder);
+    // Pipes, sockets and devices met by the scans since the last
+    // SetSourceFolder: left out of the tree, for the caller to mention.
+    const std::vector<std::string>& SkippedSpecialFiles() const { return skipped_; }
     // Marks a default start page: the first included .htm/.html in creation
     // order, with any included file that is last in display order marked on
     // the way.
@@ -112,6 +115,7 @@ private:
     bool IsIncludedFile(const TreeNode* node) const;
 
     Tree tree_;
+    std::vector<std::string> skipped_;
 };
 
 } // namespace folivo

@@ -5,6 +5,9 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cstring>
+
 namespace folivo {
 
 std::vector<std::string> SplitString(std::string_view text, std::string_view separator)
@@ -93,26 +96,123 @@ TDXMLInfo::TDXMLInfo() : doc_(std::make_unique<pugi::xml_document>()) {}
 
 TDXMLInfo::~TDXMLInfo() = default;
 
+namespace {
+
+[[noreturn]] void NotWellFormed(const std::string& why)
+{
+    throw FormatError("The XML text is not well-formed: " + why);
+}
+
+bool IsXmlChar(unsigned long c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+        (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// Every "&" of raw (unescaped) text must begin one of the five predefined
+// entity references or a character reference to a legal character: there
+// is no DTD, so no other entity exists.
+void CheckReferences(std::string_view raw, std::string_view where)
+{
+    static constexpr std::string_view kPredefined[] = {"lt", "gt", "amp", "apos", "quot"};
+    for (size_t amp = raw.find('&'); amp != std::string_view::npos; amp = raw.find('&', amp + 1)) {
+        const size_t semicolon = raw.find(';', amp + 1);
+        const std::string_view name =
+            semicolon == std::string_view::npos ? std::string_view() : raw.substr(amp + 1, semicolon - amp - 1);
+        const auto shown = [&] { return std::string(raw.substr(amp, std::min<size_t>(name.size() + 2, 40))); };
+        if (name.empty() || name.find_first_of(" \t\r\n<&\"'") != std::string_view::npos)
+            NotWellFormed("a bare \"&\" in " + std::string(where) + " (write &amp;)");
+        if (name.front() == '#') {
+            const bool hex = name.size() > 1 && name[1] == 'x';
+            const std::string_view digits = name.substr(hex ? 2 : 1);
+            const std::string_view allowed = hex ? "0123456789abcdefABCDEF" : "0123456789";
+            unsigned long value = 0;
+            bool ok = !digits.empty() && digits.size() <= 8 && digits.find_first_not_of(allowed) == std::string_view::npos;
+            if (ok) {
+                value = std::stoul(std::string(digits), nullptr, hex ? 16 : 10);
+                ok = IsXmlChar(value);
+            }
+            if (!ok)
+                NotWellFormed("the character reference \"" + shown() + "\" in " + std::string(where) +
+                              " names no XML character");
+            continue;
+        }
+        if (std::find(std::begin(kPredefined), std::end(kPredefined), name) == std::end(kPredefined))
+            NotWellFormed("the entity reference \"" + shown() + "\" in " + std::string(where) +
+                          " names no entity (without a DTD only &lt; &gt; &amp; &apos; &quot; exist)");
+    }
+}
+
+// What the parser lets through but XML forbids, checked on a document parsed
+// without decoding references and with text outside the root element kept:
+// a document type declaration, text or a second element beside the root,
+// an attribute given twice, a reference to no entity.
+void CheckWellFormed(const pugi::xml_document& raw)
+{
+    int elements = 0;
+    for (pugi::xml_node node : raw.children()) {
+        switch (node.type()) {
+        case pugi::node_doctype:
+            throw FormatError("The XML text declares a document type (<!DOCTYPE>); documents with a DTD are not "
+                              "read");
+        case pugi::node_pcdata:
+        case pugi::node_cdata:
+            NotWellFormed("it has text outside the root element");
+        case pugi::node_element:
+            if (++elements > 1)
+                NotWellFormed("it has more than one root element");
+            break;
+        default:
+            break;
+        }
+    }
+    if (elements == 0)
+        NotWellFormed("it has no root element");
+
+    // Every node in document order, without recursion: nesting may be deep.
+    pugi::xml_node node = raw.first_child();
+    while (node) {
+        if (node.type() == pugi::node_element) {
+            const std::string element = std::string("<") + node.name() + ">";
+            for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+                for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute())
+                    if (std::strcmp(a.name(), b.name()) == 0)
+                        NotWellFormed("the element " + element + " has the attribute \"" + a.name() + "\" twice");
+                CheckReferences(a.value(), "the attribute \"" + std::string(a.name()) + "\" of " + element);
+            }
+        } else if (node.type() == pugi::node_pcdata) {
+            CheckReferences(node.value(), "the text of <" + std::string(node.parent().name()) + ">");
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && !node.next_sibling())
+            node = node.parent();
+        if (node)
+            node = node.next_sibling();
+    }
+}
+
+} // namespace
+
 void TDXMLInfo::LoadXML(std::string_view text)
 {
     doc_->reset();
-    const pugi::xml_parse_result result = doc_->load_buffer(text.data(), text.size(), kParseOptions,
-                                                            pugi::encoding_utf8);
-    if (!result) {
-        doc_->reset();
-        throw FormatError(std::string("The XML text is not well-formed: ") + result.description() + " (at offset "
-                          + std::to_string(result.offset) + ")");
-    }
-    int elements = 0;
-    for (pugi::xml_node node : doc_->children()) {
-        if (node.type() == pugi::node_doctype) {
+    constexpr unsigned kRawOptions = (kParseOptions & ~pugi::parse_escapes) | pugi::parse_fragment;
+    for (const unsigned options : {kRawOptions, kParseOptions}) {
+        const pugi::xml_parse_result result = doc_->load_buffer(text.data(), text.size(), options, pugi::encoding_utf8);
+        if (!result) {
             doc_->reset();
-            throw FormatError("The XML text declares a document type (<!DOCTYPE>); documents with a DTD are not "
-                              "read");
+            NotWellFormed(std::string(result.description()) + " (at offset " + std::to_string(result.offset) + ")");
         }
-        if (node.type() == pugi::node_element && ++elements > 1) {
-            doc_->reset();
-            throw FormatError("The XML text is not well-formed: it has more than one root element");
+        if (options == kRawOptions) {
+            try {
+                CheckWellFormed(*doc_);
+            } catch (...) {
+                doc_->reset();
+                throw;
+            }
         }
     }
 }

@@ -429,5 +429,30 @@ TEST(MakeBook, AFileImageHoldsWhatAMemoryImageHolds)
     }
 }
 
+// The parallel encoder's memory rule, case by case. Which file a worker
+// claims when is up to the scheduler, so the state that deadlocks a build
+// (later files encoded and waiting hold the budget, the file the book waits
+// for needs more than is left) is set up here directly.
+TEST(MakeBook, TheFileToBeAppendedNextMayAlwaysStart)
+{
+    constexpr uint64_t MiB = 1u << 20;
+    struct Case {
+        const char* what;
+        size_t index, nextToAppend;
+        uint64_t reserved, held, largestHeld;
+        bool mayStart;
+    } cases[] = {
+        {"the next file, later files hold the whole budget", 5, 5, 32 * MiB, 8 * MiB, 8 * MiB, true},
+        {"the next file, later large files hold twice its size", 5, 5, 100 * MiB, 50 * MiB, 50 * MiB, true},
+        {"a later file waits when the budget is full", 6, 5, 32 * MiB, 8 * MiB, 8 * MiB, false},
+        {"a later file starts within the budget", 6, 5, 20 * MiB, 12 * MiB, 12 * MiB, true},
+        {"a later file one byte over the budget waits", 6, 5, 20 * MiB, 12 * MiB + 1, 12 * MiB, false},
+        {"two of the largest files fit side by side", 7, 5, 50 * MiB, 50 * MiB, 50 * MiB, true},
+        {"a third large file waits", 8, 5, 100 * MiB, 50 * MiB, 50 * MiB, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MayStartEncoding(c.index, c.nextToAppend, c.reserved, c.held, c.largestHeld), c.mayStart) << c.what;
+}
+
 } // namespace
 } // namespace folivo

@@ -79,6 +79,40 @@ TEST(ContainerDamage, UnreadableIndexesAnswerZeroAndNone)
     }
 }
 
+// The trailer's bound is exact: an index may begin at the stream's first
+// byte (a container of empty entries, or a stream cut down to its index),
+// and one byte more than the bytes before the trailer is damage.
+TEST(ContainerDamage, TheTrailerMayClaimEveryByteBeforeItAndNoMore)
+{
+    const Bytes indexOnly = WithRawIndex({}, Record("empty", 0, 0, 0, 0));
+    const uint32_t claimed = U32At(indexOnly, indexOnly.size() - 4);
+    ASSERT_EQ(claimed, indexOnly.size() - 4) << "the fixture is an index and its trailer only";
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        uint32_t length;
+    } cases[] = {
+        {"index from the first byte", indexOnly, claimed},
+        {"one byte of data before it", Concat({Text("x"), indexOnly}), claimed},
+        {"trailer claims one byte before the stream", WithTrailer(Concat({Text("x"), indexOnly}), claimed + 2), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryStream s(c.bytes);
+        TResFileAccess access(s);
+        EXPECT_EQ(access.ReadIndex(), c.length);
+        EXPECT_EQ(access.Index().Count(), c.length ? 1u : 0u);
+    }
+
+    MemoryStream fresh;
+    TResFileAccess writer(fresh);
+    writer.AddEntry(Bytes{}, "empty");
+    writer.FlushIndex();
+    TResFileAccess reader(fresh);
+    EXPECT_EQ(reader.ReadIndex(), fresh.Size() - 4) << "a container written from nothing reads back";
+    ASSERT_NE(reader.Index().Find("empty"), nullptr);
+}
+
 TEST(ContainerDamage, EntriesPointingOutsideTheStreamGiveNone)
 {
     struct Case {

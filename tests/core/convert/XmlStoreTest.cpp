@@ -157,9 +157,48 @@ TEST(TDXMLInfo, GetAttributeListModes)
 
 TEST(TDXMLInfo, PredefinedEntitiesOnly)
 {
-    const auto store = Loaded("<r><a>&lt;&amp;&gt;&quot;&apos;&#65;&#x42;</a><b>&unknown;</b></r>");
+    const auto store = Loaded("<r><a>&lt;&amp;&gt;&quot;&apos;&#65;&#x42;</a><b v='&amp;&#x10FFFF;'/>"
+                              "<!-- & --><![CDATA[&x]]><?pi & ?></r><!-- & after -->");
     EXPECT_EQ(store->GetValues("a", "null"), Strings {"<&>\"'AB"});
-    EXPECT_EQ(store->GetValues("b", "null"), Strings {"&unknown;"}) << "an undeclared reference stays text";
+    EXPECT_EQ(store->GetAttributeList("b", "v", 2, "", 0), (Strings {"v", "&\xF4\x8F\xBF\xBF"}));
+}
+
+// The parser is lenient where XML is not; each of these is refused, and the
+// message names what is wrong.
+TEST(TDXMLInfo, TextThatIsNotWellFormedIsRefusedByName)
+{
+    const auto store = Loaded("<r><a>1</a></r>");
+    const struct {
+        const char* text;
+        const char* named;
+    } cases[] = {
+        {"<r><a>fish & chips</a></r>", "bare \"&\" in the text of <a>"},
+        {"<r><a>&amp</a></r>", "bare \"&\""},
+        {"<r><a v='x&y'/></r>", "bare \"&\" in the attribute \"v\" of <a>"},
+        {"<r><a>&unknown;</a></r>", "\"&unknown;\" in the text of <a> names no entity"},
+        {"<r><a v='&nbsp;'/></r>", "\"&nbsp;\" in the attribute \"v\" of <a> names no entity"},
+        {"<r><a>&#0;</a></r>", "\"&#0;\" in the text of <a> names no XML character"},
+        {"<r><a>&#xD800;</a></r>", "\"&#xD800;\" in the text of <a> names no XML character"},
+        {"<r><a>&#x110000;</a></r>", "names no XML character"},
+        {"<r><a>&#12a;</a></r>", "names no XML character"},
+        {"<r><a v='1' v='2'/></r>", "the element <a> has the attribute \"v\" twice"},
+        {"<r><a>1</a></r>text after", "text outside the root element"},
+        {"text before<r/>", "text outside the root element"},
+        {"<r/><![CDATA[x]]>", "text outside the root element"},
+        {"<r/><r/>", "more than one root element"},
+        {"<!-- only a comment -->", "no root element"},
+    };
+    for (const auto& c : cases) {
+        try {
+            store->LoadXML(c.text);
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const FormatError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << c.text << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find("not well-formed"), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(store->GetValues("a", "null").empty()) << "nothing of the earlier document is left";
+        store->LoadXML("<r><a>1</a></r>");
+    }
 }
 
 TEST(TDXMLInfo, MalformedTextIsRefusedAndEmptiesTheStore)

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace folivo;
 using folivo::test::TempDir;
@@ -169,4 +171,95 @@ TEST(AtomicFile, MissingFolderIsAClearError)
     TempDir dir;
     EXPECT_THROW(AtomicFile(dir / "no/such/folder/book"), IoError);
     EXPECT_THROW(ReplaceFileContents("", Bytes {}), IoError);
+}
+
+TEST(AtomicFile, TemporaryFilesAreNamedAfterTheirTarget)
+{
+    TempDir dir;
+    dir.Write("book.ebp", "old");
+    AtomicFile f(dir / "book.ebp");
+    const std::string name = std::filesystem::path(f.TemporaryPath()).filename().string();
+    EXPECT_EQ(name.rfind(".book.ebp.folivo-tmp-", 0), 0u) << name;
+    EXPECT_TRUE(IsTemporaryNameFor(name, "book.ebp"));
+    const struct {
+        const char* name;
+        const char* target;
+        bool is;
+    } cases[] = {
+        {".book.ebp.folivo-tmp-a1B2c3", "book.ebp", true},
+        {".book.ebp.folivo-tmp-a1B2c", "book.ebp", false},
+        {".book.ebp.folivo-tmp-a1B2c34", "book.ebp", false},
+        {"book.ebp.folivo-tmp-a1B2c3", "book.ebp", false},
+        {".Book.ebp.folivo-tmp-a1B2c3", "book.ebp", false},
+        {".book.ebp.a1B2c3", "book.ebp", false},
+        {".book.folivo-tmp-a1B2c3", "book.ebp", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsTemporaryNameFor(c.name, c.target), c.is) << c.name;
+    // A name near the system's limit is cut to its first 200 bytes.
+    const std::string longName(255, 'n');
+    EXPECT_TRUE(IsTemporaryNameFor("." + longName.substr(0, 200) + ".folivo-tmp-XXXXXX", longName));
+}
+
+// A writer killed part way leaves its temporary file; the next write to the
+// same target removes it, but never one that a live writer holds, nor any
+// other file.
+TEST(AtomicFile, TheNextWriteRemovesTheTemporaryFileOfAKilledWriter)
+{
+    TempDir dir;
+    dir.Write("book.ebp", "old");
+    const std::string stale = dir.Write(".book.ebp.folivo-tmp-Kill3d", "half a project");
+    const std::string otherTarget = dir.Write(".other.ebp.folivo-tmp-Kill3d", "another target's");
+    const std::string lookalike = dir.Write(".book.ebp.folivo-tmp-toolong", "not ours");
+    std::filesystem::create_symlink(dir / "book.ebp", dir / ".book.ebp.folivo-tmp-Link3d");
+
+    AtomicFile live(dir / "book.ebp");
+    EXPECT_FALSE(std::filesystem::exists(stale)) << "removed as the next write began";
+    live.Stream().Write(Bytes(10, 'L'));
+
+    ReplaceFileContents(dir / "book.ebp", Bytes {'n', 'e', 'w'});
+    EXPECT_TRUE(std::filesystem::exists(live.TemporaryPath())) << "a live writer's file stays";
+    live.Commit();
+    EXPECT_EQ(test::ReadText(dir / "book.ebp"), std::string(10, 'L'));
+    EXPECT_TRUE(std::filesystem::exists(otherTarget));
+    EXPECT_TRUE(std::filesystem::exists(lookalike));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / ".book.ebp.folivo-tmp-Link3d")) << "a link is not followed";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 4);
+}
+
+// What a second Ctrl+C calls before the program ends. It stops every later
+// commit for good, so it runs in a child process.
+TEST(AtomicFile, PendingTemporaryFilesAreRemovedForAProgramEndingAtOnce)
+{
+    TempDir dir;
+    dir.Write("book", "old");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int failures = 0;
+        try {
+            AtomicFile writing(dir / "book");
+            writing.Stream().Write(Bytes(100, 1));
+            RemovePendingTemporaryFiles();
+            failures += std::filesystem::exists(writing.TemporaryPath()) ? 1 : 0;
+            try {
+                writing.Commit();
+                ++failures;
+            } catch (const IoError&) {
+            }
+            try {
+                AtomicFile later(dir / "book");
+                ++failures;
+            } catch (const IoError&) {
+            }
+        } catch (...) {
+            failures += 10;
+        }
+        ::_exit(failures);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(test::ReadText(dir / "book"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }

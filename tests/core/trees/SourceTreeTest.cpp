@@ -9,6 +9,10 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace folivo;
 using folivo::test::CreationOrder;
@@ -201,6 +205,36 @@ TEST(SourceTree, LinksPointingUpDoNotMakeTheScanEndless)
     EXPECT_EQ(Find(one, "other")->ChildCount() + Find(one, "alias")->ChildCount(), 1u);
     EXPECT_EQ(one.Nodes().Count(), 7u) << "the root, sub, page.htm, up, other, f.txt, alias";
     EXPECT_EQ(two.Nodes().Count(), 3u);
+}
+
+// A pipe, a socket, a device and a link to one are no book files: the scan
+// leaves them out (the compile would refuse them) and names them.
+TEST(SourceTree, PipesSocketsAndDevicesAreLeftOutAndNamed)
+{
+    TempDir dir;
+    dir.Write("page.htm", "x");
+    dir.Write("sub/more.htm", "x");
+    ASSERT_EQ(::mkfifo((dir / "pipe.htm").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo((dir / "sub/deep.fifo").c_str(), 0644), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = dir / "socket.txt";
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    fs::create_symlink("/dev/null", dir / "null.htm");
+    fs::create_symlink(dir / "nowhere", dir / "dangling.htm");
+
+    SourceTree tree;
+    tree.SetSourceFolder(dir.Folder(), "eBook");
+    ::close(sock);
+    EXPECT_EQ(Shape(tree.Nodes()), "eBook(sub(more.htm),dangling.htm,page.htm)")
+        << "a link to nothing stays: it is a missing file, which the compile skips";
+    EXPECT_EQ(tree.SkippedSpecialFiles(), (std::vector<std::string> {dir / "null.htm", dir / "pipe.htm",
+                                                                     dir / "socket.txt", dir / "sub/deep.fifo"}));
+    tree.SetSourceFolder(dir / "sub/", "eBook");
+    EXPECT_EQ(tree.SkippedSpecialFiles(), (std::vector<std::string> {dir / "sub/deep.fifo"})) << "a new scan starts afresh";
 }
 
 TEST(SourceTree, EnsureStartPageMarksTheLastDisplayedFileOnTheWay)

@@ -4,6 +4,7 @@
 #include "book/IconPicture.h"
 #include "book/PageText.h"
 #include "book/ReaderBook.h"
+#include "book/SearchHighlight.h"
 #include "project/AppInfo.h"
 #include "ui/AboutDialog.h"
 #include "ui/BookSchemeHandler.h"
@@ -209,7 +210,8 @@ void ReaderWindow::BuildActions()
     }
     searchAction_ = new QAction(Themed("edit-find", QStyle::SP_FileDialogContentsView), Msg("MSG_PAGE_SEARCH"), this);
     searchAction_->setObjectName("actionSearch");
-    searchAction_->setShortcut(QKeySequence::Find);
+    // Ctrl+F finds in the page; the book's search takes Ctrl+Shift+F.
+    searchAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
     bookmarksAction_ = new QAction(Themed("user-bookmarks", QStyle::SP_DirLinkIcon), Msg("MSG_PAGE_MARK"), this);
     bookmarksAction_->setObjectName("actionBookmarks");
     addBookmarkAction_ = new QAction(Themed("bookmark-new", QStyle::SP_DialogSaveButton), Tr("Add Bookmark"), this);
@@ -423,7 +425,7 @@ void ReaderWindow::OnLoadFinished(bool ok)
     if (pendingHighlight_.isEmpty())
         return;
     const QStringList words = std::exchange(pendingHighlight_, {});
-    page_->runJavaScript(HighlightScript(words), QWebEngineScript::ApplicationWorld,
+    page_->runJavaScript(SearchHighlightScript(words), QWebEngineScript::ApplicationWorld,
                          [this](const QVariant& count) { emit hitsHighlighted(count.toInt()); });
 }
 

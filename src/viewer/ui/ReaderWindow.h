@@ -39,7 +39,8 @@ public:
     void ShowAsBookWants();
 
     void OpenStartPage();
-    // Opens a page by its book path; `highlight` marks these words once it has loaded.
+    // Opens a page by its book path; `highlight` marks these search parts
+    // (SearchQuery::HighlightParts) once it has loaded.
     void OpenPage(const std::string& bookPath, const QStringList& highlight = {});
     // The book path of the page shown.
     std::string CurrentPath() const;

@@ -217,33 +217,55 @@ bool IsAsciiSpace(char16_t c)
 
 // Appends text with every run of blanks folded into one space, as
 // QString::simplified() folds them, without a second pass over the page.
+// The text never outgrows the page it comes from (references and tags are
+// longer than what they stand for), so it is written into one buffer.
 class FoldedText {
 public:
-    explicit FoldedText(qsizetype capacity) { text_.reserve(capacity); }
+    explicit FoldedText(qsizetype capacity) : text_(capacity + 1, Qt::Uninitialized)
+    {
+        out_ = begin_ = reinterpret_cast<char16_t*>(text_.data());
+        end_ = begin_ + capacity + 1;
+    }
 
     void Append(QStringView piece)
     {
-        for (const QChar c : piece) {
-            const char16_t u = c.unicode();
-            if (u < 0x80 ? IsAsciiSpace(u) : c.isSpace()) {
+        const char16_t* p = piece.utf16();
+        const char16_t* const stop = p + piece.size();
+        // Keep to the buffer even if a caller broke the size rule.
+        if (stop - p > end_ - out_ - 1) {
+            const qsizetype used = out_ - begin_;
+            text_.resize(used);
+            text_.reserve(used + (stop - p) * 2 + 1);
+            text_.resize(text_.capacity());
+            begin_ = reinterpret_cast<char16_t*>(text_.data());
+            out_ = begin_ + used;
+            end_ = begin_ + text_.size();
+        }
+        for (; p < stop; ++p) {
+            const char16_t u = *p;
+            if (u < 0x80 ? IsAsciiSpace(u) : QChar(u).isSpace()) {
                 space_ = true;
                 continue;
             }
-            if (space_ && !text_.isEmpty())
-                text_ += u' ';
+            if (space_ && out_ != begin_)
+                *out_++ = u' ';
             space_ = false;
-            text_ += c;
+            *out_++ = u;
         }
     }
     void Space() { space_ = true; }
     QString Take()
     {
+        text_.resize(out_ - begin_);
         text_.squeeze();
         return std::move(text_);
     }
 
 private:
     QString text_;
+    char16_t* begin_;
+    char16_t* out_;
+    char16_t* end_;
     bool space_ = false;
 };
 
@@ -260,7 +282,7 @@ QStringView TagName(QStringView html, qsizetype start)
 PageText ExtractPageText(const QString& source)
 {
     const QStringView html(source);
-    FoldedText text(html.size() / 2);
+    FoldedText text(html.size());
     QString title;
     bool inTitle = false;
     QString reference;

@@ -20,8 +20,7 @@ namespace folivo::reader {
 // character and each kana is a word of its own, so any run of CJK text is
 // found as a phrase of characters; Thai, Lao, Khmer and Burmese runs are cut
 // where the text boundary finder cuts them. Words are compared case-folded
-// (Unicode full case folding, so "STRASSE" and "straße" differ as little
-// as the folding lets them).
+// (Unicode case folding, so letter case counts in no script).
 
 struct WordSpan {
     qsizetype start = 0;

@@ -22,6 +22,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -169,6 +170,12 @@ int WindowMode(int argc, char** argv, const std::string& path, const QString& qu
     Figure("first-results-pages", firstCount);
     Figure("all-results-ms", Ms(final - shown));
     Figure("all-results-pages", finalCount);
+    // A picture of the window with the results, for people to look at.
+    if (const QString shot = qEnvironmentVariable("FOLIVO_SEARCH_SHOT"); !shot.isEmpty()) {
+        search->Results()->setCurrentRow(0);
+        QCoreApplication::processEvents();
+        window.grab().save(shot);
+    }
     if (!WaitFor([&] { return search->IndexComplete(); }))
         return 1;
     Figure("index-complete-ms", Ms(std::chrono::steady_clock::now() - shown));

@@ -4,20 +4,13 @@
 
 namespace folivo::reader {
 
-namespace {
+namespace detail {
 
-enum class Kind {
-    Other,   // separates words
-    Word,    // part of a word of a script written with spaces
-    Single,  // a word on its own (Chinese characters, kana)
-    Complex, // a script without spaces that needs word breaks (Thai and its neighbours)
-};
-
-Kind KindOf(char32_t c)
+WordKind KindOf(char32_t c)
 {
     if (c < 0x80) {
         const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-        return word ? Kind::Word : Kind::Other;
+        return word ? WordKind::Word : WordKind::Other;
     }
     switch (QChar::category(c)) {
     case QChar::Letter_Uppercase:
@@ -34,7 +27,7 @@ Kind KindOf(char32_t c)
     case QChar::Punctuation_Connector:
         break;
     default:
-        return Kind::Other;
+        return WordKind::Other;
     }
     switch (QChar::script(c)) {
     case QChar::Script_Han:
@@ -42,27 +35,15 @@ Kind KindOf(char32_t c)
     case QChar::Script_Katakana:
     case QChar::Script_Bopomofo:
     case QChar::Script_Yi:
-        return Kind::Single;
+        return WordKind::Single;
     case QChar::Script_Thai:
     case QChar::Script_Lao:
     case QChar::Script_Khmer:
     case QChar::Script_Myanmar:
-        return Kind::Complex;
+        return WordKind::Complex;
     default:
-        return Kind::Word;
+        return WordKind::Word;
     }
-}
-
-// The code point at i and its length in UTF-16 units.
-char32_t CodePointAt(QStringView text, qsizetype i, qsizetype& units)
-{
-    const char16_t c = text[i].unicode();
-    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode())) {
-        units = 2;
-        return QChar::surrogateToUcs4(c, text[i + 1].unicode());
-    }
-    units = 1;
-    return c;
 }
 
 void BreakComplexRun(QStringView text, qsizetype start, qsizetype end,
@@ -80,60 +61,7 @@ void BreakComplexRun(QStringView text, qsizetype start, qsizetype end,
         word(start + from, run.size() - from);
 }
 
-} // namespace
-
-void ForEachWord(QStringView text, const std::function<void(qsizetype start, qsizetype length)>& word)
-{
-    const qsizetype n = text.size();
-    qsizetype runStart = -1;
-    Kind runKind = Kind::Other;
-    auto endRun = [&](qsizetype at) {
-        if (runStart < 0)
-            return;
-        if (runKind == Kind::Complex)
-            BreakComplexRun(text, runStart, at, word);
-        else
-            word(runStart, at - runStart);
-        runStart = -1;
-    };
-    for (qsizetype i = 0; i < n;) {
-        const char16_t unit = text[i].unicode();
-        // Plain ASCII letters are most of most books: no table lookups for them.
-        if (unit < 0x80) {
-            const bool isWord = (unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z')
-                || (unit >= '0' && unit <= '9') || unit == '_';
-            if (isWord) {
-                if (runStart < 0 || runKind != Kind::Word) {
-                    endRun(i);
-                    runStart = i;
-                    runKind = Kind::Word;
-                }
-            } else {
-                endRun(i);
-            }
-            ++i;
-            continue;
-        }
-        qsizetype units = 1;
-        const char32_t c = CodePointAt(text, i, units);
-        Kind kind = KindOf(c);
-        // A combining mark belongs to the word before it, whatever its script.
-        if (runStart >= 0 && kind != Kind::Other && QChar::isMark(c))
-            kind = runKind;
-        if (kind == Kind::Other) {
-            endRun(i);
-        } else if (kind == Kind::Single) {
-            endRun(i);
-            word(i, units);
-        } else if (runStart < 0 || runKind != kind) {
-            endRun(i);
-            runStart = i;
-            runKind = kind;
-        }
-        i += units;
-    }
-    endRun(n);
-}
+} // namespace detail
 
 std::vector<WordSpan> WordsOf(QStringView text)
 {

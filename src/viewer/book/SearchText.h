@@ -27,8 +27,75 @@ struct WordSpan {
     qsizetype length = 0;
 };
 
-// Calls `word` for every word of `text`, in order.
-void ForEachWord(QStringView text, const std::function<void(qsizetype start, qsizetype length)>& word);
+namespace detail {
+enum class WordKind {
+    Other,   // separates words
+    Word,    // part of a word of a script written with spaces
+    Single,  // a word on its own (Chinese characters, kana)
+    Complex, // a script without spaces that needs word breaks (Thai and its neighbours)
+};
+WordKind KindOf(char32_t c);
+void BreakComplexRun(QStringView text, qsizetype start, qsizetype end,
+                     const std::function<void(qsizetype, qsizetype)>& word);
+} // namespace detail
+
+// Calls `word(start, length)` for every word of `text`, in order.
+template <class F>
+void ForEachWord(QStringView text, F&& word)
+{
+    using detail::WordKind;
+    const qsizetype n = text.size();
+    qsizetype runStart = -1;
+    WordKind runKind = WordKind::Other;
+    auto endRun = [&](qsizetype at) {
+        if (runStart < 0)
+            return;
+        if (runKind == WordKind::Complex)
+            detail::BreakComplexRun(text, runStart, at, word);
+        else
+            word(runStart, at - runStart);
+        runStart = -1;
+    };
+    for (qsizetype i = 0; i < n;) {
+        const char16_t unit = text[i].unicode();
+        // Plain ASCII letters are most of most books: no table lookups for them.
+        if (unit < 0x80) {
+            const bool isWord = (unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z')
+                || (unit >= '0' && unit <= '9') || unit == '_';
+            if (!isWord)
+                endRun(i);
+            else if (runStart < 0 || runKind != WordKind::Word) {
+                endRun(i);
+                runStart = i;
+                runKind = WordKind::Word;
+            }
+            ++i;
+            continue;
+        }
+        qsizetype units = 1;
+        char32_t c = unit;
+        if (QChar::isHighSurrogate(unit) && i + 1 < n && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            units = 2;
+            c = QChar::surrogateToUcs4(unit, text[i + 1].unicode());
+        }
+        WordKind kind = detail::KindOf(c);
+        // A combining mark belongs to the word before it, whatever its script.
+        if (runStart >= 0 && kind != WordKind::Other && QChar::isMark(c))
+            kind = runKind;
+        if (kind == WordKind::Other) {
+            endRun(i);
+        } else if (kind == WordKind::Single) {
+            endRun(i);
+            word(i, units);
+        } else if (runStart < 0 || runKind != kind) {
+            endRun(i);
+            runStart = i;
+            runKind = kind;
+        }
+        i += units;
+    }
+    endRun(n);
+}
 std::vector<WordSpan> WordsOf(QStringView text);
 // A word in the form the index keeps: case-folded.
 QString FoldWord(QStringView word);

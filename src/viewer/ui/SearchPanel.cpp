@@ -17,6 +17,11 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace folivo::reader {
 
 namespace {
@@ -32,6 +37,7 @@ constexpr size_t kFirstSnippets = 40;
 // Both cores read the book; a page's work is independent of the others'.
 constexpr int kIndexThreads = 2;
 constexpr int kProgressMs = 120;
+constexpr int kIndexNice = 5;
 
 // The snippet drawn so that its hit is always in view: the text before the
 // hit gives way (elided at its start) before the hit does.
@@ -185,6 +191,11 @@ SearchPanel::SearchPanel(const ReaderBook& book, const ReaderTexts& texts, QWidg
     // when the reader first searches. Nothing of it is written anywhere.
     std::shared_ptr<SearchIndex> index = index_;
     indexer_ = std::thread([this, index] {
+#ifdef Q_OS_LINUX
+        // Reading the book gives way to the page view starting up; its helper
+        // threads inherit the lower priority.
+        setpriority(PRIO_PROCESS, id_t(gettid()), kIndexNice);
+#endif
         index->AddBook(book_, &stopIndex_, "windows-1252", kIndexThreads, [this](size_t added, size_t total) {
             indexedPages_ = added;
             pagesToIndex_ = total;

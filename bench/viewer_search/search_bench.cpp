@@ -17,6 +17,7 @@
 #include "ui/ReaderWindow.h"
 #include "ui/SearchPanel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -163,6 +164,7 @@ int WindowMode(int argc, char** argv, const std::string& path, const QString& qu
         finalCount = pages;
         final = std::chrono::steady_clock::now();
     });
+    window.findChild<QAction*>(QStringLiteral("actionSearch"))->trigger();
     search->Search(query);
     if (!WaitFor([&] { return finalCount >= 0; }))
         return 1;

@@ -422,6 +422,8 @@ void ReaderWindow::OnLoadFinished(bool ok)
     if (toc_)
         toc_->ShowCurrent(CurrentPath());
     emit pageLoaded(view_->url(), view_->title(), ok);
+    // The book's search reads the pages once start-up no longer needs the processors.
+    search_->StartIndexing();
     if (pendingHighlight_.isEmpty())
         return;
     const QStringList words = std::exchange(pendingHighlight_, {});

@@ -17,11 +17,6 @@
 
 #include <algorithm>
 
-#ifdef Q_OS_LINUX
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
-
 namespace folivo::reader {
 
 namespace {
@@ -37,7 +32,8 @@ constexpr size_t kFirstSnippets = 40;
 // Both cores read the book; a page's work is independent of the others'.
 constexpr int kIndexThreads = 2;
 constexpr int kProgressMs = 120;
-constexpr int kIndexNice = 5;
+// When the start page never finishes loading, reading begins anyway.
+constexpr int kIndexLatestStartMs = 2000;
 
 // The snippet drawn so that its hit is always in view: the text before the
 // hit gives way (elided at its start) before the hit does.
@@ -187,15 +183,17 @@ SearchPanel::SearchPanel(const ReaderBook& book, const ReaderTexts& texts, QWidg
     connect(progressTimer_, &QTimer::timeout, this, &SearchPanel::OnIndexProgress);
     progressTimer_->start();
 
-    // Read the book's pages now, so that the index is ready, or nearly,
-    // when the reader first searches. Nothing of it is written anywhere.
+    QTimer::singleShot(kIndexLatestStartMs, this, &SearchPanel::StartIndexing);
+}
+
+void SearchPanel::StartIndexing()
+{
+    if (indexer_.joinable())
+        return;
+    // Both cores read the book's pages into the index; nothing of it is
+    // written anywhere.
     std::shared_ptr<SearchIndex> index = index_;
     indexer_ = std::thread([this, index] {
-#ifdef Q_OS_LINUX
-        // Reading the book gives way to the page view starting up; its helper
-        // threads inherit the lower priority.
-        setpriority(PRIO_PROCESS, id_t(gettid()), kIndexNice);
-#endif
         index->AddBook(book_, &stopIndex_, "windows-1252", kIndexThreads, [this](size_t added, size_t total) {
             indexedPages_ = added;
             pagesToIndex_ = total;
@@ -241,6 +239,7 @@ void SearchPanel::StartSearch(const QString& text, bool prefix, bool force)
         awaiting_ = false;
         return;
     }
+    StartIndexing();
     auto cancel = std::make_shared<std::atomic_bool>(false);
     cancelSearch_ = cancel;
     awaiting_ = true;

@@ -21,8 +21,8 @@ class ReaderBook;
 class ReaderTexts;
 
 // Full-text search: a search box and the list of matching pages. The book's
-// pages are read into the index on worker threads as soon as the panel is
-// made; a search runs on a worker of its own over the pages read so far,
+// pages are read into the index on worker threads once the window's start
+// page is up (or at the first search, or after a short while); a search runs on a worker of its own over the pages read so far,
 // its results replace the list as more pages come in, and a new query
 // cancels the search before it. Results follow the query as one types (the
 // last word matched as a prefix); Return searches for whole words only.
@@ -32,6 +32,8 @@ public:
     SearchPanel(const ReaderBook& book, const ReaderTexts& texts, QWidget* parent = nullptr);
     ~SearchPanel() override;
 
+    // Begins reading the book into the index, unless it has begun.
+    void StartIndexing();
     // Searches for the query as typed in full (whole words).
     void Search(const QString& query);
     QLineEdit* Edit() const { return edit_; }

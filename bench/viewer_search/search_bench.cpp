@@ -4,6 +4,9 @@
 //       one and on two threads and says where the time goes (reading and
 //       decoding, visible text, words, merging, keeping text for snippets),
 //       then times searches over the whole index and reports its memory.
+//   viewer_search_bench page FILE
+//       reads one page file from the disk into an index, as a very large
+//       page of a book would be read, and searches it.
 //   viewer_search_bench window BOOK QUERY
 //       opens the reader's window as the reader program does and, the moment
 //       the window shows, searches for QUERY: milliseconds to the first
@@ -22,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSettings>
@@ -121,8 +125,30 @@ int IndexMode(const std::string& path)
     return 0;
 }
 
+int PageMode(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray bytes = file.readAll();
+    const long before = RssKb();
+    SearchIndex index;
+    const auto start = std::chrono::steady_clock::now();
+    index.AddPage(QFileInfo(file).fileName().toStdString(),
+                  ByteView(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())));
+    Figure("page-mb", bytes.size() / 1048576.0);
+    Figure("page-index-ms", Ms(std::chrono::steady_clock::now() - start));
+    Figure("index-mb", index.MemoryBytes() / 1048576.0);
+    Figure("rss-growth-mb", (RssKb() - before) / 1024.0);
+    const auto t = std::chrono::steady_clock::now();
+    const size_t found = index.Find(QStringLiteral("python")).size();
+    Figure("search-ms", Ms(std::chrono::steady_clock::now() - t));
+    Figure("search-pages", double(found));
+    return 0;
+}
+
 // Waits in the event loop until `done` holds or the time is up.
-bool WaitFor(const std::function<bool()>& done, int ms = 120000)
+bool WaitFor(const std::function<bool()>& done, int ms = 900000)
 {
     QElapsedTimer timer;
     timer.start();
@@ -204,8 +230,10 @@ int main(int argc, char** argv)
 {
     if (argc >= 3 && std::string(argv[1]) == "index")
         return IndexMode(argv[2]);
+    if (argc >= 3 && std::string(argv[1]) == "page")
+        return PageMode(argv[2]);
     if (argc >= 4 && std::string(argv[1]) == "window")
         return WindowMode(argc, argv, argv[2], QString::fromLocal8Bit(argv[3]));
-    std::fprintf(stderr, "usage: viewer_search_bench index BOOK | window BOOK QUERY\n");
+    std::fprintf(stderr, "usage: viewer_search_bench index BOOK | page FILE | window BOOK QUERY\n");
     return 2;
 }

@@ -106,9 +106,6 @@ public:
     size_t MemoryBytes() const;
     Stats& Timing() const { return stats_; }
 
-    // The words of a query, as the page view highlights them.
-    static QStringList QueryWords(const QString& query) { return SearchQuery::Parse(query).HighlightParts(); }
-
 private:
     struct Hash {
         using is_transparent = void;

@@ -169,6 +169,7 @@ SearchPanel::SearchPanel(const ReaderBook& book, const ReaderTexts& texts, QWidg
 
     connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) { StartSearch(text, true); });
     connect(edit_, &QLineEdit::returnPressed, this, [this] { StartSearch(edit_->text(), false); });
+    edit_->installEventFilter(this);
     connect(go, &QToolButton::clicked, this, [this] { StartSearch(edit_->text(), false); });
     auto open = [this](QListWidgetItem* item) {
         emit pageRequested(item->data(kPathRole).toString().toStdString(), query_.HighlightParts());
@@ -213,6 +214,19 @@ SearchPanel::~SearchPanel()
     if (indexer_.joinable())
         indexer_.join();
     searches_.waitForDone();
+}
+
+bool SearchPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // Down in the search box goes on to the results.
+    if (watched == edit_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down
+        && results_->count() > 0) {
+        results_->setFocus();
+        if (!results_->currentItem())
+            results_->setCurrentRow(0);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SearchPanel::Search(const QString& query)

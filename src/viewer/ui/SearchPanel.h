@@ -51,8 +51,10 @@ signals:
     // The whole book has been read into the index.
     void indexCompleted();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    struct Generation;
     void StartSearch(const QString& text, bool prefix, bool force = false);
     void ShowResults(uint64_t generation, std::vector<SearchIndex::Hit> hits, bool complete, bool snippetsOnly);
     void OnIndexProgress();

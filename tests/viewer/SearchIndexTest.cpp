@@ -155,10 +155,11 @@ TEST(SearchIndex, ShowsTitlesAndWhereThePageLies)
 
 TEST(SearchIndex, TellsPageSourcesFromOtherTextFiles)
 {
-    const std::vector<std::string> stems = {"index", "library\\os", "tutorial\\intro"};
+    const std::vector<std::string> stems = {"book\\library\\sys", "index", "library\\os", "tutorial\\intro"};
     EXPECT_TRUE(SearchIndex::IsSourceOfPage("_sources\\library\\os.rst.txt", stems));
     EXPECT_TRUE(SearchIndex::IsSourceOfPage("library\\os.txt", stems));
     EXPECT_TRUE(SearchIndex::IsSourceOfPage("_sources\\index.rst.txt", stems));
+    EXPECT_TRUE(SearchIndex::IsSourceOfPage("book\\_sources\\library\\sys.rst.txt", stems));
     EXPECT_FALSE(SearchIndex::IsSourceOfPage("a\\b\\library\\os.rst.txt", stems));
     EXPECT_FALSE(SearchIndex::IsSourceOfPage("library\\sys.rst.txt", stems));
     EXPECT_FALSE(SearchIndex::IsSourceOfPage("notes.txt", stems));

@@ -99,8 +99,16 @@ bool SearchIndex::IsSourceOfPage(std::string_view textPath, const std::vector<st
     const std::string stem = Stem(textPath, true);
     if (std::binary_search(htmlStems.begin(), htmlStems.end(), stem))
         return true;
-    const size_t slash = stem.find_first_of("\\/");
-    return slash != std::string::npos && std::binary_search(htmlStems.begin(), htmlStems.end(), stem.substr(slash + 1));
+    // One folder more anywhere on the way: "book\\_sources\\library\\os" for "book\\library\\os".
+    for (size_t start = 0;;) {
+        const size_t slash = stem.find_first_of("\\/", start);
+        if (slash == std::string::npos)
+            return false;
+        const std::string without = stem.substr(0, start) + stem.substr(slash + 1);
+        if (std::binary_search(htmlStems.begin(), htmlStems.end(), without))
+            return true;
+        start = slash + 1;
+    }
 }
 
 std::vector<const TResIdxEntry*> SearchIndex::PagesToIndex(const ReaderBook& book)
@@ -587,12 +595,18 @@ void SearchIndex::CutSnippet(Hit& hit) const
     } catch (const std::exception&) {
         return;
     }
-    const std::vector<WordSpan> spans = WordsOf(text);
+    // The words up to the end of the hit, and no further: a page can be huge.
+    std::vector<WordSpan> spans;
+    const uint32_t last = hit.firstPosition + std::max<uint32_t>(hit.firstWords, 1) - 1;
+    ForEachWord(text, [&](qsizetype start, qsizetype length) {
+        spans.push_back({start, length});
+        return spans.size() <= last;
+    });
     if (hit.firstPosition >= spans.size())
         return;
     const qsizetype hitStart = spans[hit.firstPosition].start;
-    const WordSpan& last = spans[std::min<size_t>(spans.size() - 1, hit.firstPosition + hit.firstWords - 1)];
-    const qsizetype hitEnd = last.start + last.length;
+    const WordSpan& lastWord = spans[std::min<size_t>(spans.size() - 1, last)];
+    const qsizetype hitEnd = lastWord.start + lastWord.length;
     // Start at a word a little before the hit, never inside the hit.
     qsizetype from = hitStart;
     for (uint32_t k = hit.firstPosition; k > 0; --k) {

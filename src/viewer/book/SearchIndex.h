@@ -68,8 +68,8 @@ public:
     static std::vector<const TResIdxEntry*> PagesToIndex(const ReaderBook& book);
     // Whether a plain-text file is the source an HTML page was made from:
     // its name without all extensions names the same page, in the same
-    // folder or one folder down ("_sources/library/os.rst.txt" for
-    // "library/os.html"), as documentation generators lay them out.
+    // folder or with one folder more on the way ("_sources/library/os.rst.txt"
+    // for "library/os.html"), as documentation generators lay them out.
     static bool IsSourceOfPage(std::string_view textPath, const std::vector<std::string>& htmlStems);
 
     // Reads the book's pages into the index on `threads` threads and returns

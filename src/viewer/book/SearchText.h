@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -39,11 +40,21 @@ void BreakComplexRun(QStringView text, qsizetype start, qsizetype end,
                      const std::function<void(qsizetype, qsizetype)>& word);
 } // namespace detail
 
-// Calls `word(start, length)` for every word of `text`, in order.
+// Calls `word(start, length)` for every word of `text`, in order; a `word`
+// that answers bool stops the walk by answering false.
 template <class F>
-void ForEachWord(QStringView text, F&& word)
+void ForEachWord(QStringView text, F&& callback)
 {
     using detail::WordKind;
+    bool stopped = false;
+    auto word = [&](qsizetype start, qsizetype length) {
+        if constexpr (std::is_same_v<std::invoke_result_t<F&, qsizetype, qsizetype>, bool>) {
+            if (!stopped && !callback(start, length))
+                stopped = true;
+        } else {
+            callback(start, length);
+        }
+    };
     const qsizetype n = text.size();
     qsizetype runStart = -1;
     WordKind runKind = WordKind::Other;
@@ -56,7 +67,7 @@ void ForEachWord(QStringView text, F&& word)
             word(runStart, at - runStart);
         runStart = -1;
     };
-    for (qsizetype i = 0; i < n;) {
+    for (qsizetype i = 0; i < n && !stopped;) {
         const char16_t unit = text[i].unicode();
         // Plain ASCII letters are most of most books: no table lookups for them.
         if (unit < 0x80) {

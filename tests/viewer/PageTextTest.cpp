@@ -1,8 +1,6 @@
 #include "BookFixture.h"
 
 #include "book/PageText.h"
-#include "book/ReaderBook.h"
-#include "book/SearchIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -73,76 +71,24 @@ TEST(ExtractPageText, SurvivesCutTags)
     EXPECT_EQ(ExtractPageText(QStringLiteral("&#xFFFFFFFF; &#0;")).text, QStringLiteral("&#xFFFFFFFF; &#0;"));
 }
 
-SearchIndex SampleIndex()
+TEST(PageCharset, TellsUtf8FromLegacyBytes)
 {
-    SearchIndex index;
-    index.AddPage("en.htm", ToBytes("<title>English</title><p>The quick brown fox. THE FOX again.</p>"));
-    index.AddPage("ru.htm", ToBytes("<meta charset=\"windows-1251\"><title>\xD0\xF3\xF1\xF1\xEA\xE8\xE9</title>"
-                                     "<p>\xCF\xF0\xE8\xE2\xE5\xF2 \xEB\xE8\xF1\xE0</p>")); // Привет лиса
-    index.AddPage("zh.htm", ToBytes("<meta charset=\"gb2312\"><title>\xD6\xD0\xCE\xC4</title><p>\xC4\xE3\xBA\xC3 fox</p>"));
-    index.AddPage("el.htm", ToBytes("<title>\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC</title>"
-                                     "<p>\xCE\x9F\xCE\x94\xCE\xA5\xCE\xA3\xCE\xA3\xCE\x95\xCE\x91\xCE\xA3</p>"));
-    index.AddPage("notes.txt", ToBytes("fox notes"));
-    return index;
+    // Overlong forms, surrogates and cut sequences are not UTF-8.
+    for (const char* bytes : {"\xC0\xAF", "\xED\xA0\x80", "\xE4\xBD", "\xF4\x90\x80\x80", "\xC4\xE3\xBA\xC3"})
+        EXPECT_EQ(PageCharset(ToBytes(bytes)), "windows-1252") << bytes;
+    for (const char* bytes : {"plain", "\xE4\xBD\xA0\xE5\xA5\xBD", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD"})
+        EXPECT_EQ(PageCharset(ToBytes(bytes)), "utf-8") << bytes;
 }
 
-std::vector<std::string> Paths(const std::vector<SearchIndex::Hit>& hits)
+TEST(ExtractPageText, ReadsLargePagesInOnePass)
 {
-    std::vector<std::string> paths;
-    for (const SearchIndex::Hit& hit : hits)
-        paths.push_back(hit.path);
-    return paths;
-}
-
-TEST(SearchIndex, FindsWordsInAnyCaseAndLanguage)
-{
-    const SearchIndex index = SampleIndex();
-    EXPECT_EQ(Paths(index.Find(QStringLiteral("FOX"))), (std::vector<std::string> {"en.htm", "zh.htm", "notes.txt"}));
-    EXPECT_EQ(Paths(index.Find(QStringLiteral("\u043F\u0420\u0418\u0412\u0415\u0422"))), // пРИВЕТ
-              std::vector<std::string> {"ru.htm"});
-    EXPECT_EQ(Paths(index.Find(QStringLiteral("\u4F60\u597D"))), std::vector<std::string> {"zh.htm"});
-    // Greek final sigma folds like the other sigmas.
-    EXPECT_EQ(Paths(index.Find(QStringLiteral("\u03BF\u03B4\u03C5\u03C3\u03C3\u03B5\u03B1\u03C2"))),
-              std::vector<std::string> {"el.htm"});
-    EXPECT_TRUE(index.Find(QStringLiteral("wolf")).empty());
-    EXPECT_TRUE(index.Find(QStringLiteral("   ")).empty());
-}
-
-TEST(SearchIndex, NeedsEveryWordAndRanksByOccurrences)
-{
-    const SearchIndex index = SampleIndex();
-    const std::vector<SearchIndex::Hit> hits = index.Find(QStringLiteral("fox the"));
-    ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0].path, "en.htm");
-    EXPECT_EQ(hits[0].title, QStringLiteral("English"));
-    EXPECT_EQ(hits[0].count, 4);
-    EXPECT_TRUE(hits[0].snippet.contains(QStringLiteral("quick brown fox")));
-    EXPECT_EQ(SearchIndex::QueryWords(QStringLiteral("  fox  the fox ")), (QStringList {"fox", "the"}));
-}
-
-TEST(SearchIndex, ShowsTitlesOrFileNames)
-{
-    const SearchIndex index = SampleIndex();
-    EXPECT_EQ(index.Find(QStringLiteral("\u4F60"))[0].title, QStringLiteral("\u4E2D\u6587"));
-    EXPECT_EQ(index.Find(QStringLiteral("notes"))[0].title, QStringLiteral("notes.txt"));
-}
-
-TEST(SearchIndex, ReadsOnlyTheBooksSearchablePages)
-{
-    test::TempDir dir;
-    test::BookSpec recipe;
-    recipe.files = {{"a.htm", "<title>A</title>needle"},
-                  {"sub/B.htm", "<title>B</title>Needle"},
-                  {"c.htm", "<title>C</title>needle but not searchable"},
-                  {"d.png", "needle in a picture"}};
-    recipe.searchable = {"a.htm", "sub/B.htm", "d.png"};
-    const auto book = ReaderBook::Open(test::WriteBook(dir, recipe), std::string(kDefaultContentKey));
-    const SearchIndex index = SearchIndex::Build(*book);
-    EXPECT_EQ(index.PageCount(), 2u);
-    EXPECT_EQ(Paths(index.Find(QStringLiteral("NEEDLE"))), (std::vector<std::string> {"a.htm", "sub\\b.htm"}));
-
-    std::atomic_bool cancelled {true};
-    EXPECT_EQ(SearchIndex::Build(*book, &cancelled).PageCount(), 0u);
+    // A page of a few megabytes of inline markup: the text comes out whole and in order.
+    std::string html = "<title>Big</title>";
+    for (int i = 0; i < 100000; ++i)
+        html += "<span class=\"w\">word" + std::to_string(i) + "</span>&#32;";
+    const PageText page = ExtractPageText(QString::fromStdString(html));
+    EXPECT_TRUE(page.text.startsWith(QStringLiteral("Big word0 word1 ")));
+    EXPECT_TRUE(page.text.endsWith(QStringLiteral("word99999")));
 }
 
 } // namespace

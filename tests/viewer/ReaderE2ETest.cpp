@@ -11,6 +11,7 @@
 #include "book/SearchIndex.h"
 #include "io/Paths.h"
 #include "project/AppInfo.h"
+#include "book/SearchHighlight.h"
 #include "ui/BookFileSaver.h"
 #include "ui/BookmarkPanel.h"
 #include "ui/DesktopTheme.h"
@@ -55,6 +56,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 
 using namespace folivo;
 using namespace folivo::reader;
@@ -306,6 +308,79 @@ private slots:
             "Array.from(document.querySelectorAll('mark.folivo-hit')).map(m => m.textContent).join('|')")).toString();
         QVERIFY2(marked.toCaseFolded().contains(query.toCaseFolded()), qPrintable(marked));
         Screenshot(QStringLiteral("reader-search.png"));
+    }
+
+    void searchByPhraseFindsAndMarksWholeWords()
+    {
+        const ReaderBook& book = window_->Book();
+        // A phrase of the sample that starts with a one-letter word, such as "a book":
+        // quoted, it must find the pages holding the two words side by side, and
+        // mark them there, never a lone letter inside another word.
+        auto wordsOf = [](const QString& text) {
+            return text.toCaseFolded().split(QRegularExpression(QStringLiteral("[^\\w]+")), Qt::SkipEmptyParts);
+        };
+        std::map<std::string, QString> texts;
+        for (const TResIdxEntry& entry : book.Entries())
+            if (ReaderBook::IsSearchable(entry) && ExtractFileExt(entry.EntryName).starts_with(".htm"))
+                texts[entry.EntryName] = VisibleTextOnDisk(entry.EntryName);
+        QString phrase;
+        for (const auto& [path, text] : texts) {
+            const QStringList words = wordsOf(text);
+            for (qsizetype k = 0; k + 1 < words.size() && phrase.isEmpty(); ++k)
+                if (words[k].size() == 1 && words[k + 1].size() >= 4)
+                    phrase = words[k] + u' ' + words[k + 1];
+        }
+        QVERIFY2(!phrase.isEmpty(), "no phrase of the sample starts with a one-letter word");
+        const QRegularExpression onPage(QStringLiteral("(?<!\\w)") + phrase.section(u' ', 0, 0) + QStringLiteral("\\W+")
+                                            + phrase.section(u' ', 1, 1) + QStringLiteral("(?!\\w)"),
+                                        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+        std::set<std::string> expected;
+        for (const auto& [path, text] : texts)
+            if (text.contains(onPage))
+                expected.insert(path);
+        QVERIFY(!expected.empty());
+
+        SearchPanel* search = window_->Search();
+        // The book's search has a key of its own, apart from find in the page.
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QTest::keyClick(window_.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(window_->SideTabs()->currentWidget(), search);
+        QTRY_COMPARE(QApplication::focusWidget(), search->Edit());
+        QSignalSpy finished(search, &SearchPanel::searchFinished);
+        QTest::keyClicks(search->Edit(), u'"' + phrase.toUpper() + u'"');
+        QTest::keyClick(search->Edit(), Qt::Key_Return);
+        QVERIFY(finished.wait(kLoadTimeout) || !finished.isEmpty());
+        QListWidget* results = search->Results();
+        std::set<std::string> found;
+        for (int row = 0; row < results->count(); ++row)
+            found.insert(results->item(row)->data(Qt::UserRole + 1).toString().toStdString());
+        std::erase_if(found, [](const std::string& path) { return !ExtractFileExt(path).starts_with(".htm"); });
+        QCOMPARE(found, expected);
+
+        const std::string target = *expected.begin();
+        QListWidgetItem* item = nullptr;
+        for (int row = 0; row < results->count() && !item; ++row)
+            if (results->item(row)->data(Qt::UserRole + 1).toString().toStdString() == target)
+                item = results->item(row);
+        QVERIFY(item);
+        results->scrollToItem(item);
+        QSignalSpy loaded(window_.get(), &ReaderWindow::pageLoaded);
+        QSignalSpy highlighted(window_.get(), &ReaderWindow::hitsHighlighted);
+        QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, results->visualItemRect(item).center());
+        QVERIFY(WaitForLoad(loaded));
+        QCOMPARE(ShownPath(), target);
+        QVERIFY(highlighted.wait(kLoadTimeout) || !highlighted.isEmpty());
+        const int count = highlighted.takeFirst().at(0).toInt();
+        int onDisk = 0;
+        for (QRegularExpressionMatchIterator it = onPage.globalMatch(texts[target]); it.hasNext(); it.next())
+            ++onDisk;
+        QCOMPARE(count, onDisk);
+        // Everything marked, put together, is the phrase that many times.
+        const QString marked = RunScript(window_->Page(), QStringLiteral(
+            "Array.from(document.querySelectorAll('mark.folivo-hit')).map(m => m.textContent).join('')")).toString();
+        QCOMPARE(wordsOf(marked).join(u' '), QStringList(count, phrase).join(u' '));
+        Screenshot(QStringLiteral("reader-search-phrase.png"));
     }
 
     void missingPagesSayTheyAreNotInTheBook()
@@ -643,7 +718,7 @@ private slots:
         QVERIFY(window.Switches().print);
         QVERIFY(Open(window, window.Book().StartPath()));
         // Marked as a search would mark it; the marks are painted yellow on screen.
-        QVERIFY(RunScript(window.Page(), HighlightScript({QStringLiteral("quince"), QStringLiteral("files")})).toInt() >= 2);
+        QVERIFY(RunScript(window.Page(), SearchHighlightScript({QStringLiteral("quince"), QStringLiteral("files")})).toInt() >= 2);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
         QSignalSpy finished(window.Printer(), &PagePrinter::finished);

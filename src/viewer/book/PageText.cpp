@@ -41,11 +41,45 @@ bool IsKnownEncoding(const std::string& name)
     return !name.empty() && QStringDecoder(name.c_str()).isValid();
 }
 
+// A byte-level check: decoding a large page just to learn that it is UTF-8
+// would cost as much as reading it.
 bool IsValidUtf8(ByteView bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(QByteArrayView(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
-    return !decoder.hasError() && !text.contains(QChar::ReplacementCharacter);
+    const uint8_t* p = bytes.data();
+    const uint8_t* const end = p + bytes.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        int more = 0;
+        char32_t c = 0;
+        if ((*p & 0xE0) == 0xC0) {
+            more = 1;
+            c = *p & 0x1F;
+        } else if ((*p & 0xF0) == 0xE0) {
+            more = 2;
+            c = *p & 0x0F;
+        } else if ((*p & 0xF8) == 0xF0) {
+            more = 3;
+            c = *p & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= more)
+            return false;
+        for (int k = 1; k <= more; ++k) {
+            if ((p[k] & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (p[k] & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past Unicode's end are not UTF-8.
+        constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+        if (c < kSmallest[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        p += more + 1;
+    }
+    return true;
 }
 
 } // namespace
@@ -122,7 +156,7 @@ bool IsHiddenElement(QStringView name)
 {
     static constexpr std::array<std::u16string_view, 4> kHidden {u"script", u"style", u"noscript", u"template"};
     for (std::u16string_view hidden : kHidden)
-        if (name == QStringView(hidden))
+        if (name.compare(QStringView(hidden), Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -134,106 +168,181 @@ bool IsBlockElement(QStringView name)
         u"p",  u"div", u"br", u"li", u"tr", u"td", u"th", u"h1", u"h2", u"h3", u"h4", u"h5",
         u"h6", u"hr", u"table", u"ul", u"ol", u"dt", u"dd", u"pre", u"blockquote", u"section", u"article", u"body"};
     for (std::u16string_view block : kBlocks)
-        if (name == QStringView(block))
+        if (name.compare(QStringView(block), Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
 
-// Resolves the character reference starting at html[pos] == '&'; answers the
-// text and moves pos past it, or answers "&" when it is none.
-QString CharacterReference(const QString& html, qsizetype& pos)
+// Resolves the character reference starting at html[pos] == '&' into `out`
+// and moves pos past it; a '&' that starts none is text.
+void CharacterReference(QStringView html, qsizetype& pos, QString& out)
 {
-    const qsizetype semi = html.indexOf(u';', pos + 1);
-    if (semi < 0 || semi - pos > 12) {
+    qsizetype semi = -1;
+    for (qsizetype k = pos + 1; k < html.size() && k - pos <= 12; ++k)
+        if (html[k] == u';') {
+            semi = k;
+            break;
+        }
+    if (semi < 0) {
         ++pos;
-        return QStringLiteral("&");
+        out += u'&';
+        return;
     }
-    const QString body = html.mid(pos + 1, semi - pos - 1);
+    const QStringView body = html.mid(pos + 1, semi - pos - 1);
     if (body.startsWith(u'#')) {
         bool ok = false;
         const uint code = body.startsWith(u"#x", Qt::CaseInsensitive) ? body.mid(2).toUInt(&ok, 16) : body.mid(1).toUInt(&ok, 10);
         if (ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
             pos = semi + 1;
             const char32_t c = char32_t(code);
-            return QString::fromUcs4(&c, 1);
+            out += QString::fromUcs4(&c, 1);
+            return;
         }
     } else {
-        const std::string name = body.toStdString();
         for (const auto& [entity, ch] : kEntities)
-            if (name == entity) {
+            if (body.size() == qsizetype(entity.size()) && body == QLatin1StringView(entity.data(), entity.size())) {
                 pos = semi + 1;
-                return QString(QChar(ch));
+                out += QChar(ch);
+                return;
             }
     }
     ++pos;
-    return QStringLiteral("&");
+    out += u'&';
 }
 
-QString TagName(const QString& html, qsizetype start)
+bool IsAsciiSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
+}
+
+// Appends text with every run of blanks folded into one space, as
+// QString::simplified() folds them, without a second pass over the page.
+// The text never outgrows the page it comes from (references and tags are
+// longer than what they stand for), so it is written into one buffer.
+class FoldedText {
+public:
+    explicit FoldedText(qsizetype capacity) : text_(capacity + 1, Qt::Uninitialized)
+    {
+        out_ = begin_ = reinterpret_cast<char16_t*>(text_.data());
+        end_ = begin_ + capacity + 1;
+    }
+
+    void Append(QStringView piece)
+    {
+        const char16_t* p = piece.utf16();
+        const char16_t* const stop = p + piece.size();
+        // Keep to the buffer even if a caller broke the size rule.
+        if (stop - p > end_ - out_ - 1) {
+            const qsizetype used = out_ - begin_;
+            text_.resize(used);
+            text_.reserve(used + (stop - p) * 2 + 1);
+            text_.resize(text_.capacity());
+            begin_ = reinterpret_cast<char16_t*>(text_.data());
+            out_ = begin_ + used;
+            end_ = begin_ + text_.size();
+        }
+        for (; p < stop; ++p) {
+            const char16_t u = *p;
+            if (u < 0x80 ? IsAsciiSpace(u) : QChar(u).isSpace()) {
+                space_ = true;
+                continue;
+            }
+            if (space_ && out_ != begin_)
+                *out_++ = u' ';
+            space_ = false;
+            *out_++ = u;
+        }
+    }
+    void Space() { space_ = true; }
+    QString Take()
+    {
+        text_.resize(out_ - begin_);
+        text_.squeeze();
+        return std::move(text_);
+    }
+
+private:
+    QString text_;
+    char16_t* begin_;
+    char16_t* out_;
+    char16_t* end_;
+    bool space_ = false;
+};
+
+QStringView TagName(QStringView html, qsizetype start)
 {
     qsizetype end = start;
     while (end < html.size() && (html[end].isLetterOrNumber() || html[end] == u'-'))
         ++end;
-    return html.mid(start, end - start).toLower();
+    return html.mid(start, end - start);
 }
 
 } // namespace
 
-PageText ExtractPageText(const QString& html)
+PageText ExtractPageText(const QString& source)
 {
-    PageText page;
-    QString text;
+    const QStringView html(source);
+    FoldedText text(html.size());
     QString title;
     bool inTitle = false;
+    QString reference;
     qsizetype i = 0;
     const qsizetype n = html.size();
     while (i < n) {
-        const QChar c = html[i];
-        if (c == u'<') {
-            if (html.mid(i, 4) == u"<!--") {
-                const qsizetype end = html.indexOf(u"-->", i + 4);
-                i = end < 0 ? n : end + 3;
-                continue;
-            }
-            const bool closing = i + 1 < n && html[i + 1] == u'/';
-            const qsizetype nameStart = i + (closing ? 2 : 1);
-            if (nameStart >= n || !(html[nameStart].isLetter() || html[nameStart] == u'!' || html[nameStart] == u'?')) {
-                text += c; // a lone '<' is text
-                ++i;
-                continue;
-            }
-            const QString name = TagName(html, nameStart);
-            const qsizetype tagEnd = html.indexOf(u'>', i);
-            i = tagEnd < 0 ? n : tagEnd + 1;
-            if (name == u"title") {
-                inTitle = !closing;
-                text += u' ';
-                continue;
-            }
-            if (!closing && IsHiddenElement(name)) {
-                const qsizetype close = html.indexOf(QStringLiteral("</") + name, i, Qt::CaseInsensitive);
-                const qsizetype closeEnd = close < 0 ? -1 : html.indexOf(u'>', close);
-                i = closeEnd < 0 ? n : closeEnd + 1;
-                continue;
-            }
-            if (IsBlockElement(name))
-                text += u' ';
+        // A run of plain text up to the next tag or character reference, in one piece.
+        qsizetype end = i;
+        while (end < n && html[end] != u'<' && html[end] != u'&')
+            ++end;
+        if (end > i) {
+            const QStringView run = html.mid(i, end - i);
+            text.Append(run);
+            if (inTitle)
+                title += run;
+            i = end;
             continue;
         }
-        QString piece;
-        if (c == u'&')
-            piece = CharacterReference(html, i);
-        else {
-            piece = c;
-            ++i;
+        if (html[i] == u'&') {
+            reference.clear();
+            CharacterReference(html, i, reference);
+            text.Append(reference);
+            if (inTitle)
+                title += reference;
+            continue;
         }
-        if (inTitle)
-            title += piece;
-        text += piece;
+        if (html.mid(i, 4) == u"<!--") {
+            const qsizetype close = html.indexOf(u"-->", i + 4);
+            i = close < 0 ? n : close + 3;
+            continue;
+        }
+        const bool closing = i + 1 < n && html[i + 1] == u'/';
+        const qsizetype nameStart = i + (closing ? 2 : 1);
+        if (nameStart >= n || !(html[nameStart].isLetter() || html[nameStart] == u'!' || html[nameStart] == u'?')) {
+            text.Append(u"<"); // a lone '<' is text
+            if (inTitle)
+                title += u'<';
+            ++i;
+            continue;
+        }
+        const QStringView name = TagName(html, nameStart);
+        const qsizetype tagEnd = html.indexOf(u'>', i);
+        i = tagEnd < 0 ? n : tagEnd + 1;
+        if (name.compare(u"title", Qt::CaseInsensitive) == 0) {
+            inTitle = !closing;
+            text.Space();
+            continue;
+        }
+        if (!closing && IsHiddenElement(name)) {
+            const qsizetype close = html.indexOf(QString(QStringLiteral("</") + name.toString()), i, Qt::CaseInsensitive);
+            const qsizetype closeEnd = close < 0 ? -1 : html.indexOf(u'>', close);
+            i = closeEnd < 0 ? n : closeEnd + 1;
+            continue;
+        }
+        if (IsBlockElement(name))
+            text.Space();
     }
-    // simplified() folds every kind of blank, the no-break space included.
+    PageText page;
     page.title = title.simplified();
-    page.text = text.simplified();
+    page.text = text.Take();
     return page;
 }
 

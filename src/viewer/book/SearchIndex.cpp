@@ -3,112 +3,634 @@
 #include "book/MimeTypes.h"
 #include "book/PageText.h"
 #include "book/ReaderBook.h"
+#include "container/Compress.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
 
 namespace folivo::reader {
 
 namespace {
 
-constexpr qsizetype kSnippetBefore = 40;
-constexpr qsizetype kSnippetAfter = 80;
+constexpr qsizetype kSnippetLead = 30;   // at most this much text before the hit
+constexpr qsizetype kSnippetTail = 160;  // and this much after it
+constexpr int kTextLevel = 1;
+constexpr size_t kMostOccurrencesForSpan = 4000;            // compression level code of the kept text: fastest
 
-QString Snippet(const QString& text, qsizetype at, qsizetype length)
+void PutVarint(std::vector<uint8_t>& out, uint32_t value)
 {
-    const qsizetype from = std::max<qsizetype>(0, at - kSnippetBefore);
-    const qsizetype to = std::min<qsizetype>(text.size(), at + length + kSnippetAfter);
-    QString out = text.mid(from, to - from).trimmed();
-    if (from > 0)
-        out.prepend(QStringLiteral("\u2026"));
-    if (to < text.size())
-        out.append(QStringLiteral("\u2026"));
-    return out;
+    while (value >= 0x80) {
+        out.push_back(uint8_t(value | 0x80));
+        value >>= 7;
+    }
+    out.push_back(uint8_t(value));
+}
+
+uint32_t GetVarint(const uint8_t*& p)
+{
+    uint32_t value = 0;
+    int shift = 0;
+    while (*p & 0x80) {
+        value |= uint32_t(*p++ & 0x7F) << shift;
+        shift += 7;
+    }
+    value |= uint32_t(*p++) << shift;
+    return value;
+}
+
+uint64_t NowNs()
+{
+    return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count());
+}
+
+// Adds the time since it was made to a counter when it goes.
+class Timer {
+public:
+    explicit Timer(std::atomic<uint64_t>& sum) : sum_(sum), start_(NowNs()) {}
+    ~Timer() { sum_ += NowNs() - start_; }
+
+private:
+    std::atomic<uint64_t>& sum_;
+    uint64_t start_;
+};
+
+std::string FileName(const std::string& path)
+{
+    const size_t cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// The path without the extensions of its file name.
+std::string Stem(std::string_view path, bool allExtensions)
+{
+    const size_t slash = path.find_last_of("\\/");
+    const size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+    const size_t dot = allExtensions ? path.find('.', nameStart + 1) : path.rfind('.');
+    if (dot == std::string_view::npos || dot <= nameStart)
+        return std::string(path);
+    return std::string(path.substr(0, dot));
 }
 
 } // namespace
 
-SearchIndex SearchIndex::Build(const ReaderBook& book, const std::atomic_bool* cancelled,
-                               const std::string& fallbackCharset)
+struct SearchIndex::PageWords {
+    std::unordered_map<std::u16string, std::vector<uint32_t>, Hash, Equal> positions;
+    std::vector<std::u16string> title;
+    uint32_t count = 0;
+};
+
+struct SearchIndex::WordHits {
+    std::vector<uint32_t> pages;     // ascending
+    std::vector<uint32_t> offsets;   // pages.size() + 1 offsets into positions
+    std::vector<uint32_t> positions; // ascending within a page
+};
+
+SearchIndex::SearchIndex() = default;
+SearchIndex::~SearchIndex() = default;
+
+bool SearchIndex::IsSourceOfPage(std::string_view textPath, const std::vector<std::string>& htmlStems)
 {
-    SearchIndex index;
+    const std::string stem = Stem(textPath, true);
+    if (std::binary_search(htmlStems.begin(), htmlStems.end(), stem))
+        return true;
+    // One folder more anywhere on the way: "book\\_sources\\library\\os" for "book\\library\\os".
+    for (size_t start = 0;;) {
+        const size_t slash = stem.find_first_of("\\/", start);
+        if (slash == std::string::npos)
+            return false;
+        const std::string without = stem.substr(0, start) + stem.substr(slash + 1);
+        if (std::binary_search(htmlStems.begin(), htmlStems.end(), without))
+            return true;
+        start = slash + 1;
+    }
+}
+
+std::vector<const TResIdxEntry*> SearchIndex::PagesToIndex(const ReaderBook& book)
+{
+    std::vector<const TResIdxEntry*> pages;
+    std::vector<std::string> htmlStems;
     for (const TResIdxEntry& entry : book.Entries()) {
-        if (cancelled && cancelled->load())
-            break;
         if (!ReaderBook::IsSearchable(entry) || !IsTextType(MimeTypeForPath(entry.EntryName)))
             continue;
         // A duplicate name is unreachable; the first entry of a name is the page.
         if (book.Find(entry.EntryName) != &entry)
             continue;
-        ReaderBook::Page page = book.ReadEntry(entry);
-        if (page.status == ReaderBook::Status::Ok)
-            index.AddPage(entry.EntryName, page.data, fallbackCharset);
+        pages.push_back(&entry);
+        if (IsHtmlType(MimeTypeForPath(entry.EntryName)))
+            htmlStems.push_back(Stem(entry.EntryName, false));
     }
+    // A page's text source holds the same words as the page; the reader
+    // wants the page, so the source gives no second result.
+    std::sort(htmlStems.begin(), htmlStems.end());
+    std::erase_if(pages, [&](const TResIdxEntry* entry) {
+        return MimeTypeForPath(entry->EntryName) == "text/plain" && IsSourceOfPage(entry->EntryName, htmlStems);
+    });
+    return pages;
+}
+
+void SearchIndex::AddBook(const ReaderBook& book, const std::atomic_bool* cancelled, const std::string& fallbackCharset,
+                          int threads, const std::function<void(size_t, size_t)>& progress)
+{
+    const std::vector<const TResIdxEntry*> pages = PagesToIndex(book);
+    std::atomic<size_t> next {0};
+    std::atomic<size_t> done {0};
+    auto work = [&] {
+        for (size_t i = next++; i < pages.size(); i = next++) {
+            if (cancelled && cancelled->load())
+                return;
+            ReaderBook::Page page;
+            {
+                Timer timer(stats_.readNs);
+                page = book.ReadEntry(*pages[i]);
+            }
+            if (page.status == ReaderBook::Status::Ok) {
+                stats_.bytes += page.data.size();
+                AddPage(pages[i]->EntryName, page.data, fallbackCharset, uint32_t(i));
+            }
+            const size_t added = ++done;
+            if (progress)
+                progress(added, pages.size());
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+std::unique_ptr<SearchIndex> SearchIndex::Build(const ReaderBook& book, const std::atomic_bool* cancelled,
+                                                const std::string& fallbackCharset)
+{
+    auto index = std::make_unique<SearchIndex>();
+    index->AddBook(book, cancelled, fallbackCharset, 1);
     return index;
 }
 
-void SearchIndex::AddPage(const std::string& path, ByteView bytes, const std::string& fallbackCharset)
+void SearchIndex::AddPage(const std::string& path, ByteView bytes, const std::string& fallbackCharset, uint32_t order)
 {
     Page page;
     page.path = path;
-    const QString decoded = DecodePageText(bytes, PageCharset(bytes, fallbackCharset));
-    if (IsHtmlType(MimeTypeForPath(path))) {
-        PageText text = ExtractPageText(decoded);
-        page.title = std::move(text.title);
-        page.text = std::move(text.text);
-    } else {
-        page.text = decoded.simplified();
+    page.order = order == std::numeric_limits<uint32_t>::max() ? nextOrder_++ : order;
+    QString text;
+    {
+        Timer timer(stats_.textNs);
+        const QString decoded = DecodePageText(bytes, PageCharset(bytes, fallbackCharset));
+        if (IsHtmlType(MimeTypeForPath(path))) {
+            PageText extracted = ExtractPageText(decoded);
+            page.title = std::move(extracted.title);
+            text = std::move(extracted.text);
+        } else {
+            text = decoded.simplified();
+        }
     }
-    if (page.title.isEmpty()) {
-        const size_t cut = path.find_last_of("\\/");
-        page.title = QString::fromStdString(cut == std::string::npos ? path : path.substr(cut + 1));
+    const std::string name = FileName(path);
+    if (page.title.isEmpty())
+        page.title = QString::fromStdString(name);
+    std::string location = path;
+    std::replace(location.begin(), location.end(), '\\', '/');
+    page.location = QString::fromStdString(location);
+
+    PageWords words;
+    {
+        Timer timer(stats_.wordsNs);
+        std::u16string folded;
+        auto fold = [&](QStringView word) -> std::u16string_view {
+            folded.resize(size_t(word.size()));
+            for (qsizetype k = 0; k < word.size(); ++k) {
+                const char16_t c = word[k].unicode();
+                if (c >= 0x80) {
+                    const QString full = word.toString().toCaseFolded();
+                    folded.assign(reinterpret_cast<const char16_t*>(full.utf16()), size_t(full.size()));
+                    return folded;
+                }
+                folded[size_t(k)] = (c >= 'A' && c <= 'Z') ? char16_t(c + 32) : c;
+            }
+            return folded;
+        };
+        const QStringView view(text);
+        ForEachWord(view, [&](qsizetype start, qsizetype length) {
+            const std::u16string_view key = fold(view.mid(start, length));
+            auto found = words.positions.find(key);
+            if (found == words.positions.end())
+                found = words.positions.emplace(std::u16string(key), std::vector<uint32_t>()).first;
+            found->second.push_back(words.count++);
+        });
+        const QStringView title(page.title);
+        ForEachWord(title, [&](qsizetype start, qsizetype length) {
+            words.title.emplace_back(fold(title.mid(start, length)));
+        });
     }
-    page.folded = page.text.toCaseFolded();
+    {
+        Timer timer(stats_.storeNs);
+        const QByteArray utf8 = text.toUtf8();
+        page.text = CompressBytes(ByteView(reinterpret_cast<const uint8_t*>(utf8.constData()), size_t(utf8.size())),
+                                  kTextLevel);
+    }
+    Timer timer(stats_.mergeNs);
+    Merge(words, std::move(page));
+}
+
+uint32_t SearchIndex::TermId(std::u16string_view word)
+{
+    auto found = termIds_.find(word);
+    if (found != termIds_.end())
+        return found->second;
+    const uint32_t id = uint32_t(terms_.size());
+    found = termIds_.emplace(std::u16string(word), id).first;
+    termWords_.push_back(found->first);
+    terms_.emplace_back();
+    return id;
+}
+
+void SearchIndex::Merge(PageWords& words, Page page)
+{
+    std::unique_lock lock(mutex_);
+    const uint32_t id = uint32_t(pages_.size());
+    page.words = words.count;
+    for (const std::u16string& word : words.title)
+        page.titleTerms.push_back(TermId(word));
+    for (auto& [word, positions] : words.positions) {
+        Term& term = terms_[TermId(word)];
+        PutVarint(term.postings, term.lastPage == std::numeric_limits<uint32_t>::max() ? id : id - term.lastPage);
+        PutVarint(term.postings, uint32_t(positions.size()));
+        uint32_t last = 0;
+        for (const uint32_t position : positions) {
+            PutVarint(term.postings, position - last);
+            last = position;
+        }
+        term.lastPage = id;
+        ++term.pages;
+    }
+    totalWords_ += words.count;
     pages_.push_back(std::move(page));
 }
 
-QStringList SearchIndex::QueryWords(const QString& query)
+size_t SearchIndex::PageCount() const
 {
-    QStringList words = query.simplified().split(u' ', Qt::SkipEmptyParts);
-    words.removeDuplicates();
-    return words;
+    std::shared_lock lock(mutex_);
+    return pages_.size();
 }
 
-std::vector<SearchIndex::Hit> SearchIndex::Find(const QString& query) const
+size_t SearchIndex::MemoryBytes() const
 {
-    QStringList words = QueryWords(query);
-    for (QString& word : words)
-        word = word.toCaseFolded();
-    std::vector<Hit> hits;
-    if (words.isEmpty())
+    std::shared_lock lock(mutex_);
+    size_t bytes = terms_.capacity() * sizeof(Term) + termWords_.capacity() * sizeof(std::u16string_view);
+    for (const Term& term : terms_)
+        bytes += term.postings.capacity();
+    for (const auto& [word, id] : termIds_)
+        bytes += sizeof(word) + word.capacity() * sizeof(char16_t) + 32;
+    for (const Page& page : pages_)
+        bytes += sizeof(Page) + page.path.capacity() + size_t(page.title.capacity() + page.location.capacity()) * 2
+            + page.titleTerms.capacity() * 4 + page.text.capacity();
+    return bytes;
+}
+
+std::vector<uint32_t> SearchIndex::TermsFor(const QString& word, bool prefix) const
+{
+    const std::u16string_view key(reinterpret_cast<const char16_t*>(word.utf16()), size_t(word.size()));
+    std::vector<uint32_t> ids;
+    if (!prefix) {
+        const auto found = termIds_.find(key);
+        if (found != termIds_.end())
+            ids.push_back(found->second);
+        return ids;
+    }
+    for (uint32_t id = 0; id < termWords_.size(); ++id)
+        if (termWords_[id].starts_with(key))
+            ids.push_back(id);
+    return ids;
+}
+
+SearchIndex::WordHits SearchIndex::Decode(const std::vector<uint32_t>& ids, const std::vector<uint8_t>* candidates) const
+{
+    WordHits hits;
+    if (ids.size() == 1) {
+        const std::vector<uint8_t>& bytes = terms_[ids[0]].postings;
+        const uint8_t* p = bytes.data();
+        const uint8_t* const end = p + bytes.size();
+        uint32_t page = 0;
+        bool first = true;
+        while (p < end) {
+            page = first ? GetVarint(p) : page + GetVarint(p);
+            first = false;
+            const uint32_t count = GetVarint(p);
+            const bool keep = !candidates || (*candidates)[page];
+            if (keep) {
+                hits.pages.push_back(page);
+                hits.offsets.push_back(uint32_t(hits.positions.size()));
+            }
+            uint32_t position = 0;
+            for (uint32_t k = 0; k < count; ++k) {
+                position += GetVarint(p);
+                if (keep)
+                    hits.positions.push_back(position);
+            }
+        }
+        hits.offsets.push_back(uint32_t(hits.positions.size()));
         return hits;
-    for (const Page& page : pages_) {
-        int count = 0;
-        qsizetype first = -1;
-        qsizetype firstLength = 0;
+    }
+    // Several words (a prefix): their occurrences together, page by page.
+    std::vector<std::pair<uint32_t, uint32_t>> all;
+    for (const uint32_t id : ids) {
+        WordHits one = Decode({id}, candidates);
+        for (size_t k = 0; k < one.pages.size(); ++k)
+            for (uint32_t at = one.offsets[k]; at < one.offsets[k + 1]; ++at)
+                all.emplace_back(one.pages[k], one.positions[at]);
+    }
+    std::sort(all.begin(), all.end());
+    for (const auto& [page, position] : all) {
+        if (hits.pages.empty() || hits.pages.back() != page) {
+            hits.pages.push_back(page);
+            hits.offsets.push_back(uint32_t(hits.positions.size()));
+        }
+        hits.positions.push_back(position);
+    }
+    hits.offsets.push_back(uint32_t(hits.positions.size()));
+    return hits;
+}
+
+namespace {
+
+// The words of a query, each with the terms it stands for.
+struct QueryWord {
+    std::vector<uint32_t> ids;
+    size_t part = 0;
+    size_t indexInPart = 0;
+};
+
+// Positions where a part starts on a page: for a phrase, where its words
+// follow one another.
+std::vector<uint32_t> PartOccurrences(const std::vector<std::pair<const uint32_t*, const uint32_t*>>& words)
+{
+    std::vector<uint32_t> out;
+    const auto [begin, end] = words[0];
+    for (const uint32_t* at = begin; at != end; ++at) {
         bool all = true;
-        for (const QString& word : words) {
-            int wordCount = 0;
-            for (qsizetype at = page.folded.indexOf(word); at >= 0; at = page.folded.indexOf(word, at + word.size())) {
-                if (first < 0 || at < first) {
-                    first = at;
-                    firstLength = word.size();
-                }
-                ++wordCount;
+        for (size_t k = 1; k < words.size() && all; ++k)
+            all = std::binary_search(words[k].first, words[k].second, *at + uint32_t(k));
+        if (all)
+            out.push_back(*at);
+    }
+    return out;
+}
+
+// The fewest words a stretch of text needs to hold one occurrence of each part.
+uint32_t SmallestSpan(const std::vector<std::vector<uint32_t>>& occurrences, const std::vector<uint32_t>& lengths)
+{
+    std::vector<std::pair<uint32_t, size_t>> all;
+    size_t total = 0;
+    for (const std::vector<uint32_t>& list : occurrences)
+        total += list.size();
+    // Pages that hold the words thousands of times (indexes) are not worth the quadratic walk.
+    if (total > kMostOccurrencesForSpan)
+        return std::numeric_limits<uint32_t>::max();
+    for (size_t part = 0; part < occurrences.size(); ++part)
+        for (const uint32_t at : occurrences[part])
+            all.emplace_back(at, part);
+    std::sort(all.begin(), all.end());
+    std::vector<int> inWindow(occurrences.size(), 0);
+    size_t covered = 0;
+    uint32_t best = std::numeric_limits<uint32_t>::max();
+    size_t left = 0;
+    for (size_t right = 0; right < all.size(); ++right) {
+        if (inWindow[all[right].second]++ == 0)
+            ++covered;
+        while (covered == occurrences.size()) {
+            uint32_t end = 0;
+            for (size_t k = left; k <= right; ++k)
+                end = std::max(end, all[k].first + lengths[all[k].second]);
+            best = std::min(best, end - all[left].first);
+            if (--inWindow[all[left].second] == 0)
+                --covered;
+            ++left;
+        }
+    }
+    return best;
+}
+
+bool TitleHolds(const std::vector<uint32_t>& title, const std::vector<std::vector<uint32_t>>& partIds)
+{
+    for (size_t start = 0; start + partIds.size() <= title.size(); ++start) {
+        bool all = true;
+        for (size_t k = 0; k < partIds.size() && all; ++k)
+            all = std::binary_search(partIds[k].begin(), partIds[k].end(), title[start + k]);
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<SearchIndex::Hit> SearchIndex::Find(const SearchQuery& query, const std::atomic_bool* cancelled,
+                                                size_t snippets) const
+{
+    std::vector<Hit> hits;
+    if (query.IsEmpty())
+        return hits;
+    std::shared_lock lock(mutex_);
+    const uint32_t pageCount = uint32_t(pages_.size());
+    if (pageCount == 0)
+        return hits;
+
+    std::vector<QueryWord> words;
+    std::vector<std::vector<std::vector<uint32_t>>> partIds(query.parts.size());
+    for (size_t part = 0; part < query.parts.size(); ++part) {
+        const SearchQuery::Part& p = query.parts[part];
+        for (size_t k = 0; k < p.words.size(); ++k) {
+            QueryWord word;
+            word.ids = TermsFor(p.words[k], p.prefix && k + 1 == p.words.size());
+            if (word.ids.empty())
+                return hits;
+            word.part = part;
+            word.indexInPart = k;
+            partIds[part].push_back(word.ids);
+            words.push_back(std::move(word));
+        }
+    }
+    // The rarest word first: it narrows the pages the others are decoded for.
+    auto pagesOf = [&](const QueryWord& word) {
+        uint64_t n = 0;
+        for (const uint32_t id : word.ids)
+            n += terms_[id].pages;
+        return n;
+    };
+    std::vector<size_t> order(words.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return pagesOf(words[a]) < pagesOf(words[b]); });
+
+    std::vector<WordHits> decoded(words.size());
+    std::vector<uint8_t> candidates;
+    for (const size_t k : order) {
+        if (cancelled && cancelled->load())
+            return hits;
+        decoded[k] = Decode(words[k].ids, candidates.empty() ? nullptr : &candidates);
+        std::vector<uint8_t> next(pageCount, 0);
+        for (const uint32_t page : decoded[k].pages)
+            next[page] = 1;
+        candidates = std::move(next);
+    }
+
+    // How rare each part is, for weighing it: by its rarest word.
+    std::vector<double> weight(query.parts.size(), 0);
+    for (size_t part = 0; part < query.parts.size(); ++part) {
+        uint64_t pages = std::numeric_limits<uint64_t>::max();
+        for (const QueryWord& word : words)
+            if (word.part == part)
+                pages = std::min(pages, pagesOf(word));
+        weight[part] = std::log(1.0 + (double(pageCount) - double(pages) + 0.5) / (double(pages) + 0.5));
+    }
+    std::vector<uint32_t> lengths(query.parts.size());
+    for (size_t part = 0; part < query.parts.size(); ++part)
+        lengths[part] = uint32_t(query.parts[part].words.size());
+    for (std::vector<std::vector<uint32_t>>& ids : partIds)
+        for (std::vector<uint32_t>& list : ids)
+            std::sort(list.begin(), list.end());
+
+    const double averageWords = std::max(1.0, double(totalWords_) / pageCount);
+    std::vector<size_t> cursor(words.size(), 0);
+    const WordHits& lead = decoded[order[0]];
+    for (size_t li = 0; li < lead.pages.size(); ++li) {
+        if ((li & 255) == 0 && cancelled && cancelled->load())
+            break;
+        const uint32_t page = lead.pages[li];
+        if (!candidates[page])
+            continue;
+        std::vector<std::vector<std::pair<const uint32_t*, const uint32_t*>>> partWords(query.parts.size());
+        bool all = true;
+        for (size_t k = 0; k < words.size() && all; ++k) {
+            const WordHits& w = decoded[k];
+            size_t& c = cursor[k];
+            while (c < w.pages.size() && w.pages[c] < page)
+                ++c;
+            all = c < w.pages.size() && w.pages[c] == page;
+            if (all) {
+                auto& slot = partWords[words[k].part];
+                slot.resize(std::max(slot.size(), words[k].indexInPart + 1));
+                slot[words[k].indexInPart] = {w.positions.data() + w.offsets[c], w.positions.data() + w.offsets[c + 1]};
             }
-            if (wordCount == 0) {
-                all = false;
-                break;
-            }
-            count += wordCount;
         }
         if (!all)
             continue;
-        // Folding can change a text's length in a few scripts; the snippet is then cut from the folded text.
-        const QString& source = page.folded.size() == page.text.size() ? page.text : page.folded;
-        hits.push_back({page.path, page.title, count, Snippet(source, first, firstLength)});
+        std::vector<std::vector<uint32_t>> occurrences(query.parts.size());
+        Hit hit;
+        hit.page = page;
+        hit.firstPosition = std::numeric_limits<uint32_t>::max();
+        const Page& info = pages_[page];
+        const double lengthNorm = 1.2 * (0.25 + 0.75 * info.words / averageWords);
+        for (size_t part = 0; part < query.parts.size() && all; ++part) {
+            occurrences[part] = PartOccurrences(partWords[part]);
+            all = !occurrences[part].empty();
+            if (!all)
+                break;
+            const double tf = double(occurrences[part].size());
+            hit.score += weight[part] * tf * 2.2 / (tf + lengthNorm);
+            hit.count += int(occurrences[part].size());
+            if (occurrences[part].front() < hit.firstPosition) {
+                hit.firstPosition = occurrences[part].front();
+                hit.firstWords = lengths[part];
+            }
+            if (TitleHolds(info.titleTerms, partIds[part]))
+                ++hit.titleParts;
+        }
+        if (!all)
+            continue;
+        if (occurrences.size() > 1) {
+            uint32_t needed = 0;
+            for (const uint32_t length : lengths)
+                needed += length;
+            const uint32_t span = SmallestSpan(occurrences, lengths);
+            hit.score += 2.0 / (1.0 + double(span - std::min(span, needed)) / 4.0);
+        }
+        hit.path = info.path;
+        hit.title = info.title;
+        hit.location = info.location;
+        hits.push_back(std::move(hit));
     }
-    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.count > b.count; });
+    std::sort(hits.begin(), hits.end(), [&](const Hit& a, const Hit& b) {
+        if (a.titleParts != b.titleParts)
+            return a.titleParts > b.titleParts;
+        if (a.score != b.score)
+            return a.score > b.score;
+        return pages_[a.page].order < pages_[b.page].order;
+    });
+    for (size_t k = 0; k < hits.size() && k < snippets; ++k) {
+        if (cancelled && cancelled->load())
+            break;
+        CutSnippet(hits[k]);
+    }
     return hits;
+}
+
+bool SearchIndex::FillSnippet(Hit& hit, bool wait) const
+{
+    std::shared_lock lock(mutex_, std::defer_lock);
+    if (wait)
+        lock.lock();
+    else if (!lock.try_lock())
+        return false;
+    if (hit.page < pages_.size() && pages_[hit.page].path == hit.path)
+        CutSnippet(hit);
+    return true;
+}
+
+void SearchIndex::CutSnippet(Hit& hit) const
+{
+    if (hit.snippetHitStart >= 0)
+        return;
+    const Page& page = pages_[hit.page];
+    QString text;
+    try {
+        const Bytes utf8 = DecompressBytes(page.text);
+        text = QString::fromUtf8(reinterpret_cast<const char*>(utf8.data()), qsizetype(utf8.size()));
+    } catch (const std::exception&) {
+        return;
+    }
+    // The words up to the end of the hit, and no further: a page can be huge.
+    std::vector<WordSpan> spans;
+    const uint32_t last = hit.firstPosition + std::max<uint32_t>(hit.firstWords, 1) - 1;
+    ForEachWord(text, [&](qsizetype start, qsizetype length) {
+        spans.push_back({start, length});
+        return spans.size() <= last;
+    });
+    if (hit.firstPosition >= spans.size())
+        return;
+    const qsizetype hitStart = spans[hit.firstPosition].start;
+    const WordSpan& lastWord = spans[std::min<size_t>(spans.size() - 1, last)];
+    const qsizetype hitEnd = lastWord.start + lastWord.length;
+    // Start at a word a little before the hit, never inside the hit.
+    qsizetype from = hitStart;
+    for (uint32_t k = hit.firstPosition; k > 0; --k) {
+        const WordSpan& before = spans[k - 1];
+        if (hitStart - before.start > kSnippetLead)
+            break;
+        from = before.start;
+    }
+    // End after the hit at a blank, never inside a word.
+    qsizetype to = std::min<qsizetype>(text.size(), hitEnd + kSnippetTail);
+    if (to < text.size()) {
+        const qsizetype blank = text.lastIndexOf(u' ', to);
+        if (blank > hitEnd)
+            to = blank;
+    }
+    QString snippet;
+    if (from > 0)
+        snippet = QStringLiteral("\u2026");
+    hit.snippetHitStart = snippet.size() + (hitStart - from);
+    hit.snippetHitLength = hitEnd - hitStart;
+    snippet += QStringView(text).mid(from, to - from);
+    if (to < text.size())
+        snippet += QStringLiteral("\u2026");
+    hit.snippet = std::move(snippet);
 }
 
 } // namespace folivo::reader

@@ -1,56 +1,154 @@
 #pragma once
 
+#include "book/SearchText.h"
 #include "io/Stream.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <shared_mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
+
+namespace folivo {
+struct TResIdxEntry;
+}
 
 namespace folivo::reader {
 
 class ReaderBook;
 
-// Full-text search over the pages a book marks for it. Each page's visible
-// text is read once, in its own encoding, and kept in memory (never on disk);
-// matching ignores letter case in every script (Unicode case folding).
+// Full-text search over the pages a book marks for it: an inverted index of
+// the pages' words (word rules in SearchText.h) with their positions, kept in
+// memory only, never on disk. Pages are added from several threads while
+// searches run; a search sees the pages added so far, so results can be
+// shown while the book is still being read.
 class SearchIndex {
 public:
     struct Hit {
-        std::string path;   // book path of the page
-        QString title;      // the page's title, or its path when it has none
-        int count = 0;      // occurrences of all search words together
-        QString snippet;    // a little text around the first occurrence
+        std::string path;    // book path of the page
+        QString title;       // the page's title, or its file name when it has none
+        QString location;    // the page's folder and file name, with '/'
+        int count = 0;       // occurrences of the query's words and phrases
+        int titleParts = 0;  // how many of them the title holds
+        double score = 0;    // how often and how close they stand, for ranking
+        QString snippet;     // text from just before the first occurrence on
+        qsizetype snippetHitStart = -1; // where the occurrence stands in the snippet
+        qsizetype snippetHitLength = 0;
+        // Where to cut the snippet from (internal).
+        uint32_t page = 0;
+        uint32_t firstPosition = 0;
+        uint32_t firstWords = 0;
+    };
+    // Where the time of reading a book goes, in nanoseconds of thread time.
+    struct Stats {
+        std::atomic<uint64_t> readNs {0};    // file read, deciphering, inflating
+        std::atomic<uint64_t> textNs {0};    // encoding, decoding, visible text
+        std::atomic<uint64_t> wordsNs {0};   // word breaking and folding
+        std::atomic<uint64_t> mergeNs {0};   // adding to the shared index
+        std::atomic<uint64_t> storeNs {0};   // keeping the text (compressed) for snippets
+        std::atomic<uint64_t> bytes {0};     // decoded bytes read
     };
 
-    // Reads every searchable text page of the book; stops early, with the
-    // pages read so far, once `cancelled` turns true. Pages that cannot be
-    // decoded are left out.
-    static SearchIndex Build(const ReaderBook& book, const std::atomic_bool* cancelled = nullptr,
-                             const std::string& fallbackCharset = "windows-1252");
+    SearchIndex();
+    ~SearchIndex();
+    SearchIndex(const SearchIndex&) = delete;
+    SearchIndex& operator=(const SearchIndex&) = delete;
 
-    // Adds one page from its decoded bytes (HTML pages by their text, other
-    // text files as they are).
-    void AddPage(const std::string& path, ByteView bytes, const std::string& fallbackCharset = "windows-1252");
+    // The book's searchable text pages in book order, without the plain-text
+    // sources of HTML pages (see IsSourceOfPage).
+    static std::vector<const TResIdxEntry*> PagesToIndex(const ReaderBook& book);
+    // Whether a plain-text file is the source an HTML page was made from:
+    // its name without all extensions names the same page, in the same
+    // folder or with one folder more on the way ("_sources/library/os.rst.txt"
+    // for "library/os.html"), as documentation generators lay them out.
+    static bool IsSourceOfPage(std::string_view textPath, const std::vector<std::string>& htmlStems);
 
-    // The pages holding every word of the query, most occurrences first
-    // (book order among equals); an empty query finds nothing.
-    std::vector<Hit> Find(const QString& query) const;
-    // The words of a query, as the page view highlights them.
-    static QStringList QueryWords(const QString& query);
+    // Reads the book's pages into the index on `threads` threads and returns
+    // when all are in or `cancelled` turned true. `progress` is called (from
+    // a worker thread) after each page with the count of pages added.
+    void AddBook(const ReaderBook& book, const std::atomic_bool* cancelled = nullptr,
+                 const std::string& fallbackCharset = "windows-1252", int threads = 1,
+                 const std::function<void(size_t added, size_t total)>& progress = {});
+    // A new index of the whole book, read on the calling thread.
+    static std::unique_ptr<SearchIndex> Build(const ReaderBook& book, const std::atomic_bool* cancelled = nullptr,
+                                              const std::string& fallbackCharset = "windows-1252");
 
-    size_t PageCount() const { return pages_.size(); }
+    // Adds one page from its decoded bytes (HTML pages by their visible text,
+    // other text files as they are). `order` ranks pages of equal score: the
+    // page's place in the book. Safe from any thread.
+    void AddPage(const std::string& path, ByteView bytes, const std::string& fallbackCharset = "windows-1252",
+                 uint32_t order = std::numeric_limits<uint32_t>::max());
+
+    // The pages holding every part of the query: pages whose title holds
+    // more parts first, then by how often the parts occur (against the
+    // page's length) and how close together they stand, then book order.
+    // Snippets are cut for the first `snippets` hits; FillSnippet cuts the
+    // others when they are shown. Answers what it has found so far when
+    // `cancelled` turns true.
+    std::vector<Hit> Find(const SearchQuery& query, const std::atomic_bool* cancelled = nullptr,
+                          size_t snippets = std::numeric_limits<size_t>::max()) const;
+    std::vector<Hit> Find(const QString& query) const { return Find(SearchQuery::Parse(query)); }
+    // Cuts a hit's snippet; answers false (and leaves it) when the index is
+    // busy and `wait` is false.
+    bool FillSnippet(Hit& hit, bool wait = true) const;
+
+    size_t PageCount() const;
+    // About how much memory the index holds.
+    size_t MemoryBytes() const;
+    Stats& Timing() const { return stats_; }
 
 private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view> {}(s); }
+    };
+    struct Equal {
+        using is_transparent = void;
+        bool operator()(std::u16string_view a, std::u16string_view b) const { return a == b; }
+    };
+    struct Term {
+        // Per page, in page order: the page's distance from the previous
+        // page, the count of occurrences, then each position's distance from
+        // the one before, all as variable-length integers.
+        std::vector<uint8_t> postings;
+        uint32_t lastPage = std::numeric_limits<uint32_t>::max();
+        uint32_t pages = 0;
+    };
     struct Page {
         std::string path;
         QString title;
-        QString text;
-        QString folded; // case-folded text, the same length as text when folding keeps lengths
+        QString location;
+        std::vector<uint32_t> titleTerms;
+        uint32_t words = 0;
+        uint32_t order = 0;
+        Bytes text; // the visible text as UTF-8, compressed
     };
-    std::vector<Page> pages_;
+    struct PageWords;
+    struct WordHits;
+
+    uint32_t TermId(std::u16string_view word);
+    void Merge(PageWords& words, Page page);
+    std::vector<uint32_t> TermsFor(const QString& word, bool prefix) const;
+    WordHits Decode(const std::vector<uint32_t>& ids, const std::vector<uint8_t>* candidates) const;
+    void CutSnippet(Hit& hit) const;
+
+    mutable std::shared_mutex mutex_;
+    std::unordered_map<std::u16string, uint32_t, Hash, Equal> termIds_;
+    std::vector<std::u16string_view> termWords_; // views of termIds_' keys (node-based: they stay put)
+    std::vector<Term> terms_;
+    std::deque<Page> pages_;
+    uint64_t totalWords_ = 0;
+    std::atomic<uint32_t> nextOrder_ {0};
+    mutable Stats stats_;
 };
 
 } // namespace folivo::reader

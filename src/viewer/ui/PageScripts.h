@@ -9,11 +9,6 @@ namespace folivo::reader {
 // selection, no copy or cut events, no dragging of text or pictures.
 QString NoCopyScript();
 
-// Script that marks every occurrence of the words (any letter case) with
-// <mark class="folivo-hit">, scrolls to the first and answers their count.
-// An empty list removes the marks.
-QString HighlightScript(const QStringList& words);
-
 // Script answering the number of marks on the page.
 QString CountHitsScript();
 

@@ -4,6 +4,7 @@
 #include "book/IconPicture.h"
 #include "book/PageText.h"
 #include "book/ReaderBook.h"
+#include "book/SearchHighlight.h"
 #include "book/TocOrder.h"
 #include "io/Paths.h"
 #include "project/AppInfo.h"
@@ -421,10 +422,12 @@ void ReaderWindow::OnLoadFinished(bool ok)
     if (ok && book_->Find(here))
         state_.SetLastPage(here, view_->url().fragment().toStdString());
     emit pageLoaded(view_->url(), view_->title(), ok);
+    // The book's search reads the pages once start-up no longer needs the processors.
+    search_->StartIndexing();
     if (pendingHighlight_.isEmpty())
         return;
     const QStringList words = std::exchange(pendingHighlight_, {});
-    page_->runJavaScript(HighlightScript(words), QWebEngineScript::ApplicationWorld,
+    page_->runJavaScript(SearchHighlightScript(words), QWebEngineScript::ApplicationWorld,
                          [this](const QVariant& count) { emit hitsHighlighted(count.toInt()); });
 }
 

@@ -51,7 +51,8 @@ public:
     // the start page.
     void OpenFirstPage();
     void OpenStartPage();
-    // Opens a page by its book path; `highlight` marks these words once it has loaded.
+    // Opens a page by its book path; `highlight` marks these search parts
+    // (SearchQuery::HighlightParts) once it has loaded.
     void OpenPage(const std::string& bookPath, const QStringList& highlight = {});
     // Opens a page at a place on it (an element's id or name; empty: its top).
     void OpenPlace(const std::string& bookPath, const std::string& anchor);

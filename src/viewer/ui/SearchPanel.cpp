@@ -4,14 +4,18 @@
 #include "book/ReaderTexts.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 namespace folivo::reader {
 
@@ -19,9 +23,54 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole + 1;
 constexpr int kSnippetRole = Qt::UserRole + 2;
+constexpr int kLocationRole = Qt::UserRole + 3;
+constexpr int kHitStartRole = Qt::UserRole + 4;
+constexpr int kHitLengthRole = Qt::UserRole + 5;
 constexpr int kPadding = 6;
+// Snippets cut before the first results are shown; the rest follow.
+constexpr size_t kFirstSnippets = 40;
+// Both cores read the book; a page's work is independent of the others'.
+constexpr int kIndexThreads = 2;
+constexpr int kProgressMs = 120;
+// When the start page never finishes loading, reading begins anyway.
+constexpr int kIndexLatestStartMs = 2000;
 
-// Two lines per hit: the page's title in bold, the text around the hit below it.
+// The snippet drawn so that its hit is always in view: the text before the
+// hit gives way (elided at its start) before the hit does.
+void DrawSnippet(QPainter* painter, const QFont& font, const QRect& line, const QString& snippet, qsizetype hitStart,
+                 qsizetype hitLength)
+{
+    const QFontMetrics metrics(font);
+    const int baseline = line.top() + metrics.ascent();
+    if (hitStart < 0 || hitStart + hitLength > snippet.size()) {
+        painter->drawText(line.left(), baseline, metrics.elidedText(snippet, Qt::ElideRight, line.width()));
+        return;
+    }
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics boldMetrics(bold);
+    const QString hit = snippet.mid(hitStart, hitLength);
+    const int hitWidth = std::min(boldMetrics.horizontalAdvance(hit), line.width());
+    QString lead = snippet.left(hitStart);
+    int leadWidth = metrics.horizontalAdvance(lead);
+    const int leadRoom = std::max(0, std::min(line.width() / 3, line.width() - hitWidth));
+    if (leadWidth > leadRoom) {
+        lead = metrics.elidedText(lead, Qt::ElideLeft, leadRoom);
+        leadWidth = metrics.horizontalAdvance(lead);
+    }
+    int x = line.left();
+    painter->drawText(x, baseline, lead);
+    x += leadWidth;
+    painter->setFont(bold);
+    painter->drawText(x, baseline, boldMetrics.elidedText(hit, Qt::ElideRight, line.right() - x));
+    x += boldMetrics.horizontalAdvance(hit);
+    painter->setFont(font);
+    if (x < line.right())
+        painter->drawText(x, baseline, metrics.elidedText(snippet.mid(hitStart + hitLength), Qt::ElideRight, line.right() - x));
+}
+
+// Three lines per hit: the page's title in bold, where the page lies in the
+// book, and the text around the first hit.
 class HitDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -38,18 +87,29 @@ public:
         const bool selected = opt.state & QStyle::State_Selected;
         QFont bold = opt.font;
         bold.setBold(true);
+        QFont small = opt.font;
+        small.setPointSizeF(opt.font.pointSizeF() * 0.85);
         const QFontMetrics boldMetrics(bold);
-        painter->save();
-        painter->setFont(bold);
-        painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->drawText(area.left(), area.top() + boldMetrics.ascent(),
-                          boldMetrics.elidedText(title, Qt::ElideRight, area.width()));
-        painter->setFont(opt.font);
-        painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::PlaceholderText));
+        const QFontMetrics smallMetrics(small);
         const QFontMetrics metrics(opt.font);
-        const QString snippet = index.data(kSnippetRole).toString();
-        painter->drawText(area.left(), area.top() + boldMetrics.height() + metrics.ascent(),
-                          metrics.elidedText(snippet, Qt::ElideRight, area.width()));
+        const QColor text = opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        const QColor dim = opt.palette.color(selected ? QPalette::HighlightedText : QPalette::PlaceholderText);
+        painter->save();
+        int top = area.top();
+        painter->setFont(bold);
+        painter->setPen(text);
+        painter->drawText(area.left(), top + boldMetrics.ascent(), boldMetrics.elidedText(title, Qt::ElideRight, area.width()));
+        top += boldMetrics.height();
+        painter->setFont(small);
+        painter->setPen(dim);
+        painter->drawText(area.left(), top + smallMetrics.ascent(),
+                          smallMetrics.elidedText(index.data(kLocationRole).toString(), Qt::ElideMiddle, area.width()));
+        top += smallMetrics.height();
+        painter->setFont(opt.font);
+        painter->setPen(text);
+        DrawSnippet(painter, opt.font, QRect(area.left(), top, area.width(), metrics.height()),
+                    index.data(kSnippetRole).toString(), index.data(kHitStartRole).toLongLong(),
+                    index.data(kHitLengthRole).toLongLong());
         painter->restore();
     }
 
@@ -57,20 +117,34 @@ public:
     {
         QFont bold = option.font;
         bold.setBold(true);
-        return {200, QFontMetrics(bold).height() + QFontMetrics(option.font).height() + kPadding};
+        QFont small = option.font;
+        small.setPointSizeF(option.font.pointSizeF() * 0.85);
+        return {200, QFontMetrics(bold).height() + QFontMetrics(small).height() + QFontMetrics(option.font).height()
+                         + kPadding};
     }
 };
+
+bool SameQuery(const SearchQuery& a, const SearchQuery& b)
+{
+    if (a.parts.size() != b.parts.size())
+        return false;
+    for (size_t k = 0; k < a.parts.size(); ++k)
+        if (a.parts[k].words != b.parts[k].words || a.parts[k].prefix != b.parts[k].prefix)
+            return false;
+    return true;
+}
 
 } // namespace
 
 SearchPanel::SearchPanel(const ReaderBook& book, const ReaderTexts& texts, QWidget* parent)
-    : QWidget(parent), book_(book), texts_(texts)
+    : QWidget(parent), book_(book), texts_(texts), index_(std::make_shared<SearchIndex>())
 {
     setObjectName("searchPanel");
     edit_ = new QLineEdit(this);
     edit_->setObjectName("searchEdit");
     edit_->setClearButtonEnabled(true);
     edit_->setPlaceholderText(QString::fromStdString(texts_.Message("MSG_PAGE_SEARCH")) + QStringLiteral("\u2026"));
+    edit_->setToolTip(QString::fromStdString(texts_.Text("Whole words; \"quotes\" find a phrase")));
     auto* go = new QToolButton(this);
     go->setObjectName("searchButton");
     go->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
@@ -93,54 +167,182 @@ SearchPanel::SearchPanel(const ReaderBook& book, const ReaderTexts& texts, QWidg
     layout->addWidget(status_);
     layout->addWidget(results_, 1);
 
-    connect(edit_, &QLineEdit::returnPressed, this, [this] { Search(edit_->text()); });
-    connect(go, &QToolButton::clicked, this, [this] { Search(edit_->text()); });
+    connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) { StartSearch(text, true); });
+    connect(edit_, &QLineEdit::returnPressed, this, [this] { StartSearch(edit_->text(), false); });
+    edit_->installEventFilter(this);
+    connect(go, &QToolButton::clicked, this, [this] { StartSearch(edit_->text(), false); });
     auto open = [this](QListWidgetItem* item) {
-        emit pageRequested(item->data(kPathRole).toString().toStdString(), SearchIndex::QueryWords(query_));
+        emit pageRequested(item->data(kPathRole).toString().toStdString(), query_.HighlightParts());
     };
     connect(results_, &QListWidget::itemClicked, this, open);
     connect(results_, &QListWidget::itemActivated, this, open);
-    connect(&watcher_, &QFutureWatcher<SearchIndex>::finished, this, [this] {
-        index_ = std::make_unique<SearchIndex>(watcher_.result());
-        ShowResults();
+
+    // One search at a time: a new one cancels the one before, which ends soon.
+    searches_.setMaxThreadCount(1);
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setInterval(kProgressMs);
+    connect(progressTimer_, &QTimer::timeout, this, &SearchPanel::OnIndexProgress);
+    progressTimer_->start();
+
+    QTimer::singleShot(kIndexLatestStartMs, this, &SearchPanel::StartIndexing);
+}
+
+void SearchPanel::StartIndexing()
+{
+    if (indexer_.joinable())
+        return;
+    // Both cores read the book's pages into the index; nothing of it is
+    // written anywhere.
+    std::shared_ptr<SearchIndex> index = index_;
+    indexer_ = std::thread([this, index] {
+        index->AddBook(book_, &stopIndex_, "windows-1252", kIndexThreads, [this](size_t added, size_t total) {
+            indexedPages_ = added;
+            pagesToIndex_ = total;
+        });
+        if (!stopIndex_.load()) {
+            indexDone_ = true;
+            QMetaObject::invokeMethod(this, &SearchPanel::OnIndexProgress, Qt::QueuedConnection);
+        }
     });
 }
 
 SearchPanel::~SearchPanel()
 {
-    cancelled_ = true;
-    watcher_.waitForFinished();
+    stopIndex_ = true;
+    if (cancelSearch_)
+        *cancelSearch_ = true;
+    if (indexer_.joinable())
+        indexer_.join();
+    searches_.waitForDone();
+}
+
+bool SearchPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // Down in the search box goes on to the results.
+    if (watched == edit_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down
+        && results_->count() > 0) {
+        results_->setFocus();
+        if (!results_->currentItem())
+            results_->setCurrentRow(0);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SearchPanel::Search(const QString& query)
 {
-    query_ = query.simplified();
-    edit_->setText(query_);
-    if (index_) {
-        ShowResults();
-        return;
-    }
-    if (watcher_.isRunning())
-        return; // the results show when the index is ready
-    status_->setText(QString::fromStdString(texts_.Text("Reading the book's pages...")));
-    watcher_.setFuture(QtConcurrent::run([this] { return SearchIndex::Build(book_, &cancelled_); }));
+    edit_->setText(query.simplified());
+    StartSearch(edit_->text(), false);
 }
 
-void SearchPanel::ShowResults()
+void SearchPanel::StartSearch(const QString& text, bool prefix, bool force)
 {
+    SearchQuery query = SearchQuery::Parse(text, prefix);
+    if (!force && SameQuery(query, query_) && !queryText_.isNull())
+        return;
+    query_ = query;
+    queryText_ = text;
+    queryPrefix_ = prefix;
+    if (cancelSearch_)
+        *cancelSearch_ = true;
+    const uint64_t generation = ++generation_;
+    if (query.IsEmpty()) {
+        results_->clear();
+        status_->clear();
+        shownComplete_ = true;
+        awaiting_ = false;
+        return;
+    }
+    StartIndexing();
+    auto cancel = std::make_shared<std::atomic_bool>(false);
+    cancelSearch_ = cancel;
+    awaiting_ = true;
+    std::shared_ptr<SearchIndex> index = index_;
+    const bool complete = indexDone_.load();
+    QPointer<SearchPanel> self(this);
+    searches_.start([self, index, query, cancel, generation, complete] {
+        std::vector<SearchIndex::Hit> hits = index->Find(query, cancel.get(), kFirstSnippets);
+        if (cancel->load())
+            return;
+        const bool more = hits.size() > kFirstSnippets;
+        QMetaObject::invokeMethod(self, [self, generation, complete, hits] {
+            if (self)
+                self->ShowResults(generation, hits, complete, false);
+        }, Qt::QueuedConnection);
+        if (!more)
+            return;
+        // The remaining snippets, while the reader looks at the first results.
+        for (size_t k = kFirstSnippets; k < hits.size() && !cancel->load(); ++k)
+            index->FillSnippet(hits[k]);
+        if (cancel->load())
+            return;
+        QMetaObject::invokeMethod(self, [self, generation, complete, hits = std::move(hits)]() mutable {
+            if (self)
+                self->ShowResults(generation, std::move(hits), complete, true);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void SearchPanel::ShowResults(uint64_t generation, std::vector<SearchIndex::Hit> hits, bool complete, bool snippetsOnly)
+{
+    if (generation != generation_)
+        return;
+    if (snippetsOnly && results_->count() == int(hits.size())) {
+        for (size_t k = kFirstSnippets; k < hits.size(); ++k) {
+            QListWidgetItem* item = results_->item(int(k));
+            item->setData(kSnippetRole, hits[k].snippet);
+            item->setData(kHitStartRole, qlonglong(hits[k].snippetHitStart));
+            item->setData(kHitLengthRole, qlonglong(hits[k].snippetHitLength));
+            item->setToolTip(hits[k].snippet);
+        }
+        return;
+    }
+    awaiting_ = false;
+    // Keep the reader's place in the list when later pages refresh it.
+    const QString current = results_->currentItem() ? results_->currentItem()->data(kPathRole).toString() : QString();
+    results_->setUpdatesEnabled(false);
     results_->clear();
-    const std::vector<SearchIndex::Hit> hits = index_->Find(query_);
     for (const SearchIndex::Hit& hit : hits) {
         auto* item = new QListWidgetItem(hit.title, results_);
-        item->setData(kPathRole, QString::fromStdString(hit.path));
+        const QString path = QString::fromStdString(hit.path);
+        item->setData(kPathRole, path);
+        item->setData(kLocationRole, hit.location);
         item->setData(kSnippetRole, hit.snippet);
+        item->setData(kHitStartRole, qlonglong(hit.snippetHitStart));
+        item->setData(kHitLengthRole, qlonglong(hit.snippetHitLength));
         item->setToolTip(hit.snippet);
+        if (!current.isEmpty() && path == current)
+            results_->setCurrentItem(item);
     }
-    if (query_.isEmpty())
-        status_->clear();
-    else
-        status_->setText(QString::fromStdString(texts_.Text("Pages found:")) + u' ' + QString::number(hits.size()));
-    emit searchFinished(int(hits.size()));
+    results_->setUpdatesEnabled(true);
+    shownComplete_ = complete;
+    ShowStatus(hits.size(), complete);
+    emit resultsShown(int(hits.size()));
+    if (complete)
+        emit searchFinished(int(hits.size()));
+    else if (indexDone_.load())
+        StartSearch(queryText_, queryPrefix_, true);
+}
+
+void SearchPanel::ShowStatus(size_t pages, bool complete)
+{
+    QString status = QString::fromStdString(texts_.Text("Pages found:")) + u' ' + QString::number(pages);
+    if (!complete && pagesToIndex_.load() > 0)
+        status += QStringLiteral(" \u2013 ") + QString::fromStdString(texts_.Text("Reading the book's pages..."))
+            + u' ' + QString::number(indexedPages_.load()) + u'/' + QString::number(pagesToIndex_.load());
+    status_->setText(status);
+}
+
+void SearchPanel::OnIndexProgress()
+{
+    const bool done = indexDone_.load();
+    if (done && progressTimer_->isActive()) {
+        progressTimer_->stop();
+        emit indexCompleted();
+    }
+    // A list over part of the book is searched again as more pages come in.
+    if (!query_.IsEmpty() && !shownComplete_ && !awaiting_)
+        StartSearch(queryText_, queryPrefix_, true);
 }
 
 } // namespace folivo::reader

@@ -2,51 +2,86 @@
 
 #include "book/SearchIndex.h"
 
-#include <QFutureWatcher>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QTimer;
 
 namespace folivo::reader {
 
 class ReaderBook;
 class ReaderTexts;
 
-// Full-text search: a search box and the list of matching pages. The index
-// is built on first use, on a worker thread, from the book's searchable pages.
+// Full-text search: a search box and the list of matching pages. The book's
+// pages are read into the index on worker threads once the window's start
+// page is up (or at the first search, or after a short while); a search runs on a worker of its own over the pages read so far,
+// its results replace the list as more pages come in, and a new query
+// cancels the search before it. Results follow the query as one types (the
+// last word matched as a prefix); Return searches for whole words only.
 class SearchPanel final : public QWidget {
     Q_OBJECT
 public:
     SearchPanel(const ReaderBook& book, const ReaderTexts& texts, QWidget* parent = nullptr);
     ~SearchPanel() override;
 
+    // Begins reading the book into the index, unless it has begun.
+    void StartIndexing();
+    // Searches for the query as typed in full (whole words).
     void Search(const QString& query);
     QLineEdit* Edit() const { return edit_; }
     QListWidget* Results() const { return results_; }
+    const SearchIndex& Index() const { return *index_; }
+    // The whole book has been read into the index.
+    bool IndexComplete() const { return indexDone_.load(); }
 
 signals:
     void pageRequested(const std::string& bookPath, const QStringList& words);
-    // The search is done and the list shows this many pages.
+    // The list shows the first results of the query (the book may still be read).
+    void resultsShown(int pages);
+    // The search is done over the whole book and the list shows this many pages.
     void searchFinished(int pages);
+    // The whole book has been read into the index.
+    void indexCompleted();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void ShowResults();
+    void StartSearch(const QString& text, bool prefix, bool force = false);
+    void ShowResults(uint64_t generation, std::vector<SearchIndex::Hit> hits, bool complete, bool snippetsOnly);
+    void OnIndexProgress();
+    void ShowStatus(size_t pages, bool complete);
 
     const ReaderBook& book_;
     const ReaderTexts& texts_;
     QLineEdit* edit_;
     QListWidget* results_;
     QLabel* status_;
-    std::unique_ptr<SearchIndex> index_;
-    QFutureWatcher<SearchIndex> watcher_;
-    std::atomic_bool cancelled_ {false};
-    QString query_;
+    QTimer* progressTimer_;
+
+    std::shared_ptr<SearchIndex> index_;
+    std::atomic_bool stopIndex_ {false};
+    std::atomic_bool indexDone_ {false};
+    std::atomic<size_t> indexedPages_ {0};
+    std::atomic<size_t> pagesToIndex_ {0};
+    std::thread indexer_;
+
+    QThreadPool searches_;
+    std::shared_ptr<std::atomic_bool> cancelSearch_;
+    uint64_t generation_ = 0;
+    SearchQuery query_;
+    QString queryText_;
+    bool queryPrefix_ = false;
+    bool shownComplete_ = true; // the list shows a search over the whole book
+    bool awaiting_ = false; // a search was started and has not answered yet
 };
 
 } // namespace folivo::reader

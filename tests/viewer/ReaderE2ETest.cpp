@@ -762,7 +762,7 @@ private slots:
         QTRY_VERIFY(bar->isVisible());
         QVERIFY(bar->Edit()->hasFocus());
         QSignalSpy found(bar, &FindBar::matchesFound);
-        QTest::keyClicks(bar->Edit(), QStringLiteral("part 3,"));
+        QTest::keyClicks(bar->Edit(), QStringLiteral("section 3,"));
         QTRY_VERIFY_WITH_TIMEOUT(!found.isEmpty() && found.last().at(1).toInt() == 12, 5000);
         QCOMPARE(found.last().at(0).toInt(), 1);
         found.clear();

@@ -3,13 +3,71 @@
 #include "book/BookUrl.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QWebEngineUrlScheme>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <unistd.h>
 
 namespace folivo::reader {
+
+namespace {
+
+struct HeldMessage {
+    QtMsgType type;
+    // The context's strings are literals of the toolkit and outlive us.
+    const char* file;
+    int line;
+    const char* function;
+    const char* category;
+    QString text;
+};
+
+QtMessageHandler previousHandler = nullptr;
+QList<HeldMessage>* heldMessages = nullptr;
+
+void WatchDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg) {
+        // The only fatal message while the application object is made is
+        // the platform's: no window system to talk to.
+        std::fprintf(stderr, "%s\n", kNeedsDisplay);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    heldMessages->append({type, context.file, context.line, context.function, context.category, text});
+}
+
+} // namespace
+
+bool DisplayNamed()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+DisplayWatch::DisplayWatch()
+{
+    heldMessages = new QList<HeldMessage>;
+    previousHandler = qInstallMessageHandler(WatchDisplay);
+}
+
+DisplayWatch::~DisplayWatch()
+{
+    qInstallMessageHandler(previousHandler);
+    for (const HeldMessage& message : std::as_const(*heldMessages)) {
+        const QMessageLogContext context(message.file, message.line, message.function, message.category);
+        if (previousHandler)
+            previousHandler(message.type, context, message.text);
+        else
+            qt_message_output(message.type, context, message.text);
+    }
+    delete std::exchange(heldMessages, nullptr);
+}
 
 std::string OwnProgramPath()
 {

@@ -11,6 +11,7 @@
 #include "ui/CopyGuard.h"
 #include "ui/PageScripts.h"
 #include "ui/ReaderPage.h"
+#include "ui/RequestGuard.h"
 #include "ui/SearchPanel.h"
 #include "ui/SourceDialog.h"
 #include "ui/TocPanel.h"
@@ -103,6 +104,7 @@ ReaderWindow::ReaderWindow(std::unique_ptr<ReaderBook> book, std::unique_ptr<QSe
     BuildActions();
     BuildMenus();
     BuildToolBar();
+    GuardPage(*this, view_, *page_, !book_->Settings().Viewer.NoNetwork());
     BuildSidePanel();
     statusBar()->setSizeGripEnabled(true);
 }
@@ -132,7 +134,6 @@ void ReaderWindow::SetUpPageView()
     profile_ = new QWebEngineProfile();
     profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    profile_->setUrlRequestInterceptor(new DiskRequestGuard(profile_));
     scheme_ = new BookSchemeHandler(*book_, profile_);
     profile_->installUrlSchemeHandler(QByteArray::fromStdString(std::string(kBookScheme)), scheme_);
 

@@ -19,6 +19,7 @@
 #include "ui/ReaderPage.h"
 #include "ui/ReaderSetup.h"
 #include "ui/ReaderWindow.h"
+#include "ui/StartFrame.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -183,8 +184,19 @@ int main(int argc, char* argv[])
         }
     }
 
+    // Without a splash, the window's frame stands on the screen while the
+    // page view's engine starts.
+    std::unique_ptr<StartFrame> frame;
+    if (!splash) {
+        frame = std::make_unique<StartFrame>(*book, QApplication::windowIcon());
+        frame->ShowNow();
+        TracePhase("frame-shown");
+    }
+
     ReaderWindow window(std::move(book), std::make_unique<QSettings>());
     TracePhase("window-made");
+    if (frame)
+        frame->HandOver(window);
     const bool quitAfterStart = qgetenv("FOLIVO_READER_TRACE") == "quit";
     QObject::connect(&window, &ReaderWindow::pageLoaded, &window,
                      [&window, &splash, quitAfterStart](const QUrl& url, const QString& title, bool ok) {

@@ -106,7 +106,7 @@ void TfrmViewer::BuildStyleGroup(QGroupBox* group)
     grid->addWidget(chkSplash_, 2, 0);
     grid->addWidget(edtSplash_, 2, 1, 1, 2);
     grid->addWidget(btnSplash_, 2, 3);
-    grid->addWidget(chkNetwork_, 3, 0, 1, 4);
+    grid->addWidget(chkNetwork_, 3, 0, 1, 4, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
     auto* row = new QHBoxLayout(group);
     row->addWidget(MakePicture(group, "imgStyle", QStyle::SP_DesktopIcon), 0, Qt::AlignTop);

@@ -1,6 +1,7 @@
 #include "ui/ReaderSetup.h"
 
 #include "book/BookUrl.h"
+#include "book/EngineFlags.h"
 
 #include <QByteArray>
 #include <QList>
@@ -40,6 +41,17 @@ void WatchDisplay(QtMsgType type, const QMessageLogContext& context, const QStri
         std::_Exit(1);
     }
     heldMessages->append({type, context.file, context.line, context.function, context.category, text});
+}
+
+// A GPU the engine can render with shows up as a render node (a software
+// display such as Xvfb has none behind it).
+bool HaveRenderNode()
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+        if (entry.path().filename().string().starts_with("renderD"))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -83,6 +95,14 @@ void PrepareWebEngineEnvironment()
     // rather than not at all. The pages shown come only from the book itself.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+
+    EngineSituation situation;
+    situation.givenFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").toStdString();
+    situation.gpu = HaveRenderNode();
+    situation.sandboxOff = qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX") == QLatin1String("1")
+        || situation.givenFlags.find("--no-sandbox") != std::string::npos;
+    situation.platform = qgetenv("QT_QPA_PLATFORM").toStdString();
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", QByteArray::fromStdString(EngineFlags(situation)));
 }
 
 void RegisterBookScheme()

@@ -76,6 +76,7 @@ void WriteJson(BookFile& file, std::ostream& out)
     json.Field("screenCenter", r.Viewer.ScreenCenter());
     json.Field("defaultSize", r.Viewer.DefaultSize());
     json.Field("defaultPos", r.Viewer.DefaultPos());
+    json.Field("allowNetwork", !r.Viewer.NoNetwork());
     json.EndObject();
 
     json.Key("menu");
@@ -159,6 +160,7 @@ void WriteText(BookFile& file, std::ostream& out)
               : v.ScreenCenter() ? ", centred"
                                  : ", at " + std::to_string(v.Left()) + ", " + std::to_string(v.Top());
     Line(out, "Window:", window);
+    Line(out, "Network:", v.NoNetwork() ? "remote content held back" : "pages may load from the internet");
     Line(out, "Functions:", "print " + Switch(r.Menu.AllowPrint()) + ", copy " + Switch(r.Menu.AllowCopy()) +
                                 ", view source " + Switch(r.Menu.AllowViewSource()));
     Line(out, "Author:", r.About.Author());

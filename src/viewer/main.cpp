@@ -4,16 +4,22 @@
 //   interface --check      decodes every entry and reports, without a window
 //   interface --save-icon FILE
 //                          writes the icon the window shows as a PNG picture
+//   interface --help, --version
 //
 // With FOLIVO_READER_TRACE=1 in the environment the window reports every
-// page it has loaded on standard output (used by the end-to-end test).
+// page it has loaded, and the moments of its start-up, on standard output
+// (used by the end-to-end tests and the start-up benchmark); with
+// FOLIVO_READER_TRACE=quit it also quits once the start page has loaded.
 
 #include "book/BookCheck.h"
 #include "book/IconPicture.h"
 #include "book/ReaderBook.h"
 #include "io/Error.h"
+#include "project/AppInfo.h"
+#include "ui/ReaderPage.h"
 #include "ui/ReaderSetup.h"
 #include "ui/ReaderWindow.h"
+#include "ui/StartFrame.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -24,6 +30,7 @@
 #include <QSplashScreen>
 #include <QUrl>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -34,6 +41,7 @@ namespace {
 using namespace folivo::reader;
 
 constexpr int kExitDamaged = 1;
+constexpr int kExitNoDisplay = 1;
 constexpr int kExitNoBook = 2;
 constexpr int kExitUsage = 64;
 
@@ -73,7 +81,8 @@ QImage IconAsImage()
 
 bool TraceOn()
 {
-    return qEnvironmentVariable("FOLIVO_READER_TRACE") == QLatin1String("1");
+    const QByteArray trace = qgetenv("FOLIVO_READER_TRACE");
+    return trace == "1" || trace == "quit";
 }
 
 void Trace(const QString& line)
@@ -82,18 +91,44 @@ void Trace(const QString& line)
     std::fflush(stdout);
 }
 
-// Whether a window system can be reached, so an error can be shown in a box too.
-bool HaveDisplay()
+// A moment of the start-up, on the wall clock, so a caller that noted when
+// it started the program can tell how long each step took.
+void TracePhase(const char* name)
 {
-    return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
-        || qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    if (!TraceOn())
+        return;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::fprintf(stdout, "phase\t%s\t%.3f\n", name,
+                 double(std::chrono::duration_cast<std::chrono::microseconds>(now).count()) / 1000.0);
+    std::fflush(stdout);
+}
+
+void PrintHelp(const char* self)
+{
+    std::printf("Usage: %s [--check | --save-icon FILE | --help | --version]\n"
+                "Shows the e-book attached to this program in a window.\n\n"
+                "  --check            decode every entry of the book and report, without a window\n"
+                "  --save-icon FILE   write the reader's icon as a PNG picture\n"
+                "  --help             show this help\n"
+                "  --version          show the reader's version\n",
+                self);
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    TracePhase("main");
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            PrintHelp(argv[0]);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Folivo Reader %.*s\n", int(folivo::AppInfo.AppVersion.size()),
+                        folivo::AppInfo.AppVersion.data());
+            return 0;
+        }
         if (std::strcmp(argv[i], "--check") == 0)
             return RunCheck();
         if (std::strcmp(argv[i], "--save-icon") == 0) {
@@ -107,18 +142,27 @@ int main(int argc, char* argv[])
 
     std::string error;
     std::unique_ptr<ReaderBook> book = OpenOwnBook(error);
+    TracePhase("book-opened");
     if (!book) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        if (HaveDisplay()) {
+        if (DisplayNamed()) {
+            const DisplayWatch watch;
             QApplication app(argc, argv);
             QMessageBox::critical(nullptr, QStringLiteral("Folivo Reader"), QString::fromStdString(error));
         }
         return kExitNoBook;
     }
+    if (!DisplayNamed()) {
+        std::fprintf(stderr, "%s\n", kNeedsDisplay);
+        return kExitNoDisplay;
+    }
 
     PrepareWebEngineEnvironment();
     RegisterBookScheme();
+    std::unique_ptr<DisplayWatch> watch = std::make_unique<DisplayWatch>();
     QApplication app(argc, argv);
+    watch.reset();
+    TracePhase("application");
     QApplication::setOrganizationName(QStringLiteral("Tarnel"));
     QApplication::setApplicationName(QStringLiteral("Folivo Reader"));
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
@@ -135,22 +179,41 @@ int main(int argc, char* argv[])
                 QApplication::processEvents();
                 if (TraceOn())
                     Trace(QStringLiteral("splash-shown\t%1x%2").arg(picture.width()).arg(picture.height()));
+                TracePhase("splash-shown");
             }
         }
     }
 
+    // Without a splash, the window's frame stands on the screen while the
+    // page view's engine starts.
+    std::unique_ptr<StartFrame> frame;
+    if (!splash) {
+        frame = std::make_unique<StartFrame>(*book, QApplication::windowIcon());
+        frame->ShowNow();
+        TracePhase("frame-shown");
+    }
+
     ReaderWindow window(std::move(book), std::make_unique<QSettings>());
+    TracePhase("window-made");
+    if (frame)
+        frame->HandOver(window);
+    const bool quitAfterStart = qgetenv("FOLIVO_READER_TRACE") == "quit";
     QObject::connect(&window, &ReaderWindow::pageLoaded, &window,
-                     [&window, &splash](const QUrl& url, const QString& title, bool ok) {
+                     [&window, &splash, quitAfterStart](const QUrl& url, const QString& title, bool ok) {
                          if (splash) {
                              splash->finish(&window);
                              splash.reset();
                          }
+                         TracePhase("page-loaded");
                          if (TraceOn())
                              Trace(QStringLiteral("page-loaded\t%1\t%2\t%3")
                                        .arg(url.toString(), title, ok ? QStringLiteral("ok") : QStringLiteral("failed")));
+                         if (quitAfterStart)
+                             QApplication::quit();
                      });
+    QObject::connect(window.Page(), &QWebEnginePage::loadStarted, &window, [] { TracePhase("load-started"); });
     window.ShowAsBookWants();
+    TracePhase("window-shown");
     if (TraceOn())
         Trace(QStringLiteral("window-title\t") + window.windowTitle());
     window.OpenFirstPage();

@@ -32,6 +32,18 @@ TEST_F(ProjectEdit, SetIsSavedAndGetReadsItBack)
     EXPECT_NE(json.find("\"title\": \"My book\""), std::string::npos) << json;
 }
 
+TEST_F(ProjectEdit, NetworkIsOffForANewProjectUntilTheAuthorAllowsIt)
+{
+    EXPECT_EQ(Get("allowNetwork"), "false\n");
+    EXPECT_NE(Run({"info", project}).out.find("remote content held back"), std::string::npos);
+    ASSERT_EQ(Run({"set", project, "viewer.allowNetwork=true"}).status, 0);
+    EXPECT_EQ(Get("allowNetwork"), "true\n");
+    EXPECT_NE(Run({"info", project, "--json"}).out.find("\"allowNetwork\": true"), std::string::npos);
+    // The choice travels into the book, where the reader finds it.
+    ASSERT_EQ(Run({"build", project, "--stub", stub}).status, 0);
+    EXPECT_EQ(Run({"get", book, "allowNetwork"}).out, "true\n");
+}
+
 TEST_F(ProjectEdit, BadInputLeavesTheProjectUntouched)
 {
     const std::string before = test::ReadText(project);

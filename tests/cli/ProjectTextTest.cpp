@@ -38,6 +38,24 @@ TEST_F(ProjectText, ImportOfAnExportIsTheSameProjectFile)
     EXPECT_NE(r.out.find("Built " + book + " (5 files"), std::string::npos) << r.out;
 }
 
+TEST_F(ProjectText, TextWithoutTheNetworkChoiceReadsAsAllowed)
+{
+    // Text exported before the choice existed: such books always loaded from the internet.
+    ASSERT_EQ(Run({"export", project, "-o", json}).status, 0);
+    std::string text = test::ReadText(json);
+    const size_t at = text.find("\"noNetwork\": true");
+    ASSERT_NE(at, std::string::npos) << text;
+    // Cut the field with the separator in front of it, whatever the layout.
+    size_t from = text.rfind(',', at);
+    text.erase(from, at + std::string("\"noNetwork\": true").size() - from);
+    const std::string older = dir.Write("older.json", text);
+    const std::string copy = dir / "older.ebp";
+    const test::CliResult r = Run({"import", older, "-o", copy});
+    ASSERT_EQ(r.status, 0) << r.err << text;
+    EXPECT_EQ(Run({"get", copy, "allowNetwork"}).out, "true\n");
+    EXPECT_EQ(Run({"get", project, "allowNetwork"}).out, "false\n");
+}
+
 TEST_F(ProjectText, TheSampleBookRoundTrips)
 {
     const std::string sample = dir / "sample.ebp";

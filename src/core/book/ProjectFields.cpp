@@ -39,6 +39,7 @@ constexpr ProjectField kFields[] = {
     {"viewer", "height", FieldKind::Number, "window height, 0 to 1024"},
     {"viewer", "left", FieldKind::Number, "window X, 0 to 1024"},
     {"viewer", "top", FieldKind::Number, "window Y, 0 to 1024"},
+    {"viewer", "allowNetwork", FieldKind::Flag, "\"Allow Remote Content\": pages may load from the internet"},
     {"menu", "allowPrint", FieldKind::Flag, "\"Enable Print\""},
     {"menu", "allowCopy", FieldKind::Flag, "\"Enable Copy\""},
     {"menu", "allowViewSource", FieldKind::Flag, "\"Enable View Source\""},
@@ -266,6 +267,8 @@ public:
             viewer.SetDefaultIcon(on);
         } else if (n == "noSplash") {
             viewer.SetNoSplash(on);
+        } else if (n == "allowNetwork") {
+            viewer.SetNoNetwork(!on);
         } else if (n == "defaultSize" || n == "fullScreen") {
             // One radio button of the pair: choosing one clears the other.
             const bool isDefault = n == "defaultSize";
@@ -336,6 +339,7 @@ std::string GetProjectField(const ProjectFile& project, const ProjectField& fiel
     if (n == "height") return std::to_string(r.Viewer.Height());
     if (n == "left") return std::to_string(r.Viewer.Left());
     if (n == "top") return std::to_string(r.Viewer.Top());
+    if (n == "allowNetwork") return flag(!r.Viewer.NoNetwork());
     if (n == "allowPrint") return flag(r.Menu.AllowPrint());
     if (n == "allowCopy") return flag(r.Menu.AllowCopy());
     if (n == "allowViewSource") return flag(r.Menu.AllowViewSource());

@@ -19,6 +19,8 @@ ProjectRecords NewProjectRecords()
     p.Viewer.SetDefaultTitle(true);
     p.Viewer.SetDefaultIcon(true);
     p.Viewer.SetNoSplash(true);
+    // A new book calls nowhere unless its author allows it.
+    p.Viewer.SetNoNetwork(true);
 
     p.About.SetAuthor(AppInfo.Company);
     p.About.SetHomePage(AppInfo.WebsiteHost);

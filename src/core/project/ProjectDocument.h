@@ -21,7 +21,7 @@ struct ProjectRecords {
 
 // The records of a new project: SourceInfo empty but for compression code 2
 // ("Default(Recommended)"); ViewerOption 800 x 600 with DefaultSize,
-// DefaultPos, DefaultTitle, DefaultIcon and NoSplash set; AboutInfo with the
+// DefaultPos, DefaultTitle, DefaultIcon, NoSplash and NoNetwork set; AboutInfo with the
 // publisher's texts, a fresh eBook ID and the build time now; MenuOption zero.
 ProjectRecords NewProjectRecords();
 

@@ -72,6 +72,7 @@ ViewerOption ViewerOptionAsShown(const ViewerOption& record)
     shown.SetDefaultTitle(record.DefaultTitle());
     shown.SetDefaultIcon(record.DefaultIcon());
     shown.SetNoSplash(record.NoSplash());
+    shown.SetNoNetwork(record.NoNetwork());
     return shown;
 }
 

@@ -125,21 +125,27 @@ public:
     }
 
     // The object's fields must be exactly these.
+    // `optional` fields may be left out; the caller gives their default.
     const Json& Object(const Json& parent, const std::string& key, const std::string& path,
-                       std::initializer_list<const char*> fields) const
+                       std::initializer_list<const char*> fields,
+                       std::initializer_list<const char*> optional = {}) const
     {
         const Json& o = Field(parent, key, path);
-        CheckFields(o, Join(path, key), fields);
+        CheckFields(o, Join(path, key), fields, optional);
         return o;
     }
 
-    void CheckFields(const Json& o, const std::string& path, std::initializer_list<const char*> fields) const
+    void CheckFields(const Json& o, const std::string& path, std::initializer_list<const char*> fields,
+                     std::initializer_list<const char*> optional = {}) const
     {
         if (!o.is_object())
             Fail(path, "must be an object");
+        auto listed = [](std::initializer_list<const char*> list, const std::string& key) {
+            return std::find_if(list.begin(), list.end(), [&](const char* f) { return key == f; }) != list.end();
+        };
         for (auto it = o.begin(); it != o.end(); ++it) {
             const std::string& key = it.key();
-            if (std::find_if(fields.begin(), fields.end(), [&](const char* f) { return key == f; }) == fields.end())
+            if (!listed(fields, key) && !listed(optional, key))
                 Fail(Join(path, key), "is not a field of this form");
         }
         for (const char* f : fields)
@@ -326,7 +332,7 @@ std::string ProjectToText(const ProjectFile& project, const std::string& textFol
         {"defaultTitle", v.DefaultTitle()}, {"defaultIcon", v.DefaultIcon()}, {"noSplash", v.NoSplash()},
         {"fullScreen", v.FullScreen()}, {"screenCenter", v.ScreenCenter()}, {"defaultSize", v.DefaultSize()},
         {"defaultPos", v.DefaultPos()}, {"left", v.Left()}, {"top", v.Top()}, {"width", v.Width()},
-        {"height", v.Height()},
+        {"height", v.Height()}, {"noNetwork", v.NoNetwork()},
     };
     j["menu"] = {
         {"allowPrint", r.Menu.AllowPrint()},
@@ -373,9 +379,11 @@ void ProjectFromText(ProjectFile& project, std::string_view text, const std::str
     r.Source.SetEnableToc(in.Flag(s, "enableToc", "source"));
     r.Source.SetShowToc(in.Flag(s, "showToc", "source"));
 
+    // "noNetwork" came later: text written before it reads as network allowed, as such books always were.
     const Json& v = in.Object(j, "viewer", "",
                               {"title", "icon", "splash", "defaultTitle", "defaultIcon", "noSplash", "fullScreen",
-                               "screenCenter", "defaultSize", "defaultPos", "left", "top", "width", "height"});
+                               "screenCenter", "defaultSize", "defaultPos", "left", "top", "width", "height"},
+                              {"noNetwork"});
     ViewerOption& vo = r.Viewer;
     vo.SetTitle(in.Text(v, "title", "viewer"));
     vo.SetIconFile(in.PathOf(v["icon"], "viewer.icon"));
@@ -391,6 +399,7 @@ void ProjectFromText(ProjectFile& project, std::string_view text, const std::str
     vo.SetTop(int32_t(in.Integer(v, "top", "viewer", 0, 1024)));
     vo.SetWidth(int32_t(in.Integer(v, "width", "viewer", 0, 1024)));
     vo.SetHeight(int32_t(in.Integer(v, "height", "viewer", 0, 1024)));
+    vo.SetNoNetwork(v.contains("noNetwork") && in.Flag(v, "noNetwork", "viewer"));
 
     const Json& m = in.Object(j, "menu", "", {"allowPrint", "allowCopy", "allowViewSource"});
     r.Menu.SetMenuMark(1);

@@ -147,6 +147,12 @@ struct ViewerOption : RecordImage<792> {
     void SetDefaultIcon(bool v) { SetFlag(789, v); }
     bool NoSplash() const { return Flag(790); }
     void SetNoSplash(bool v) { SetFlag(790, v); }
+    // The byte after the flags, zero in books and projects written before it
+    // had a meaning: set, the reader holds back everything a page would fetch
+    // from outside the book (pictures, frames, scripts, fetch). Zero keeps
+    // what older books relied on, so they work as before.
+    bool NoNetwork() const { return Flag(791); }
+    void SetNoNetwork(bool v) { SetFlag(791, v); }
 };
 
 struct Global : RecordImage<12> {

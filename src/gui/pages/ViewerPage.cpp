@@ -92,6 +92,9 @@ void TfrmViewer::BuildStyleGroup(QGroupBox* group)
     edtSplash_ = Named(new QLineEdit(group), "edtSplash");
     edtSplash_->setReadOnly(true);
     btnSplash_ = Named(new QPushButton("Browse", group), "btnSplash");
+    chkNetwork_ = Named(new QCheckBox("Allow Remote Content", group), "chkNetwork");
+    chkNetwork_->setToolTip("Pages may load pictures, frames and data from the internet.\n"
+                            "Off: the reader holds such content back and says so.");
 
     auto* grid = new QGridLayout;
     grid->addWidget(chkTitle_, 0, 0);
@@ -103,6 +106,7 @@ void TfrmViewer::BuildStyleGroup(QGroupBox* group)
     grid->addWidget(chkSplash_, 2, 0);
     grid->addWidget(edtSplash_, 2, 1, 1, 2);
     grid->addWidget(btnSplash_, 2, 3);
+    grid->addWidget(chkNetwork_, 3, 0, 1, 4, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
     auto* row = new QHBoxLayout(group);
     row->addWidget(MakePicture(group, "imgStyle", QStyle::SP_DesktopIcon), 0, Qt::AlignTop);
@@ -125,6 +129,8 @@ void TfrmViewer::BuildStyleGroup(QGroupBox* group)
         ApplyRules();
     });
     connect(btnSplash_, &QPushButton::clicked, this, &TfrmViewer::BrowseSplash);
+    connect(chkNetwork_, &QCheckBox::clicked, this,
+            [this](bool on) { Project().Records.Viewer.SetNoNetwork(!on); });
 }
 
 QSpinBox* TfrmViewer::MakeSpinBox(QWidget* parent, const char* name, void (ViewerOption::*set)(int32_t))
@@ -237,6 +243,7 @@ void TfrmViewer::ShowProject()
     chkTitle_->setChecked(!viewer.DefaultTitle());
     chkIcon_->setChecked(!viewer.DefaultIcon());
     chkSplash_->setChecked(!viewer.NoSplash());
+    chkNetwork_->setChecked(!viewer.NoNetwork());
     edtTitle_->setText(QString::fromStdString(viewer.Title()));
     edtIcon_->setText(QString::fromStdString(viewer.IconFile()));
     edtSplash_->setText(QString::fromStdString(viewer.SplashFile()));

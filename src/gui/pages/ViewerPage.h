@@ -61,6 +61,7 @@ private:
     QCheckBox* chkSplash_;
     QLineEdit* edtSplash_;
     QPushButton* btnSplash_;
+    QCheckBox* chkNetwork_;
     QRadioButton* rdoDefaultSize_;
     QRadioButton* rdoFullScreen_;
     QRadioButton* rdoCustomizeSize_;

@@ -20,6 +20,7 @@
 #include "ui/PagePrinter.h"
 #include "ui/PageScripts.h"
 #include "ui/ReaderPage.h"
+#include "ui/RequestGuard.h"
 #include "ui/SearchPanel.h"
 #include "ui/SourceDialog.h"
 #include "ui/TocPanel.h"
@@ -104,6 +105,7 @@ ReaderWindow::ReaderWindow(std::unique_ptr<ReaderBook> book, std::unique_ptr<QSe
     BuildActions();
     BuildMenus();
     BuildToolBar();
+    GuardPage(*this, view_, *page_, !book_->Settings().Viewer.NoNetwork());
     BuildSidePanel();
     statusBar()->setSizeGripEnabled(true);
     UpdatePageActions();
@@ -136,7 +138,6 @@ void ReaderWindow::SetUpPageView()
     profile_ = new QWebEngineProfile();
     profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    profile_->setUrlRequestInterceptor(new DiskRequestGuard(profile_));
     scheme_ = new BookSchemeHandler(*book_, profile_);
     profile_->installUrlSchemeHandler(QByteArray::fromStdString(std::string(kBookScheme)), scheme_);
 

@@ -96,7 +96,7 @@ TEST_F(ProjectFileTest, RecordsComeBackAsThePagesShowThem)
     v.SetFullScreen(true);
     v.SetDefaultSize(true);
     v.SetScreenCenter(true);
-    v.bytes[791] = 9; // padding
+    v.bytes[791] = 9; // NoNetwork (a padding byte before it had a meaning), not 1
     v.bytes[788] = 5; // a flag that is not 1
     const ViewerOption shown = ViewerOptionAsShown(v);
     EXPECT_EQ(shown.Width(), 1024);
@@ -105,7 +105,7 @@ TEST_F(ProjectFileTest, RecordsComeBackAsThePagesShowThem)
     EXPECT_FALSE(shown.FullScreen()) << "size \"Default\" wins";
     EXPECT_TRUE(shown.ScreenCenter());
     EXPECT_EQ(shown.bytes[788], 1);
-    EXPECT_EQ(shown.bytes[791], 0);
+    EXPECT_EQ(shown.bytes[791], 1);
 
     EXPECT_EQ(MenuOptionAsShown(MenuOption::FromBytes(Bytes {0, 1, 0, 7})).View()[3], 1);
     EXPECT_EQ(MenuOptionAsShown(MenuOption::FromBytes(Bytes {0, 1, 0, 7})).Value(), 0x01000101u);

@@ -40,8 +40,10 @@ TEST(ProjectDocument, NewProjectRecords)
 
     EXPECT_EQ(p.Viewer.Width(), 800);
     EXPECT_EQ(p.Viewer.Height(), 600);
-    // FullScreen, ScreenCenter off; DefaultSize, DefaultPos, DefaultTitle, DefaultIcon, NoSplash on; padding.
-    EXPECT_EQ(Bytes(p.Viewer.bytes.begin() + 784, p.Viewer.bytes.end()), (Bytes {0, 0, 1, 1, 1, 1, 1, 0}));
+    // FullScreen, ScreenCenter off; DefaultSize, DefaultPos, DefaultTitle, DefaultIcon, NoSplash on; and the
+    // last byte, NoNetwork: a new book loads nothing from outside unless its author allows it.
+    EXPECT_EQ(Bytes(p.Viewer.bytes.begin() + 784, p.Viewer.bytes.end()), (Bytes {0, 0, 1, 1, 1, 1, 1, 1}));
+    EXPECT_TRUE(p.Viewer.NoNetwork());
     EXPECT_EQ(p.Viewer.Title(), "");
     EXPECT_EQ(p.Viewer.Left(), 0);
 

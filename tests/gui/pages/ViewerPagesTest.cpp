@@ -70,6 +70,7 @@ private slots:
     void iconPreviewAndItsErrors();
     void openingNeverStopsOverThePreview();
     void splashChoice();
+    void networkChoiceIsKeptInTheRecord();
     void titleIsCutWhereTheRecordCutsIt();
     void viewerOptionSwitches();
     void aboutFields();
@@ -260,6 +261,27 @@ void ViewerPagesTest::splashChoice()
     f.dialogs.FileNames.push_back(QString()); // cancelled
     QTest::mouseClick(f.Get<QPushButton>("btnSplash"), Qt::LeftButton);
     QCOMPARE(QString::fromStdString(f.project.Records.Viewer.SplashFile()), good);
+}
+
+void ViewerPagesTest::networkChoiceIsKeptInTheRecord()
+{
+    // A new project holds remote content back; the box is the author's way out.
+    Fixture<TfrmViewer> f;
+    auto* box = f.Get<QCheckBox>("chkNetwork");
+    QVERIFY(f.project.Records.Viewer.NoNetwork());
+    QVERIFY(!box->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton);
+    QVERIFY(!f.project.Records.Viewer.NoNetwork());
+    QCOMPARE(f.project.Collect().Viewer.bytes[791], uint8_t(0));
+    gui::test::SaveScreenshot(&f.page, "viewer-style-page-network");
+    QTest::mouseClick(box, Qt::LeftButton);
+    QCOMPARE(f.project.Collect().Viewer.bytes[791], uint8_t(1));
+
+    // An older record (zero there) shows network allowed, as such books behave.
+    ViewerOption older = f.project.Records.Viewer;
+    older.SetNoNetwork(false);
+    f.Show(older);
+    QVERIFY(box->isChecked());
 }
 
 void ViewerPagesTest::titleIsCutWhereTheRecordCutsIt()

@@ -1,0 +1,89 @@
+#include "ui/RequestGuard.h"
+
+#include "book/BookUrl.h"
+#include "ui/NetworkNotice.h"
+#include "ui/ReaderPage.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QMainWindow>
+#include <QWebEngineProfile>
+
+namespace folivo::reader {
+
+namespace {
+
+// Schemes that never leave the reader: the book itself and what a page makes
+// in memory.
+bool StaysInside(const QString& scheme)
+{
+    return scheme == QLatin1String(kBookScheme.data(), qsizetype(kBookScheme.size())) || scheme == u"data"
+        || scheme == u"blob" || scheme == u"about";
+}
+
+} // namespace
+
+RequestGuard::RequestGuard(bool allowNetwork, QObject* parent)
+    : QWebEngineUrlRequestInterceptor(parent), disk_(new DiskRequestGuard(this)), allowNetwork_(allowNetwork)
+{
+}
+
+void RequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info)
+{
+    const QString scheme = info.requestUrl().scheme().toLower();
+    if (StaysInside(scheme))
+        return;
+    if (scheme == u"file" || scheme == u"qrc") {
+        disk_->interceptRequest(info);
+        return;
+    }
+    if (allowNetwork_)
+        return;
+    info.block(true);
+    QMetaObject::invokeMethod(this, [this, url = info.requestUrl()] { emit heldBack(url); }, Qt::QueuedConnection);
+}
+
+ExternalLinkGate::ExternalLinkGate(QWidget* view, QObject* parent)
+    : QObject(parent), view_(view), opener_([](const QUrl& url) { QDesktopServices::openUrl(url); })
+{
+    // The page view takes its input through inner widgets it makes itself,
+    // so the reader's clicks are seen on the way to any of them.
+    qApp->installEventFilter(this);
+}
+
+void ExternalLinkGate::Open(const QUrl& url)
+{
+    if (lastInput_.isValid() && lastInput_.elapsed() <= kClickWindowMs)
+        opener_(url);
+    else
+        emit refused(url);
+}
+
+bool ExternalLinkGate::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonRelease && type != QEvent::KeyPress)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && (widget == view_ || view_->isAncestorOf(widget)))
+        lastInput_.start();
+    return false;
+}
+
+void GuardPage(QMainWindow& window, QWidget* view, ReaderPage& page, bool allowNetwork)
+{
+    auto* guard = new RequestGuard(allowNetwork, page.profile());
+    page.profile()->setUrlRequestInterceptor(guard);
+
+    auto* gate = new ExternalLinkGate(view, &page);
+    page.SetExternalOpener([gate](const QUrl& url) { gate->Open(url); });
+
+    auto* notice = new NetworkNotice(&window);
+    window.addToolBarBreak(Qt::TopToolBarArea);
+    window.addToolBar(Qt::TopToolBarArea, notice);
+    QObject::connect(guard, &RequestGuard::heldBack, notice, &NetworkNotice::HeldBack);
+    QObject::connect(&page, &QWebEnginePage::loadStarted, notice, &NetworkNotice::Clear);
+}
+
+} // namespace folivo::reader

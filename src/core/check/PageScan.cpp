@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <iconv.h>
 #include <memory>
+#include <optional>
 
 namespace folivo {
 
@@ -66,6 +69,43 @@ std::string Latin1ToUtf8(std::string_view bytes)
     return out;
 }
 
+// Bytes in a charset the system's converter knows (GBK, Shift_JIS, KOI8-R
+// …) as UTF-8; a byte that is no character there becomes U+FFFD. Nothing
+// when the converter does not know the charset.
+std::optional<std::string> ConvertToUtf8(std::string_view bytes, const std::string& charset)
+{
+    const iconv_t cd = ::iconv_open("UTF-8", charset.c_str());
+    if (cd == iconv_t(-1))
+        return std::nullopt;
+    std::string out(bytes.size() * 2 + 16, '\0');
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    size_t done = 0;
+    while (inLeft > 0) {
+        char* to = out.data() + done;
+        size_t toLeft = out.size() - done;
+        const size_t result = ::iconv(cd, &in, &inLeft, &to, &toLeft);
+        done = out.size() - toLeft;
+        if (result != size_t(-1))
+            break;
+        if (errno == E2BIG) {
+            out.resize(out.size() * 2);
+        } else if (errno == EILSEQ || errno == EINVAL) {
+            // Not a character, or cut off at the end: one byte is lost.
+            out.resize(std::max(out.size(), done + 3 + inLeft * 2));
+            out.replace(done, 3, "\xEF\xBF\xBD");
+            done += 3;
+            ++in;
+            --inLeft;
+        } else {
+            break;
+        }
+    }
+    ::iconv_close(cd);
+    out.resize(done);
+    return out;
+}
+
 // The charset a page declares in its first bytes (<meta charset> or
 // http-equiv content), lower case; empty when none is found.
 std::string DeclaredCharset(std::string_view bytes)
@@ -101,6 +141,46 @@ std::string CollapseBlanks(std::string_view text)
 }
 
 size_t CountLines(std::string_view text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// The addresses of a srcset attribute, as browsers split it: candidates
+// apart by commas, each an address and optional descriptors ("2x", "480w");
+// an address may hold commas itself, but not at its end.
+void ScanSrcset(std::string_view value, size_t line, std::vector<RawReference>& out)
+{
+    size_t at = 0;
+    while (at < value.size()) {
+        while (at < value.size() && (IsBlank(value[at]) || value[at] == ','))
+            ++at;
+        size_t end = at;
+        while (end < value.size() && !IsBlank(value[end]))
+            ++end;
+        std::string_view url = value.substr(at, end - at);
+        bool descriptors = true;
+        while (!url.empty() && url.back() == ',') {
+            url.remove_suffix(1);
+            descriptors = false;
+        }
+        if (!url.empty())
+            out.push_back({std::string(url), line, ReferenceRole::Picture});
+        at = end;
+        if (descriptors) {
+            // Up to the next comma outside parentheses.
+            int depth = 0;
+            while (at < value.size() && (value[at] != ',' || depth > 0)) {
+                depth += value[at] == '(' ? 1 : value[at] == ')' && depth > 0 ? -1 : 0;
+                ++at;
+            }
+        }
+    }
+}
+
+// A word of CSS starts here: "myurl(" is no address, nor "x@import".
+bool StartsWord(std::string_view css, size_t at)
+{
+    return at == 0 || !(std::isalnum(uint8_t(css[at - 1])) || css[at - 1] == '-' || css[at - 1] == '_');
+}
 
 // The attributes that name another file, by element.
 struct ReferenceAttribute {
@@ -141,6 +221,9 @@ std::string PageTextAsUtf8(std::string_view bytes)
     const std::string charset = DeclaredCharset(bytes);
     if (charset == "iso-8859-1" || charset == "latin1" || charset == "windows-1252" || charset == "cp1252")
         return Latin1ToUtf8(bytes);
+    if (!charset.empty() && charset != "utf-8" && charset != "utf8" && charset != "us-ascii")
+        if (std::optional<std::string> text = ConvertToUtf8(bytes, charset))
+            return std::move(*text);
     return std::string(bytes);
 }
 
@@ -148,17 +231,42 @@ void ScanCssUrls(std::string_view css, size_t firstLine, std::vector<RawReferenc
 {
     size_t line = firstLine;
     size_t counted = 0; // offset up to which line breaks are counted
-    for (size_t at = 0; (at = css.find("url(", at)) != std::string_view::npos;) {
-        // "url(" must start a word: "myurl(" is no address.
-        if (at > 0 && (std::isalnum(uint8_t(css[at - 1])) || css[at - 1] == '-' || css[at - 1] == '_')) {
-            at += 4;
-            continue;
-        }
+    auto lineAt = [&](size_t at) {
         line += CountLines(css.substr(counted, at - counted));
         counted = at;
-        size_t begin = at + 4;
-        while (begin < css.size() && (css[begin] == ' ' || css[begin] == '\t' || css[begin] == '\n' || css[begin] == '\r'))
-            ++begin;
+        return line;
+    };
+    auto skipBlanks = [&](size_t at) {
+        while (at < css.size() && IsBlank(css[at]))
+            ++at;
+        return at;
+    };
+    // Each url(...) and each @import "..." (the one form that names a file
+    // without url()), in the order they stand.
+    for (size_t at = 0; at < css.size();) {
+        const size_t url = css.find("url(", at);
+        const size_t import = css.find("@import", at);
+        if (url == std::string_view::npos && import == std::string_view::npos)
+            break;
+        if (import < url) {
+            const size_t begin = skipBlanks(import + 7);
+            at = import + 7;
+            if (begin < css.size() && (css[begin] == '"' || css[begin] == '\'')) {
+                const size_t end = css.find(css[begin], begin + 1);
+                if (end == std::string_view::npos)
+                    break;
+                out.push_back({std::string(css.substr(begin + 1, end - begin - 1)), lineAt(import),
+                               ReferenceRole::StyleSheet});
+                at = end + 1;
+            }
+            continue;
+        }
+        if (!StartsWord(css, url)) {
+            at = url + 4;
+            continue;
+        }
+        const size_t urlLine = lineAt(url);
+        const size_t begin = skipBlanks(url + 4);
         size_t end;
         std::string text;
         if (begin < css.size() && (css[begin] == '"' || css[begin] == '\'')) {
@@ -171,10 +279,10 @@ void ScanCssUrls(std::string_view css, size_t firstLine, std::vector<RawReferenc
             if (end == std::string_view::npos)
                 break;
             text = std::string(css.substr(begin, end - begin));
-            while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
+            while (!text.empty() && IsBlank(text.back()))
                 text.pop_back();
         }
-        out.push_back({std::move(text), line, ReferenceRole::Url});
+        out.push_back({std::move(text), urlLine, ReferenceRole::Url});
         at = end + 1;
     }
 }
@@ -214,6 +322,9 @@ PageScan ScanHtml(std::string_view utf8)
                 if (const GumboAttribute* a = gumbo_get_attribute(attributes, ref.Name))
                     scan.References.push_back({a->value, a->name_start.line, ref.Role});
             }
+            if (element.tag == GUMBO_TAG_IMG || element.tag == GUMBO_TAG_SOURCE)
+                if (const GumboAttribute* a = gumbo_get_attribute(attributes, "srcset"))
+                    ScanSrcset(a->value, a->name_start.line, scan.References);
             if (element.tag == GUMBO_TAG_BASE && scan.Base.empty())
                 if (const GumboAttribute* a = gumbo_get_attribute(attributes, "href"))
                     scan.Base = a->value;

@@ -30,6 +30,11 @@ TEST(PageScan, FindsEachKindOfReferenceWithItsLine)
          "url() bg.png @2; url() x.gif @3; "},
         {"<div style=\"background:url(d.png)\">", "url() d.png @1; "},
         {"<body background=b.jpg>", "picture b.jpg @1; "},
+        {"<img src=a.png srcset=\"a-2.png 2x, b,c.png 3x,d.png\n, e.png 480w\">",
+         "picture a.png @1; picture a-2.png @1; picture b,c.png @1; picture d.png @1; picture e.png @1; "},
+        {"<picture><source srcset=\"w.webp (x, y) 1x, v.webp\"></picture>", "picture w.webp @1; picture v.webp @1; "},
+        {"<style>@import \"a.css\";\n@import url(b.css) screen; @import 'c.css' print;</style>",
+         "style sheet a.css @1; url() b.css @2; style sheet c.css @2; "},
         {"<a name=x>no href</a><svg><a href=s.html></a></svg>", ""},
         // Malformed input gives what a browser would find: the tag cut off at the end is dropped.
         {"<a href=\"u.html\"<p>< <b>&bogus; <a href=v.html", "link u.html @1; "},
@@ -51,12 +56,21 @@ TEST(PageScan, AnchorsTitleAndBase)
     EXPECT_FALSE(ScanHtml("<p>no title").HasTitle);
 }
 
-TEST(PageScan, DecodesByteOrderMarksAndDeclaredLatin1)
+TEST(PageScan, DecodesByteOrderMarksAndDeclaredCharsets)
 {
     EXPECT_EQ(PageTextAsUtf8("\xEF\xBB\xBF<p>"), "<p>");
     EXPECT_EQ(PageTextAsUtf8(std::string("\xFF\xFE<\0\xE9\0\n\0", 8)), "<\xC3\xA9\n");
     EXPECT_EQ(PageTextAsUtf8(std::string("\xFE\xFF\0<\xD8\x3D\xDE\x00", 8)), "<\xF0\x9F\x98\x80");
     EXPECT_EQ(PageTextAsUtf8("<meta charset=\"ISO-8859-1\">\xE9"), "<meta charset=\"ISO-8859-1\">\xC3\xA9");
+    // Other declared charsets go through the system's converter; a byte that
+    // is no character there becomes U+FFFD, an unknown charset leaves the bytes.
+    EXPECT_EQ(PageTextAsUtf8("<meta charset=gbk>\xD6\xD0\xCE\xC4\xFF"),
+              "<meta charset=gbk>\xE4\xB8\xAD\xE6\x96\x87\xEF\xBF\xBD");
+    EXPECT_EQ(PageTextAsUtf8("<meta http-equiv=Content-Type content='text/html; charset=Shift_JIS'>\n\x93\xFA\x96\x7B"),
+              "<meta http-equiv=Content-Type content='text/html; charset=Shift_JIS'>\n\xE6\x97\xA5\xE6\x9C\xAC");
+    EXPECT_EQ(PageTextAsUtf8("<meta charset=x-no-such>\xD6"), "<meta charset=x-no-such>\xD6");
+    EXPECT_EQ(Listed(ScanHtml(PageTextAsUtf8("<meta charset=gb2312><a href='\xD6\xD0.html'>")).References),
+              "link \xE4\xB8\xAD.html @1; ");
     // Undeclared bytes go as they are; the parser copes.
     EXPECT_EQ(PageTextAsUtf8("\xE9\xFF"), "\xE9\xFF");
     const std::string utf16 = PageTextAsUtf8(std::string("\xFF\xFE<\0a\0 \0h\0r\0e\0f\0=\0x\0>\0", 22));

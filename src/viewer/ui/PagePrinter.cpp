@@ -39,7 +39,14 @@ void PagePrinter::WithMarksHidden(std::function<void()> print)
 {
     busy_ = true;
     view_->page()->runJavaScript(QString::fromLatin1(kHideMarks), QWebEngineScript::ApplicationWorld,
-                                 [print = std::move(print)](const QVariant&) { print(); });
+                                 [this, print = std::move(print)](const QVariant& hidden) {
+                                     // No answer at all: the page is going, and nothing is printed.
+                                     if (!hidden.isValid()) {
+                                         busy_ = false;
+                                         return;
+                                     }
+                                     print();
+                                 });
 }
 
 void PagePrinter::PrintToPdf(const QString& path, const QPageLayout& layout, const QPageRanges& ranges)

@@ -39,6 +39,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -115,6 +116,7 @@ ReaderWindow::ReaderWindow(std::unique_ptr<ReaderBook> book, std::unique_ptr<QSe
 
 ReaderWindow::~ReaderWindow()
 {
+    closing_ = true;
     // The search worker and the page view read the book; both go before it.
     delete dock_;
     delete view_;
@@ -344,7 +346,10 @@ void ReaderWindow::Load(const std::string& bookPath, const std::string& anchor)
 void ReaderWindow::QueryPlace(std::function<void(const std::string&)> done)
 {
     page_->runJavaScript(CurrentPlaceScript(), QWebEngineScript::ApplicationWorld,
-                         [done = std::move(done)](const QVariant& anchor) { done(anchor.toString().toStdString()); });
+                         [this, done = std::move(done)](const QVariant& anchor) {
+                             if (!closing_)
+                                 done(anchor.toString().toStdString());
+                         });
 }
 
 bool ReaderWindow::OpenNeighbourPage(int step)
@@ -386,18 +391,28 @@ void ReaderWindow::SaveState()
     if (here.empty() || !book_->Find(here))
         return;
     // Where on the page, asked of the page for a moment; the page alone if it does not answer.
-    std::string anchor = view_->url().fragment().toStdString();
+    // The answer may come after this returns (a busy page), so it goes to
+    // state shared with the callback, never to this frame.
+    struct Answer {
+        std::string place;
+        bool given = false;
+        QPointer<QEventLoop> wait;
+    };
+    const auto answer = std::make_shared<Answer>();
     QEventLoop wait;
-    bool answered = false;
-    QueryPlace([&](const std::string& place) {
-        if (!place.empty() || anchor.empty())
-            anchor = place;
-        answered = true;
-        wait.quit();
+    answer->wait = &wait;
+    QueryPlace([answer](const std::string& place) {
+        answer->place = place;
+        answer->given = true;
+        if (answer->wait)
+            answer->wait->quit();
     });
     QTimer::singleShot(kPlaceWaitMs, &wait, &QEventLoop::quit);
-    if (!answered)
+    if (!answer->given)
         wait.exec();
+    std::string anchor = view_->url().fragment().toStdString();
+    if (answer->given && (!answer->place.empty() || anchor.empty()))
+        anchor = answer->place;
     state_.SetLastPage(here, anchor);
 }
 
@@ -429,7 +444,10 @@ void ReaderWindow::OnLoadFinished(bool ok)
         return;
     const QStringList words = std::exchange(pendingHighlight_, {});
     page_->runJavaScript(SearchHighlightScript(words), QWebEngineScript::ApplicationWorld,
-                         [this](const QVariant& count) { emit hitsHighlighted(count.toInt()); });
+                         [this](const QVariant& count) {
+                             if (!closing_)
+                                 emit hitsHighlighted(count.toInt());
+                         });
 }
 
 void ReaderWindow::AddBookmark()

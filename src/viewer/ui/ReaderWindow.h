@@ -135,6 +135,9 @@ private:
     BookFileSaver* fileSaver_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
     QStringList pendingHighlight_;
+    // Set as the window goes: a page being destroyed still calls the
+    // answers to scripts it was running, and they must find nothing to do.
+    bool closing_ = false;
 
     QAction* backAction_ = nullptr;
     QAction* forwardAction_ = nullptr;

@@ -318,8 +318,9 @@ TEST_F(ProjectFileTest, ScanAndAutoTocRunOnAnotherThreadAndAreAdoptedAsOneReset)
     EXPECT_EQ(project.Toc.Serialize(), direct.Toc.Serialize());
     EXPECT_GT(project.Toc.Nodes().Count(), 1u);
 
-    // A page that cannot be read: nothing to adopt, the table stays.
-    MakeSocket("src/socket.htm");
+    // A page that cannot be read (a link to nothing stays in the tree):
+    // nothing to adopt, the table stays.
+    std::filesystem::create_symlink(dir / "nowhere.htm", dir / "src/gone.htm");
     project.Refresh();
     const Bytes before = project.Toc.Serialize();
     EXPECT_THROW(ProjectFile::BuildAutoToc(project.SnapshotFiles(), source, "eBook"), IoError);

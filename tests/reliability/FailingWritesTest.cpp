@@ -24,6 +24,7 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <utility>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +50,19 @@ void LimitFileSize(uint64_t limit)
     ::setrlimit(RLIMIT_FSIZE, &r);
 }
 
+// In the parent: everything the child wrote to the pipe, then how it ended.
+std::pair<std::string, int> ReadUntilExit(int readFd, pid_t pid)
+{
+    std::string said;
+    char buf[512];
+    for (ssize_t n; (n = ::read(readFd, buf, sizeof buf)) > 0;)
+        said.append(buf, size_t(n));
+    ::close(readFd);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {said, status};
+}
+
 // Runs `write` in a child process whose files may not grow past `limit` bytes.
 Outcome RunLimited(uint64_t limit, const std::function<void()>& write)
 {
@@ -69,13 +83,7 @@ Outcome RunLimited(uint64_t limit, const std::function<void()>& write)
         ::_exit(0);
     }
     ::close(pipeFds[1]);
-    std::string said;
-    char buf[512];
-    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
-        said.append(buf, size_t(n));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    const auto [said, status] = ReadUntilExit(pipeFds[0], pid);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return {false, "the writer died (status " + std::to_string(status) + ")"};
     if (said.empty())
@@ -239,13 +247,7 @@ TEST_F(FailingWrites, Extract)
             ::_exit(127);
         }
         ::close(pipeFds[1]);
-        std::string said;
-        char buf[512];
-        for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
-            said.append(buf, size_t(n));
-        ::close(pipeFds[0]);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+        const auto [said, status] = ReadUntilExit(pipeFds[0], pid);
         return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), said);
     };
     const std::set<std::string> before = Names(target);

@@ -14,6 +14,7 @@
 #include "ui/ReaderWindow.h"
 #include "ui/RequestGuard.h"
 
+#include "E2EScreenshot.h"
 #include "HostilePages.h"
 
 #include <QApplication>
@@ -119,14 +120,7 @@ QVariant RunScript(QWebEnginePage* page, const QString& script)
     return result;
 }
 
-void Screenshot(const QString& name)
-{
-    const QString folder = qEnvironmentVariable("FOLIVO_E2E_SHOTS");
-    if (folder.isEmpty())
-        return;
-    QTest::qWait(500);
-    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), folder + u'/' + name});
-}
+using folivo::reader::test::Screenshot;
 
 } // namespace
 

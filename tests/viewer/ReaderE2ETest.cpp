@@ -25,6 +25,8 @@
 #include "ui/SearchPanel.h"
 #include "ui/TocPanel.h"
 
+#include "E2EScreenshot.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDockWidget>
@@ -111,15 +113,7 @@ QVariant RunScript(QWebEnginePage* page, const QString& script)
     return result;
 }
 
-// A picture of the screen for people to look at, when FOLIVO_E2E_SHOTS names a folder.
-void Screenshot(const QString& name)
-{
-    const QString folder = qEnvironmentVariable("FOLIVO_E2E_SHOTS");
-    if (folder.isEmpty())
-        return;
-    QTest::qWait(500);
-    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), folder + u'/' + name});
-}
+using folivo::reader::test::Screenshot;
 
 std::unique_ptr<ReaderBook> OpenBook(const QString& path)
 {
@@ -630,7 +624,8 @@ private slots:
                 "[r.ok, r.status, r.headers.get('content-type'), t, r.url].join('|')),"
                 " e => document.body.dataset.fetched = 'failed: ' + e);\"; document.head.appendChild(s); } 1").arg(call));
             QString fetched;
-            QTest::qWaitFor([&] {
+            // A page that never answers leaves `fetched` empty, which the checks below report.
+            (void)QTest::qWaitFor([&] {
                 fetched = RunScript(window.Page(), QStringLiteral("document.body.dataset.fetched || ''")).toString();
                 return !fetched.isEmpty();
             }, 5000);

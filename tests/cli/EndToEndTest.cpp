@@ -15,7 +15,40 @@ namespace {
 
 using test::ReadText;
 
-class CliEndToEnd : public test::CliFixture {};
+class CliEndToEnd : public test::CliFixture {
+protected:
+    // A project whose build at the slowest level takes long enough to be
+    // caught in the middle: 40 MB of incompressible data.
+    void MakeSlowProject(unsigned seed)
+    {
+        std::mt19937 random(seed);
+        std::string chunk(1 << 20, '\0');
+        for (int i = 0; i < 40; ++i) {
+            for (char& c : chunk)
+                c = char(random());
+            dir.Write("book/data/file" + std::to_string(i) + ".bin", chunk);
+        }
+        ASSERT_EQ(Run({"new", source, "-o", project, "--output", book, "--compression", "smallest"}).status, 0);
+    }
+
+    // Starts a build over the earlier book and answers it once the build
+    // writes its temporary file; -1 when it never did.
+    pid_t StartBuildAndWaitForItsTemporaryFile()
+    {
+        dir.Write("out/Book", "EARLIER BOOK");
+        const pid_t pid =
+            test::SpawnCli({"build", project, "--stub", stub, "--threads", "1"}, scratch / "o", scratch / "e");
+        for (int i = 0; i < 2000; ++i) {
+            for (const std::string& name : FilesBelow(dir / "out"))
+                if (name.rfind(".Book.folivo-tmp-", 0) == 0)
+                    return pid;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ::kill(pid, SIGKILL);
+        test::WaitForExit(pid);
+        return -1;
+    }
+};
 
 std::string BookName(const std::string& relative)
 {
@@ -107,27 +140,9 @@ TEST_F(CliEndToEnd, DefaultBookLiesInTheSourceFolder)
 
 TEST_F(CliEndToEnd, InterruptedBuildLeavesTheEarlierBookAndNoOutput)
 {
-    // Enough incompressible data at the slowest level for the build to be
-    // caught in the middle.
-    std::mt19937 random(7);
-    std::string chunk(1 << 20, '\0');
-    for (int i = 0; i < 40; ++i) {
-        for (char& c : chunk)
-            c = char(random());
-        dir.Write("book/data/file" + std::to_string(i) + ".bin", chunk);
-    }
-    ASSERT_EQ(Run({"new", source, "-o", project, "--output", book, "--compression", "smallest"}).status, 0);
-    dir.Write("out/Book", "EARLIER BOOK");
-
-    const pid_t pid = test::SpawnCli({"build", project, "--stub", stub, "--threads", "1"}, scratch / "o", scratch / "e");
-    bool writing = false;
-    for (int i = 0; i < 2000 && !writing; ++i) {
-        for (const std::string& name : FilesBelow(dir / "out"))
-            writing = writing || name.rfind(".Book.", 0) == 0;
-        if (!writing)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(writing) << "the build never started writing";
+    ASSERT_NO_FATAL_FAILURE(MakeSlowProject(7));
+    const pid_t pid = StartBuildAndWaitForItsTemporaryFile();
+    ASSERT_NE(pid, -1) << "the build never started writing";
     ::kill(pid, SIGINT);
     EXPECT_EQ(test::WaitForExit(pid), 130) << ReadText(scratch / "e");
     EXPECT_EQ(ReadText(book), "EARLIER BOOK");
@@ -139,27 +154,11 @@ TEST_F(CliEndToEnd, InterruptedBuildLeavesTheEarlierBookAndNoOutput)
 // goes with it.
 TEST_F(CliEndToEnd, EndingABuildAtOnceLeavesNoTemporaryFile)
 {
-    std::mt19937 random(8);
-    std::string chunk(1 << 20, '\0');
-    for (int i = 0; i < 40; ++i) {
-        for (char& c : chunk)
-            c = char(random());
-        dir.Write("book/data/file" + std::to_string(i) + ".bin", chunk);
-    }
-    ASSERT_EQ(Run({"new", source, "-o", project, "--output", book, "--compression", "smallest"}).status, 0);
+    ASSERT_NO_FATAL_FAILURE(MakeSlowProject(8));
     for (const std::vector<int>& signals : {std::vector<int> {SIGINT, SIGINT}, std::vector<int> {SIGTERM}}) {
         SCOPED_TRACE(signals.size() == 2 ? "two Ctrl+C" : "SIGTERM");
-        dir.Write("out/Book", "EARLIER BOOK");
-        const pid_t pid =
-            test::SpawnCli({"build", project, "--stub", stub, "--threads", "1"}, scratch / "o", scratch / "e");
-        bool writing = false;
-        for (int i = 0; i < 2000 && !writing; ++i) {
-            for (const std::string& name : FilesBelow(dir / "out"))
-                writing = writing || name.rfind(".Book.folivo-tmp-", 0) == 0;
-            if (!writing)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ASSERT_TRUE(writing) << "the build never started writing";
+        const pid_t pid = StartBuildAndWaitForItsTemporaryFile();
+        ASSERT_NE(pid, -1) << "the build never started writing";
         for (const int sig : signals) {
             ::kill(pid, sig);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

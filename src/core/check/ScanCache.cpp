@@ -2,12 +2,12 @@
 
 #include "io/AtomicFile.h"
 #include "io/Endian.h"
+#include "io/Paths.h"
 #include "io/Stream.h"
 
 #include <xxhash.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -99,13 +99,6 @@ ScanCache::Key ScanCache::KeyOf(std::string_view bytes, bool page)
 
 std::string ScanCache::PathFor(const std::string& sourceFolder)
 {
-    std::filesystem::path folder;
-    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/')
-        folder = cache;
-    else if (const char* home = std::getenv("HOME"); home && *home == '/')
-        folder = std::filesystem::path(home) / ".cache";
-    else
-        return {};
     std::error_code error;
     std::filesystem::path absolute = std::filesystem::absolute(sourceFolder, error);
     if (error)
@@ -116,7 +109,7 @@ std::string ScanCache::PathFor(const std::string& sourceFolder)
         name.pop_back();
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(XXH3_64bits(name.data(), name.size())));
-    return (folder / "folivo" / "check" / (std::string(hex) + ".scan")).string();
+    return UserCacheDir() + "check/" + hex + ".scan";
 }
 
 ScanCache ScanCache::Load(const std::string& path)

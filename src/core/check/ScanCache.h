@@ -23,9 +23,8 @@ public:
     // are scanned differently, so the same bytes give two keys.
     static Key KeyOf(std::string_view bytes, bool page);
 
-    // The cache file for a project's source folder (in
-    // $XDG_CACHE_HOME/folivo/check/, else ~/.cache/folivo/check/): projects
-    // on one folder share it. Empty when there is no home to put it in.
+    // The cache file for a project's source folder, in the user's cache
+    // folder (UserCacheDir) below check/: projects on one folder share it.
     static std::string PathFor(const std::string& sourceFolder);
 
     // Reads a cache file; a missing, foreign or damaged one gives an empty cache.

@@ -133,18 +133,28 @@ std::string InstalledProgramDir()
 #endif
 }
 
-std::string UserStateDir()
+namespace {
+
+// One of the user's XDG folders for this program: the variable's folder when
+// it is absolute, else the fallback below the home folder.
+std::string UserXdgDir(const char* variable, const char* belowHome)
 {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state && state[0] == '/')
-        return std::string(state) + "/folivo/";
+    const char* set = std::getenv(variable);
+    if (set && set[0] == '/')
+        return std::string(set) + "/folivo/";
     const char* home = std::getenv("HOME");
     std::string base = home && home[0] == '/' ? home : "";
     if (base.empty())
         if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir)
             base = pw->pw_dir;
-    return base + "/.local/state/folivo/";
+    return base + "/" + belowHome + "/folivo/";
 }
+
+} // namespace
+
+std::string UserStateDir() { return UserXdgDir("XDG_STATE_HOME", ".local/state"); }
+
+std::string UserCacheDir() { return UserXdgDir("XDG_CACHE_HOME", ".cache"); }
 
 bool CreatePrivateFolders(const std::string& path)
 {

@@ -50,6 +50,9 @@ std::string InstalledProgramDir();
 // a setting nor a document (the trace log): $XDG_STATE_HOME/folivo/, or
 // ~/.local/state/folivo/ when that is unset or not absolute. Not created here.
 std::string UserStateDir();
+// The user's folder for what may be thrown away and made again (the book
+// check's kept scans): $XDG_CACHE_HOME/folivo/, or ~/.cache/folivo/.
+std::string UserCacheDir();
 
 // Creates a folder and the folders above it that are missing, each readable
 // by its owner only; answers whether the folder exists afterwards.

@@ -243,6 +243,8 @@ TEST(SearchIndex, ReadsThePagesHoldingAQuerysWordsFirst)
             body = "<p>only unicodedata here</p>";
         if (i == 35) // the word behind a character reference: found, but only in its turn
             body = "<p>unicode&#100;ata normalized</p>";
+        if (i == 5) // a very large page: read ahead after the small ones
+            body = "<p>" + std::string(300 * 1024, 'x') + " unicodedata normalized</p>";
         recipe.files.push_back({name, "<title>Page " + std::to_string(i) + "</title>" + body});
         recipe.searchable.insert(name);
     }
@@ -253,11 +255,15 @@ TEST(SearchIndex, ReadsThePagesHoldingAQuerysWordsFirst)
     // Nothing to read ahead before the book is named.
     EXPECT_EQ(index.ReadPagesHolding(query, nullptr), 0u);
     index.BeginBook(*book);
-    size_t calls = 0;
-    EXPECT_EQ(index.ReadPagesHolding(query, nullptr, [&] { ++calls; }), 2u);
-    EXPECT_EQ(calls, 2u);
-    EXPECT_EQ(index.PageCount(), 2u);
-    EXPECT_EQ(Paths(index.Find(query)), (Pages {"p25.htm", "p30.htm"}));
+    std::vector<Pages> seen;
+    EXPECT_EQ(index.ReadPagesHolding(query, nullptr, [&] { seen.push_back(Paths(index.Find(query))); }), 3u);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], (Pages {"p25.htm"}));
+    EXPECT_EQ(seen[1], (Pages {"p25.htm", "p30.htm"}));
+    EXPECT_EQ(index.PageCount(), 3u);
+    Pages ahead = Paths(index.Find(query));
+    std::sort(ahead.begin(), ahead.end());
+    EXPECT_EQ(ahead, (Pages {"p25.htm", "p30.htm", "p5.htm"}));
     // A second search reads none of them again.
     EXPECT_EQ(index.ReadPagesHolding(query, nullptr), 0u);
 
@@ -266,10 +272,10 @@ TEST(SearchIndex, ReadsThePagesHoldingAQuerysWordsFirst)
     index.AddBook(*book, nullptr, "windows-1252", 2, [&](size_t added, size_t) { reported = added; });
     EXPECT_EQ(reported, 40u);
     EXPECT_EQ(index.PageCount(), 40u);
-    EXPECT_EQ(index.Find(QStringLiteral("common")).size(), 36u);
+    EXPECT_EQ(index.Find(QStringLiteral("common")).size(), 35u);
     Pages all = Paths(index.Find(query));
     std::sort(all.begin(), all.end());
-    EXPECT_EQ(all, (Pages {"p25.htm", "p30.htm", "p35.htm"}));
+    EXPECT_EQ(all, (Pages {"p25.htm", "p30.htm", "p35.htm", "p5.htm"}));
 
     // A cancelled search reads nothing ahead.
     SearchIndex other;
@@ -295,7 +301,7 @@ TEST(SearchIndex, ReadsAheadWhileTheWorkersRead)
     std::thread workers([&] { index.AddBook(*book, nullptr, "windows-1252", 2); });
     std::thread search([&] {
         for (const char* word : {"zebra", "horse", "filler"})
-            index.ReadPagesHolding(SearchQuery::Parse(QString::fromLatin1(word)), nullptr);
+            index.ReadPagesHolding(SearchQuery::Parse(QString::fromLatin1(word)), nullptr, {}, 2);
     });
     search.join();
     workers.join();

@@ -22,7 +22,9 @@ constexpr qsizetype kSnippetTail = 160;  // and this much after it
 constexpr int kTextLevel = 1;
 constexpr size_t kMostOccurrencesForSpan = 4000;
 // How long a search reading ahead may keep the workers waiting for its first page.
-constexpr std::chrono::milliseconds kReadAheadAlone {250};            // compression level code of the kept text: fastest
+constexpr std::chrono::milliseconds kReadAheadAlone {250};
+// Decoded bytes above which a page a search reads ahead waits for the smaller ones.
+constexpr size_t kLargePage = 256 * 1024;            // compression level code of the kept text: fastest
 
 void PutVarint(std::vector<uint8_t>& out, uint32_t value)
 {
@@ -270,51 +272,76 @@ bool HoldsAll(const Bytes& bytes, const std::vector<std::string>& needles, std::
 } // namespace
 
 size_t SearchIndex::ReadPagesHolding(const SearchQuery& query, const std::atomic_bool* cancelled,
-                                     const std::function<void()>& added)
+                                     const std::function<void()>& added, int threads)
 {
     const std::shared_ptr<Reading> reading = CurrentReading();
     const std::vector<std::string> needles = NeedlesOf(query);
     if (!reading || needles.empty())
         return 0;
-    size_t count = 0;
     // The workers wait until the first page is in or a short while is over:
     // the reader is waiting for first results, not for the whole book.
     ++reading->searching;
     const auto holdUntil = std::chrono::steady_clock::now() + kReadAheadAlone;
-    bool holding = true;
+    std::atomic_bool holding {true};
     auto release = [&] {
-        if (std::exchange(holding, false))
+        if (holding.exchange(false))
             --reading->searching;
     };
-    struct Release {
-        std::function<void()> run;
-        ~Release() { run(); }
-    } atExit {release};
-    std::string lowered;
-    for (size_t i = 0; i < reading->pages.size(); ++i) {
-        if (cancelled && cancelled->load())
-            break;
-        if (holding && std::chrono::steady_clock::now() >= holdUntil)
+    std::atomic<size_t> next {0};
+    std::atomic<size_t> count {0};
+    std::mutex addedMutex; // `added` is called from one thread at a time
+    std::mutex largeMutex;
+    std::vector<size_t> large; // pages to read once the others are in
+    bool late = false;
+    auto scan = [&] {
+        std::string lowered;
+        for (size_t k = next++; k < (late ? large.size() : reading->pages.size()); k = next++) {
+            const size_t i = late ? large[k] : k;
+            if (cancelled && cancelled->load())
+                break;
+            if (holding.load() && std::chrono::steady_clock::now() >= holdUntil)
+                release();
+            if (reading->taken[i].load())
+                continue;
+            ReaderBook::Page page;
+            {
+                Timer timer(stats_.readNs);
+                page = reading->book->ReadEntry(*reading->pages[i]);
+            }
+            // An unreadable page is the workers' to record; one without the words waits its turn.
+            if (page.status != ReaderBook::Status::Ok || !HoldsAll(page.data, needles, lowered))
+                continue;
+            // A very large page (a book's whole index, its table of contents)
+            // takes as long as many small ones: it is read after them.
+            if (page.data.size() > kLargePage && !late) {
+                std::lock_guard lock(largeMutex);
+                large.push_back(i);
+                continue;
+            }
+            if (!reading->Take(i))
+                continue;
+            ReadPage(*reading, i, &page.data);
+            ++count;
             release();
-        if (reading->taken[i].load())
-            continue;
-        ReaderBook::Page page;
-        {
-            Timer timer(stats_.readNs);
-            page = reading->book->ReadEntry(*reading->pages[i]);
+            if (added) {
+                std::lock_guard lock(addedMutex);
+                added();
+            }
         }
-        // An unreadable page is the workers' to record; one without the words waits its turn.
-        if (page.status != ReaderBook::Status::Ok || !HoldsAll(page.data, needles, lowered))
-            continue;
-        if (!reading->Take(i))
-            continue;
-        ReadPage(*reading, i, &page.data);
-        ++count;
-        release();
-        if (added)
-            added();
-    }
-    return count;
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(scan);
+    scan();
+    for (std::thread& helper : helpers)
+        helper.join();
+    // Then the large pages, on the calling thread.
+    std::sort(large.begin(), large.end());
+    late = true;
+    next = 0;
+    scan();
+    release();
+    return count.load();
 }
 
 std::unique_ptr<SearchIndex> SearchIndex::Build(const ReaderBook& book, const std::atomic_bool* cancelled,

@@ -89,8 +89,10 @@ public:
     // A page whose words are hidden in its bytes (written with character
     // references, cut by tags, in UTF-16) waits for AddBook as before; no
     // page is read into the index twice. Answers how many pages it added.
+    // The pages are looked through on `threads` threads (`added` is called
+    // from one at a time).
     size_t ReadPagesHolding(const SearchQuery& query, const std::atomic_bool* cancelled,
-                            const std::function<void()>& added = {});
+                            const std::function<void()>& added = {}, int threads = 1);
     // A new index of the whole book, read on the calling thread.
     static std::unique_ptr<SearchIndex> Build(const ReaderBook& book, const std::atomic_bool* cancelled = nullptr,
                                               const std::string& fallbackCharset = "windows-1252");

@@ -357,8 +357,9 @@ void ProjectFromText(ProjectFile& project, std::string_view text, const std::str
     Json j;
     try {
         j = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        // The library's message names the line and column.
+    } catch (const Json::exception& e) {
+        // The library's message names the line and column, or the number
+        // too large for any field ("1e999").
         std::string what = e.what();
         const size_t cut = what.find("] ");
         throw FormatError("\"" + name + "\" is not JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2)));

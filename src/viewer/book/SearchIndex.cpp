@@ -24,7 +24,9 @@ constexpr size_t kMostOccurrencesForSpan = 4000;
 // How long a search reading ahead may keep the workers waiting for its first page.
 constexpr std::chrono::milliseconds kReadAheadAlone {250};
 // Decoded bytes above which a page a search reads ahead waits for the smaller ones.
-constexpr size_t kLargePage = 256 * 1024;            // compression level code of the kept text: fastest
+constexpr size_t kLargePage = 256 * 1024;
+// Decoded bytes above which a page is never read ahead.
+constexpr size_t kReadAheadMost = 8 * 1024 * 1024;            // compression level code of the kept text: fastest
 
 void PutVarint(std::vector<uint8_t>& out, uint32_t value)
 {
@@ -312,7 +314,11 @@ size_t SearchIndex::ReadPagesHolding(const SearchQuery& query, const std::atomic
             if (page.status != ReaderBook::Status::Ok || !HoldsAll(page.data, needles, lowered))
                 continue;
             // A very large page (a book's whole index, its table of contents)
-            // takes as long as many small ones: it is read after them.
+            // takes as long as many small ones: it is read after them. A huge
+            // one is left to the workers, so that no search waits seconds for
+            // it before the next query can start.
+            if (page.data.size() > kReadAheadMost)
+                continue;
             if (page.data.size() > kLargePage && !late) {
                 std::lock_guard lock(largeMutex);
                 large.push_back(i);

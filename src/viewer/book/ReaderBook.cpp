@@ -8,6 +8,8 @@
 #include "io/Error.h"
 #include "project/AppInfo.h"
 
+#include <algorithm>
+
 namespace folivo::reader {
 
 namespace {
@@ -133,7 +135,7 @@ std::optional<Bytes> ReaderBook::ReadRaw(const TResIdxEntry& entry) const
     }
 }
 
-ReaderBook::Page ReaderBook::ReadEntry(const TResIdxEntry& entry) const
+ReaderBook::Page ReaderBook::ReadEntry(const TResIdxEntry& entry, uint64_t maxBytes) const
 {
     Page page;
     if (entry.DataSize > kMaxEntryBytes) {
@@ -152,7 +154,7 @@ ReaderBook::Page ReaderBook::ReadEntry(const TResIdxEntry& entry) const
         page.detail = "its data lies outside the book file";
         return page;
     }
-    return DecodeStoredEntry(*stored, key_, kMaxEntryBytes);
+    return DecodeStoredEntry(*stored, key_, std::min(maxBytes, kMaxEntryBytes));
 }
 
 std::optional<Bytes> ReaderBook::SplashBitmap() const

@@ -58,7 +58,10 @@ public:
     };
     // Reads and decodes a book file (decipher, then inflate).
     Page ReadPage(std::string_view bookPath) const;
-    Page ReadEntry(const TResIdxEntry& entry) const;
+    Page ReadEntry(const TResIdxEntry& entry) const { return ReadEntry(entry, kMaxEntryBytes); }
+    // The same with a lower limit on the decoded size: a longer entry
+    // answers TooLarge before it is inflated.
+    Page ReadEntry(const TResIdxEntry& entry, uint64_t maxBytes) const;
     // The raw bytes of an entry stored without encoding (settings, trees, language).
     std::optional<Bytes> ReadRaw(const TResIdxEntry& entry) const;
 

@@ -147,11 +147,14 @@ void SearchIndex::AddBook(const ReaderBook& book, const std::atomic_bool* cancel
             ReaderBook::Page page;
             {
                 Timer timer(stats_.readNs);
-                page = book.ReadEntry(*pages[i]);
+                page = book.ReadEntry(*pages[i], kMaxPageBytes);
             }
             if (page.status == ReaderBook::Status::Ok) {
                 stats_.bytes += page.data.size();
                 AddPage(pages[i]->EntryName, page.data, fallbackCharset, uint32_t(i));
+            } else if (page.status == ReaderBook::Status::TooLarge) {
+                std::unique_lock lock(mutex_);
+                skipped_.emplace_back(pages[i]->EntryName, "too large to search: " + page.detail);
             }
             const size_t added = ++done;
             if (progress)
@@ -271,6 +274,12 @@ void SearchIndex::Merge(PageWords& words, Page page)
     }
     totalWords_ += words.count;
     pages_.push_back(std::move(page));
+}
+
+std::vector<std::pair<std::string, std::string>> SearchIndex::SkippedPages() const
+{
+    std::shared_lock lock(mutex_);
+    return skipped_;
 }
 
 size_t SearchIndex::PageCount() const

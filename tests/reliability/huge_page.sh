@@ -8,7 +8,8 @@
 # build time, the reader's time to show its window and to close, and the
 # peak resident memory of the reader and of its largest engine process.
 #   huge_page.sh PROGRAM_DIR [MEGABYTES] [SHOTS_DIR]
-# Environment: HUGE_PAGE_LOAD (default 8), HUGE_PAGE_CLOSE (default 20),
+# Environment: HUGE_PAGE_REPEAT=1 makes the page one short paragraph again
+# and again (deflate packs it about 1000 to 1); HUGE_PAGE_LOAD (default 8), HUGE_PAGE_CLOSE (default 20),
 # HUGE_PAGE_LIMIT_MB (a bound on the reader's own peak memory, default 1024).
 # Exits 77 (skipped) where there is no reader program, Xvfb or xdotool.
 set -euo pipefail
@@ -62,6 +63,9 @@ awk 'BEGIN {
     size += length(line) + 1
   }
 }' >"$work/chunk"
+if [ "${HUGE_PAGE_REPEAT:-}" = 1 ]; then
+  yes '<p>The same short paragraph, again and again.</p>' | head -c 1048576 >"$work/chunk" || true
+fi
 {
   printf '<!DOCTYPE html><html><head><meta charset="utf-8"><title>Huge</title></head><body>\n'
   for _ in $(seq "$megabytes"); do cat "$work/chunk"; done

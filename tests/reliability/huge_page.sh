@@ -9,8 +9,9 @@
 # peak resident memory of the reader and of its largest engine process.
 #   huge_page.sh PROGRAM_DIR [MEGABYTES] [SHOTS_DIR]
 # Environment: HUGE_PAGE_REPEAT=1 makes the page one short paragraph again
-# and again (deflate packs it about 1000 to 1); HUGE_PAGE_LOAD (default 8), HUGE_PAGE_CLOSE (default 20),
-# HUGE_PAGE_LIMIT_MB (a bound on the reader's own peak memory, default 1024).
+# and again (deflate packs it hundreds to one); HUGE_PAGE_LOAD (seconds,
+# default 8); HUGE_PAGE_CLOSE (seconds, default 20); HUGE_PAGE_LIMIT_MB (a
+# bound on the reader's own peak memory, default 1024).
 # Exits 77 (skipped) where there is no reader program, Xvfb or xdotool.
 set -euo pipefail
 bin="${1:?usage: huge_page.sh PROGRAM_DIR [MEGABYTES] [SHOTS_DIR]}"
@@ -123,7 +124,7 @@ sample() {
   [ "$total" -gt "$total_peak_kb" ] && total_peak_kb=$total
   return 0
 }
-# Samples for about `1` seconds while the reader lives; answers false once it has ended.
+# Samples for about $1 seconds while the reader lives; answers false once it has ended.
 watch_for() {
   local until=$(( $(now_ms) + $1 * 1000 ))
   while [ "$(now_ms)" -lt "$until" ]; do
@@ -163,7 +164,7 @@ fi
 # through the X server.
 window=$(main_window)
 [ -n "$window" ] || fail "the reader's window went away before it was asked to close"
-xdotool windowfocus --sync "$window"
+timeout 10 xdotool windowfocus --sync "$window" || fail "the reader's window did not take the keyboard focus"
 xdotool key ctrl+q
 asked=$(now_ms)
 closed=0

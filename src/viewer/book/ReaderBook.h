@@ -80,7 +80,6 @@ public:
 private:
     ReaderBook(std::string path, std::string contentKey);
 
-
     std::string path_;
     std::string key_;
     mutable std::mutex mutex_;

@@ -228,6 +228,88 @@ TEST(SearchIndex, SearchesWhilePagesAreAdded)
     EXPECT_TRUE(index.Find(SearchQuery::Parse(QStringLiteral("common")), &cancelled).empty());
 }
 
+TEST(SearchIndex, ReadsThePagesHoldingAQuerysWordsFirst)
+{
+    test::TempDir dir;
+    test::BookSpec recipe;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".htm";
+        std::string body = "<p>common words</p>";
+        if (i == 25)
+            body = "<p>The UnicodeData table, <b>normalized</b></p>";
+        if (i == 30)
+            body = "<p>unicodedata in lower case, normalized too</p>";
+        if (i == 33)
+            body = "<p>only unicodedata here</p>";
+        if (i == 35) // the word behind a character reference: found, but only in its turn
+            body = "<p>unicode&#100;ata normalized</p>";
+        if (i == 5) // a very large page: read ahead after the small ones
+            body = "<p>" + std::string(300 * 1024, 'x') + " unicodedata normalized</p>";
+        recipe.files.push_back({name, "<title>Page " + std::to_string(i) + "</title>" + body});
+        recipe.searchable.insert(name);
+    }
+    const auto book = ReaderBook::Open(test::WriteBook(dir, recipe), std::string(kDefaultContentKey));
+    const SearchQuery query = SearchQuery::Parse(QStringLiteral("unicodedata normaliz"), true);
+
+    SearchIndex index;
+    // Nothing to read ahead before the book is named.
+    EXPECT_EQ(index.ReadPagesHolding(query, nullptr), 0u);
+    index.BeginBook(*book);
+    std::vector<Pages> seen;
+    EXPECT_EQ(index.ReadPagesHolding(query, nullptr, [&] { seen.push_back(Paths(index.Find(query))); }), 3u);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], (Pages {"p25.htm"}));
+    EXPECT_EQ(seen[1], (Pages {"p25.htm", "p30.htm"}));
+    EXPECT_EQ(index.PageCount(), 3u);
+    Pages ahead = Paths(index.Find(query));
+    std::sort(ahead.begin(), ahead.end());
+    EXPECT_EQ(ahead, (Pages {"p25.htm", "p30.htm", "p5.htm"}));
+    // A second search reads none of them again.
+    EXPECT_EQ(index.ReadPagesHolding(query, nullptr), 0u);
+
+    // The workers read the rest, each page once, and leave out none.
+    size_t reported = 0;
+    index.AddBook(*book, nullptr, "windows-1252", 2, [&](size_t added, size_t) { reported = added; });
+    EXPECT_EQ(reported, 40u);
+    EXPECT_EQ(index.PageCount(), 40u);
+    EXPECT_EQ(index.Find(QStringLiteral("common")).size(), 35u);
+    Pages all = Paths(index.Find(query));
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (Pages {"p25.htm", "p30.htm", "p35.htm", "p5.htm"}));
+
+    // A cancelled search reads nothing ahead.
+    SearchIndex other;
+    other.BeginBook(*book);
+    std::atomic_bool cancelled {true};
+    EXPECT_EQ(other.ReadPagesHolding(query, &cancelled), 0u);
+    EXPECT_EQ(other.PageCount(), 0u);
+}
+
+TEST(SearchIndex, ReadsAheadWhileTheWorkersRead)
+{
+    test::TempDir dir;
+    test::BookSpec recipe;
+    for (int i = 0; i < 400; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".htm";
+        recipe.files.push_back({name, "<p>filler " + std::string(i % 7 == 0 ? "zebra" : "horse") + "</p>"});
+        recipe.searchable.insert(name);
+    }
+    const auto book = ReaderBook::Open(test::WriteBook(dir, recipe), std::string(kDefaultContentKey));
+    SearchIndex index;
+    index.BeginBook(*book);
+    // Searches race the workers for the same pages: every page still ends up in the index exactly once.
+    std::thread workers([&] { index.AddBook(*book, nullptr, "windows-1252", 2); });
+    std::thread search([&] {
+        for (const char* word : {"zebra", "horse", "filler"})
+            index.ReadPagesHolding(SearchQuery::Parse(QString::fromLatin1(word)), nullptr, {}, 2);
+    });
+    search.join();
+    workers.join();
+    EXPECT_EQ(index.PageCount(), 400u);
+    EXPECT_EQ(index.Find(QStringLiteral("filler")).size(), 400u);
+    EXPECT_EQ(index.Find(QStringLiteral("zebra")).size(), 58u);
+}
+
 TEST(SearchIndex, ReadsUndeclaredLegacyEncodings)
 {
     SearchIndex index;

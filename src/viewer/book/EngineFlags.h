@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace folivo::reader {
 
@@ -20,5 +22,14 @@ struct EngineSituation {
 //    part of it and stays).
 // A flag the user already gave, or its opposite, is left to the user.
 std::string EngineFlags(const EngineSituation& situation);
+
+// The toolkit's settings (environment variables, name and value) for the
+// same situation. Where the engine draws without a GPU, the page view's
+// scene is drawn in software (QT_QUICK_BACKEND=software) and the X platform
+// loads no GL (QT_XCB_GL_INTEGRATION=none): otherwise making the application
+// object loads and starts a whole software GL stack only to share a context
+// that nothing draws with. None where the user gave the engine a GPU flag of
+// their own; the caller leaves any variable the user set as it is.
+std::vector<std::pair<std::string, std::string>> ToolkitSettings(const EngineSituation& situation);
 
 } // namespace folivo::reader

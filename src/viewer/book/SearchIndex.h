@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -73,12 +74,26 @@ public:
     // for "library/os.html"), as documentation generators lay them out.
     static bool IsSourceOfPage(std::string_view textPath, const std::vector<std::string>& htmlStems);
 
+    // Names the book whose pages AddBook and ReadPagesHolding read (the
+    // first call counts; AddBook makes it when no one has).
+    void BeginBook(const ReaderBook& book, const std::string& fallbackCharset = "windows-1252");
     // Reads the book's pages into the index on `threads` threads and returns
     // when all are in or `cancelled` turned true. `progress` is called (from
     // a worker thread) after each page with the count of pages added.
     void AddBook(const ReaderBook& book, const std::atomic_bool* cancelled = nullptr,
                  const std::string& fallbackCharset = "windows-1252", int threads = 1,
                  const std::function<void(size_t added, size_t total)>& progress = {});
+    // Reads, on the calling thread and ahead of AddBook's book order, the
+    // pages not read yet whose bytes hold every word of the query (letter
+    // case aside), so that a search's first results need not wait for the
+    // whole book. `added` is called after each such page is in the index.
+    // A page whose words are hidden in its bytes (written with character
+    // references, cut by tags, in UTF-16) waits for AddBook as before; no
+    // page is read into the index twice. Answers how many pages it added.
+    // The pages are looked through on `threads` threads (`added` is called
+    // from one at a time).
+    size_t ReadPagesHolding(const SearchQuery& query, const std::atomic_bool* cancelled,
+                            const std::function<void()>& added = {}, int threads = 1);
     // A new index of the whole book, read on the calling thread.
     static std::unique_ptr<SearchIndex> Build(const ReaderBook& book, const std::atomic_bool* cancelled = nullptr,
                                               const std::string& fallbackCharset = "windows-1252");
@@ -140,6 +155,12 @@ private:
     };
     struct PageWords;
     struct WordHits;
+    struct Reading;
+
+    std::shared_ptr<Reading> CurrentReading() const;
+    // Adds page `i` of the reading to the index (the caller has taken it),
+    // from its decoded bytes when the caller has read them already.
+    void ReadPage(Reading& reading, size_t i, const Bytes* decoded = nullptr);
 
     uint32_t TermId(std::u16string_view word);
     void Merge(PageWords& words, Page page);
@@ -156,6 +177,8 @@ private:
     uint64_t totalWords_ = 0;
     std::atomic<uint32_t> nextOrder_ {0};
     mutable Stats stats_;
+    mutable std::mutex readingMutex_;
+    std::shared_ptr<Reading> reading_;
 };
 
 } // namespace folivo::reader

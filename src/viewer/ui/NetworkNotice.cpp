@@ -1,5 +1,7 @@
 #include "ui/NetworkNotice.h"
 
+#include "book/ReaderTexts.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QStyle>
@@ -14,7 +16,7 @@ constexpr int kHostsNamed = 3;
 
 } // namespace
 
-NetworkNotice::NetworkNotice(QWidget* parent) : QToolBar(parent)
+NetworkNotice::NetworkNotice(const ReaderTexts& texts, QWidget* parent) : QToolBar(parent), texts_(texts)
 {
     setObjectName("networkNotice");
     setMovable(false);
@@ -37,7 +39,7 @@ NetworkNotice::NetworkNotice(QWidget* parent) : QToolBar(parent)
     close->setObjectName("closeNetworkNotice");
     close->setAutoRaise(true);
     close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    close->setToolTip(QStringLiteral("Close"));
+    close->setToolTip(QString::fromStdString(texts_.Text("Close")));
     connect(close, &QToolButton::clicked, this, &QWidget::hide);
     addWidget(close);
     hide();
@@ -52,10 +54,16 @@ void NetworkNotice::HeldBack(const QUrl& url)
     QStringList named = hosts_.mid(0, kHostsNamed);
     if (hosts_.size() > kHostsNamed)
         named.append(QStringLiteral("\u2026"));
-    text_->setText(QStringLiteral("This book does not load content from the internet: %1 %2 held back (%3).")
-                       .arg(count_)
-                       .arg(count_ == 1 ? QStringLiteral("item of this page was") : QStringLiteral("items of this page were"))
-                       .arg(named.join(QStringLiteral(", "))));
+    const QString where = named.join(QStringLiteral(", "));
+    if (count_ == 1)
+        text_->setText(QString::fromStdString(
+                           texts_.Text("This book does not load content from the internet: one item of this page was held back (%1)."))
+                           .arg(where));
+    else
+        text_->setText(QString::fromStdString(
+                           texts_.Text("This book does not load content from the internet: %1 items of this page were held back (%2)."))
+                           .arg(count_)
+                           .arg(where));
     show();
 }
 

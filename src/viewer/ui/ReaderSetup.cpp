@@ -29,6 +29,9 @@ struct HeldMessage {
 };
 
 QtMessageHandler previousHandler = nullptr;
+// The X platform was told to load no GL: its complaint that it cannot make a
+// GL context then says only what was asked for.
+bool glLeftOut = false;
 QList<HeldMessage>* heldMessages = nullptr;
 
 void WatchDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text)
@@ -40,6 +43,8 @@ void WatchDisplay(QtMsgType type, const QMessageLogContext& context, const QStri
         std::fflush(stderr);
         std::_Exit(1);
     }
+    if (glLeftOut && text.contains(QLatin1String("Cannot create platform OpenGL context")))
+        return;
     heldMessages->append({type, context.file, context.line, context.function, context.category, text});
 }
 
@@ -103,6 +108,12 @@ void PrepareWebEngineEnvironment()
         || situation.givenFlags.find("--no-sandbox") != std::string::npos;
     situation.platform = qgetenv("QT_QPA_PLATFORM").toStdString();
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", QByteArray::fromStdString(EngineFlags(situation)));
+    for (const auto& [name, value] : ToolkitSettings(situation))
+        if (!qEnvironmentVariableIsSet(name.c_str())) {
+            qputenv(name.c_str(), QByteArray::fromStdString(value));
+            if (name == "QT_XCB_GL_INTEGRATION")
+                glLeftOut = true;
+        }
 }
 
 void RegisterBookScheme()

@@ -107,7 +107,7 @@ ReaderWindow::ReaderWindow(std::unique_ptr<ReaderBook> book, std::unique_ptr<QSe
     BuildActions();
     BuildMenus();
     BuildToolBar();
-    GuardPage(*this, view_, *page_, !book_->Settings().Viewer.NoNetwork());
+    GuardPage(*this, view_, *page_, !book_->Settings().Viewer.NoNetwork(), texts_);
     BuildSidePanel();
     statusBar()->setSizeGripEnabled(true);
     UpdatePageActions();

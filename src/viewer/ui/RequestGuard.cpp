@@ -71,7 +71,7 @@ bool ExternalLinkGate::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void GuardPage(QMainWindow& window, QWidget* view, ReaderPage& page, bool allowNetwork)
+void GuardPage(QMainWindow& window, QWidget* view, ReaderPage& page, bool allowNetwork, const ReaderTexts& texts)
 {
     auto* guard = new RequestGuard(allowNetwork, page.profile());
     page.profile()->setUrlRequestInterceptor(guard);
@@ -79,7 +79,7 @@ void GuardPage(QMainWindow& window, QWidget* view, ReaderPage& page, bool allowN
     auto* gate = new ExternalLinkGate(view, &page);
     page.SetExternalOpener([gate](const QUrl& url) { gate->Open(url); });
 
-    auto* notice = new NetworkNotice(&window);
+    auto* notice = new NetworkNotice(texts, &window);
     window.addToolBarBreak(Qt::TopToolBarArea);
     window.addToolBar(Qt::TopToolBarArea, notice);
     QObject::connect(guard, &RequestGuard::heldBack, notice, &NetworkNotice::HeldBack);

@@ -14,6 +14,7 @@ namespace folivo::reader {
 
 class DiskRequestGuard;
 class ReaderPage;
+class ReaderTexts;
 
 // Every request the page view makes passes here. Files of the disk and
 // resource schemes are always refused; when the book does not allow the
@@ -66,6 +67,6 @@ private:
 // Puts the guards on a reader window's page: the request guard on its
 // profile, the link gate between the page and the desktop, and a notice bar
 // that says when remote content was held back.
-void GuardPage(QMainWindow& window, QWidget* view, ReaderPage& page, bool allowNetwork);
+void GuardPage(QMainWindow& window, QWidget* view, ReaderPage& page, bool allowNetwork, const ReaderTexts& texts);
 
 } // namespace folivo::reader

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 
 namespace folivo::reader {
 
@@ -34,6 +35,8 @@ constexpr int kIndexThreads = 2;
 constexpr int kProgressMs = 120;
 // When the start page never finishes loading, reading begins anyway.
 constexpr int kIndexLatestStartMs = 2000;
+// While a search reads the pages holding its words, the list follows at most this often.
+constexpr std::chrono::milliseconds kInterimResults {150};
 
 // The snippet drawn so that its hit is always in view: the text before the
 // hit gives way (elided at its start) before the hit does.
@@ -194,6 +197,8 @@ void SearchPanel::StartIndexing()
     // Both cores read the book's pages into the index; nothing of it is
     // written anywhere.
     std::shared_ptr<SearchIndex> index = index_;
+    // Named here, so that a search started next can read its pages ahead.
+    index->BeginBook(book_);
     indexer_ = std::thread([this, index] {
         index->AddBook(book_, &stopIndex_, "windows-1252", kIndexThreads, [this](size_t added, size_t total) {
             indexedPages_ = added;
@@ -237,6 +242,7 @@ void SearchPanel::Search(const QString& query)
 
 void SearchPanel::StartSearch(const QString& text, bool prefix, bool force)
 {
+    if (getenv("DBGQ")) fprintf(stderr, "DBG %.1f StartSearch\n", std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
     SearchQuery query = SearchQuery::Parse(text, prefix);
     if (!force && SameQuery(query, query_) && !queryText_.isNull())
         return;
@@ -261,6 +267,28 @@ void SearchPanel::StartSearch(const QString& text, bool prefix, bool force)
     const bool complete = indexDone_.load();
     QPointer<SearchPanel> self(this);
     searches_.start([self, index, query, cancel, generation, complete] {
+        if (!complete) {
+            // The pages that hold the query's words are read ahead of the
+            // rest, and each few of them shows at once.
+            auto shown = std::chrono::steady_clock::time_point();
+            index->ReadPagesHolding(query, cancel.get(), [&] {
+                const auto now = std::chrono::steady_clock::now();
+                if (now - shown < kInterimResults)
+                    return;
+                shown = now;
+                std::vector<SearchIndex::Hit> hits = index->Find(query, cancel.get(), kFirstSnippets);
+                if (cancel->load() || hits.empty())
+                    return;
+                if (getenv("DBGQ")) fprintf(stderr, "DBG %.1f interim posted %zu\n", std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count(), hits.size());
+                QMetaObject::invokeMethod(self, [self, generation, hits = std::move(hits)]() mutable {
+                    if (getenv("DBGQ")) fprintf(stderr, "DBG %.1f interim shown\n", std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
+                    if (self)
+                        self->ShowResults(generation, std::move(hits), false, false, true);
+                }, Qt::QueuedConnection);
+            }, kIndexThreads);
+            if (cancel->load())
+                return;
+        }
         std::vector<SearchIndex::Hit> hits = index->Find(query, cancel.get(), kFirstSnippets);
         if (cancel->load())
             return;
@@ -283,7 +311,8 @@ void SearchPanel::StartSearch(const QString& text, bool prefix, bool force)
     });
 }
 
-void SearchPanel::ShowResults(uint64_t generation, std::vector<SearchIndex::Hit> hits, bool complete, bool snippetsOnly)
+void SearchPanel::ShowResults(uint64_t generation, std::vector<SearchIndex::Hit> hits, bool complete, bool snippetsOnly,
+                              bool interim)
 {
     if (generation != generation_)
         return;
@@ -297,7 +326,9 @@ void SearchPanel::ShowResults(uint64_t generation, std::vector<SearchIndex::Hit>
         }
         return;
     }
-    awaiting_ = false;
+    // An interim list leaves the search running: it is still reading pages.
+    if (!interim)
+        awaiting_ = false;
     // Keep the reader's place in the list when later pages refresh it.
     const QString current = results_->currentItem() ? results_->currentItem()->data(kPathRole).toString() : QString();
     results_->setUpdatesEnabled(false);
@@ -320,7 +351,7 @@ void SearchPanel::ShowResults(uint64_t generation, std::vector<SearchIndex::Hit>
     emit resultsShown(int(hits.size()));
     if (complete)
         emit searchFinished(int(hits.size()));
-    else if (indexDone_.load())
+    else if (!interim && indexDone_.load())
         StartSearch(queryText_, queryPrefix_, true);
 }
 

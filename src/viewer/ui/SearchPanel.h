@@ -22,9 +22,11 @@ class ReaderTexts;
 
 // Full-text search: a search box and the list of matching pages. The book's
 // pages are read into the index on worker threads once the window's start
-// page is up (or at the first search, or after a short while); a search runs on a worker of its own over the pages read so far,
-// its results replace the list as more pages come in, and a new query
-// cancels the search before it. Results follow the query as one types (the
+// page is up (or at the first search, or after a short while). A search runs
+// on a worker of its own: while the book is still being read, it first reads
+// the pages whose bytes hold its words (the list shows them as they come),
+// then searches the pages read so far; its results replace the list as more
+// pages come in, and a new query cancels the search before it. Results follow the query as one types (the
 // last word matched as a prefix); Return searches for whole words only.
 class SearchPanel final : public QWidget {
     Q_OBJECT
@@ -56,7 +58,8 @@ protected:
 
 private:
     void StartSearch(const QString& text, bool prefix, bool force = false);
-    void ShowResults(uint64_t generation, std::vector<SearchIndex::Hit> hits, bool complete, bool snippetsOnly);
+    void ShowResults(uint64_t generation, std::vector<SearchIndex::Hit> hits, bool complete, bool snippetsOnly,
+                     bool interim = false);
     void OnIndexProgress();
     void ShowStatus(size_t pages, bool complete);
 

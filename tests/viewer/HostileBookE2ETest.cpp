@@ -38,6 +38,7 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <csignal>
 #include <memory>
 
 #include <unistd.h>
@@ -327,6 +328,29 @@ private slots:
         QVERIFY(window->close());
         window.reset();
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void aRendererThatDiesLeavesAPageThatSaysSo()
+    {
+        // As the system ends a renderer that runs out of memory on a huge page.
+        std::unique_ptr<ReaderWindow> window = Open(closedBook_);
+        QSignalSpy loaded(window.get(), &ReaderWindow::pageLoaded);
+        window->OpenPage("index.html");
+        QVERIFY(loaded.wait(kTimeout));
+        QVERIFY(QTest::qWaitFor([&] { return window->Page()->renderProcessPid() > 0; }, kTimeout));
+        QSignalSpy ended(window->Page(), &QWebEnginePage::renderProcessTerminated);
+        QCOMPARE(::kill(pid_t(window->Page()->renderProcessPid()), SIGKILL), 0);
+        QVERIFY(ended.wait(kTimeout));
+        QVERIFY2(QTest::qWaitFor([&] { return window->View()->title() == QLatin1String("This page stopped"); }, kTimeout),
+                 qPrintable(window->View()->title()));
+        const QString text = RunScript(window->Page(), QStringLiteral("document.body.innerText")).toString();
+        QVERIFY2(text.contains(QLatin1String("index.html")) && text.contains(QLatin1String("too large")), qPrintable(text));
+        Screenshot(QStringLiteral("hostile-renderer-ended.png"));
+        // The reader goes on: another page opens in a new renderer.
+        window->OpenPage("index.html");
+        QVERIFY(QTest::qWaitFor([&] { return window->View()->title() == QLatin1String("Start"); }, kTimeout));
+        QVERIFY(window->Page()->renderProcessPid() > 0);
+        QVERIFY(window->close());
     }
 };
 

@@ -91,5 +91,16 @@ TEST(ExtractPageText, ReadsLargePagesInOnePass)
     EXPECT_TRUE(page.text.endsWith(QStringLiteral("word99999")));
 }
 
+TEST(PageTitle, ReadsTheTitleFromThePagesHead)
+{
+    // A window's title comes from the head; the body, however long, is not read.
+    std::string html = "<html><head><meta charset=\"utf-8\"><title>Gro\xC3\x9F &amp; klein</title></head><body>";
+    html += std::string(3 * kTitleScanBytes, 'x') + "<title>Not this</title></body></html>";
+    const ByteView bytes(reinterpret_cast<const uint8_t*>(html.data()), html.size());
+    EXPECT_EQ(PageTitle(bytes, "utf-8"), QStringLiteral("Gro\u00DF & klein"));
+    EXPECT_EQ(PageTitle(ToBytes("<title>Short</title>"), "utf-8"), QStringLiteral("Short"));
+    EXPECT_EQ(PageTitle({}, "utf-8"), QString());
+}
+
 } // namespace
 } // namespace folivo::reader

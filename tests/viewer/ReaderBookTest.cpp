@@ -229,5 +229,43 @@ TEST(DecodeStoredEntry, RefusesAnOversizedOrLyingLengthBeforeInflating)
                   ReaderBook::Status::Damaged);
 }
 
+TEST(ReaderBook, TellsAnEntryPastALimitFromItsLength)
+{
+    // Pages whose stored forms end at every offset within a cipher block:
+    // the plain length lies in the last block or across the last two.
+    TempDir dir;
+    BookSpec recipe = SmallBook();
+    std::vector<std::pair<std::string, size_t>> pages;
+    uint32_t noise = 12345;
+    for (size_t k = 0; k < 16; ++k) {
+        std::string bytes(300 + k, '\0');
+        for (char& c : bytes)
+            c = char((noise = noise * 1103515245 + 12345) >> 16); // all but incompressible
+        const std::string name = "noise" + std::to_string(k) + ".bin";
+        recipe.files.emplace_back(name, bytes);
+        pages.emplace_back(name, bytes.size());
+    }
+    const auto book = ReaderBook::Open(test::WriteBook(dir, recipe), std::string(kDefaultContentKey));
+    std::set<uint64_t> ends;
+    for (const auto& [name, size] : pages) {
+        const TResIdxEntry* entry = book->Find(name);
+        ASSERT_NE(entry, nullptr) << name;
+        const uint32_t framed = le::GetU32(book->ReadRaw(*entry)->data() + entry->DataSize - 4);
+        ends.insert(framed % 8);
+        const auto declared = book->ReadDeclaredSizes(*entry);
+        ASSERT_TRUE(declared.has_value()) << name;
+        EXPECT_EQ(declared->framed, framed) << name;
+        EXPECT_EQ(declared->plain, size) << name;
+        const ReaderBook::Page whole = book->ReadEntry(*entry, size);
+        EXPECT_EQ(whole.status, ReaderBook::Status::Ok) << name;
+        EXPECT_EQ(whole.data.size(), size) << name;
+        const ReaderBook::Page refused = book->ReadEntry(*entry, size - 1);
+        EXPECT_EQ(refused.status, ReaderBook::Status::TooLarge) << name;
+        EXPECT_EQ(refused.detail, "it is " + std::to_string(size) + " bytes long, past the limit of "
+                                      + std::to_string(size - 1) + " bytes") << name;
+    }
+    EXPECT_EQ(ends.size(), 8u); // every offset in a block was met
+}
+
 } // namespace
 } // namespace folivo::reader

@@ -322,5 +322,28 @@ TEST(SearchIndex, ReadsUndeclaredLegacyEncodings)
     EXPECT_EQ(Paths(index.Find(QStringLiteral("CAF\u00C9"))), Pages {"cp1252.htm"});
 }
 
+TEST(SearchIndex, LeavesOutPagesTooLargeToSearchAndSaysWhy)
+{
+    test::TempDir dir;
+    test::BookSpec recipe;
+    std::string huge = "<title>Huge</title><p>needle</p>";
+    huge.resize(SearchIndex::kMaxPageBytes + 1, ' ');
+    recipe.files = {{"a.htm", "<title>A</title>needle"}, {"huge.htm", huge}, {"z.htm", "<title>Z</title>needle"}};
+    recipe.searchable = {"a.htm", "huge.htm", "z.htm"};
+    const auto book = ReaderBook::Open(test::WriteBook(dir, recipe), std::string(kDefaultContentKey));
+    SearchIndex index;
+    index.AddBook(*book, nullptr, "windows-1252", 2);
+    std::vector<std::string> found = Paths(index.Find(QStringLiteral("needle")));
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (Pages {"a.htm", "z.htm"}));
+    const auto skipped = index.SkippedPages();
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].first, "huge.htm");
+    EXPECT_NE(skipped[0].second.find("too large to search"), std::string::npos) << skipped[0].second;
+    EXPECT_NE(skipped[0].second.find(std::to_string(huge.size())), std::string::npos) << skipped[0].second;
+    // The reader still shows the page itself.
+    EXPECT_EQ(book->ReadPage("huge.htm").status, ReaderBook::Status::Ok);
+}
+
 } // namespace
 } // namespace folivo::reader

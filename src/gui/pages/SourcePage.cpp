@@ -122,6 +122,12 @@ QWidget* TfrmSource::BuildFileTree()
     edtFilter_->setPlaceholderText("Filter");
     edtFilter_->setClearButtonEnabled(true);
     tvlSource_ = Named(new SourceView(half), "tvlSource");
+    lblLeftOut_ = Named(new QLabel(half), "lblLeftOut");
+    lblLeftOut_->setWordWrap(true);
+    // A long file name wraps or is cut rather than widening the page.
+    lblLeftOut_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lblLeftOut_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblLeftOut_->hide();
     proWork_ = Named(new QProgressBar(half), "proWork");
     proWork_->setRange(0, 0); // busy: a scan has no known length
     proWork_->setMaximumHeight(8);
@@ -146,6 +152,7 @@ QWidget* TfrmSource::BuildFileTree()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(edtFilter_);
     layout->addWidget(tvlSource_, 1);
+    layout->addWidget(lblLeftOut_);
     layout->addWidget(proWork_);
     layout->addLayout(strip);
 
@@ -286,6 +293,9 @@ void TfrmSource::ShowProject()
     }
     chkEnableToc_->setChecked(source.EnableToc());
     chkShowToc_->setChecked(source.EnableToc() && source.ShowToc());
+    // The line speaks of the folder last scanned; another folder has not been.
+    if (source.SourceDir() != leftOutFolder_)
+        ShowLeftOut({}, {});
     SetPageEnabled(!folder.isEmpty());
     if (!adoptingToc_)
         DropUndo();
@@ -400,7 +410,10 @@ void TfrmSource::ScanDone()
         for (const BookPathCollision& collision : result->Scan->Collisions)
             warning += QString("\n%1\n%2").arg(QString::fromStdString(collision.First),
                                                 QString::fromStdString(collision.Second));
+        const std::vector<std::string> leftOut = result->Scan->Files.SkippedSpecialFiles();
+        const std::string folder = result->Scan->Folder;
         Project().AdoptScan(std::move(*result->Scan)); // the tree expands on its reset
+        ShowLeftOut(leftOut, folder);
     }
     SetWorking(Working());
     if (!result->Error.empty())
@@ -411,6 +424,37 @@ void TfrmSource::ScanDone()
                              " included:" + warning,
                              QMessageBox::Warning);
     emit workFinished();
+}
+
+void TfrmSource::ShowLeftOut(const std::vector<std::string>& paths, const std::string& folder)
+{
+    leftOutFolder_ = paths.empty() ? std::string() : folder;
+    if (paths.empty()) {
+        lblLeftOut_->clear();
+        lblLeftOut_->setToolTip(QString());
+        lblLeftOut_->hide();
+        return;
+    }
+    // The first few by their place in the folder; all of them, in full, in the tool tip.
+    constexpr size_t kNamesShown = 3;
+    QStringList names;
+    QStringList full;
+    for (const std::string& path : paths) {
+        const std::string_view inFolder = std::string_view(path).starts_with(folder)
+            ? std::string_view(path).substr(folder.size()) : std::string_view(path);
+        if (names.size() < qsizetype(kNamesShown))
+            names << QString::fromUtf8(inFolder.data(), qsizetype(inFolder.size()));
+        full << QString::fromStdString(path);
+    }
+    if (paths.size() > kNamesShown)
+        names << QStringLiteral("\u2026");
+    const QString list = names.join(QStringLiteral(", "));
+    lblLeftOut_->setText(paths.size() == 1
+        ? Tr("Left out 1 file that is not a regular file (a pipe, socket or device): %1").arg(list)
+        : Tr("Left out %1 files that are not regular files (pipes, sockets or devices): %2")
+              .arg(paths.size()).arg(list));
+    lblLeftOut_->setToolTip(full.join(QLatin1Char('\n')));
+    lblLeftOut_->show();
 }
 
 void TfrmSource::BrowseOutput()

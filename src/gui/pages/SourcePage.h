@@ -7,10 +7,13 @@
 #include <QFutureWatcher>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -88,6 +91,9 @@ private:
 
     void StartScan(const QString& folder);
     void ScanDone();
+    // The line under the file tree that names the files the last scan left
+    // out (pipes, sockets, devices); hidden when it left out none.
+    void ShowLeftOut(const std::vector<std::string>& paths, const std::string& folder);
     void BrowseOutput();
     void CompressChosen(int position);
     void EnableTocClicked(bool on);
@@ -121,6 +127,7 @@ private:
     QWidget* tocHalf_;
     QLineEdit* edtFilter_;
     SourceView* tvlSource_;
+    QLabel* lblLeftOut_;
     QProgressBar* proWork_;
     QCheckBox* chkEnableToc_;
     QCheckBox* chkShowToc_;
@@ -152,6 +159,8 @@ private:
     Bytes undoToc_;
     bool adoptingToc_ = false;
     bool pageEnabled_ = false;
+    // The folder whose left-out files the line names; empty when it is hidden.
+    std::string leftOutFolder_;
 };
 
 } // namespace folivo::gui

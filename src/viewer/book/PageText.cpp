@@ -4,6 +4,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
@@ -344,6 +345,11 @@ PageText ExtractPageText(const QString& source)
     page.title = title.simplified();
     page.text = text.Take();
     return page;
+}
+
+QString PageTitle(ByteView page, const std::string& charset)
+{
+    return ExtractPageText(DecodePageText(page.first(std::min(page.size(), kTitleScanBytes)), charset)).title;
 }
 
 } // namespace folivo::reader

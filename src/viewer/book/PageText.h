@@ -32,4 +32,9 @@ struct PageText {
 };
 PageText ExtractPageText(const QString& html);
 
+// The title of an HTML page in the given encoding, looked for in the page's
+// first kTitleScanBytes only (its head): a page of any size costs the same.
+inline constexpr size_t kTitleScanBytes = 256 * 1024;
+QString PageTitle(ByteView page, const std::string& charset);
+
 } // namespace folivo::reader

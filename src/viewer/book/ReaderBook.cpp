@@ -8,6 +8,8 @@
 #include "io/Error.h"
 #include "project/AppInfo.h"
 
+#include <algorithm>
+
 namespace folivo::reader {
 
 namespace {
@@ -18,6 +20,17 @@ std::string JoinNames(const std::vector<std::string>& names)
     for (const std::string& name : names)
         out += (out.empty() ? "" : ", ") + name;
     return out;
+}
+
+constexpr uint64_t kMaxDeflateRatio = 1032;
+
+ReaderBook::Page TooLargePage(uint64_t plainSize, uint64_t maxBytes)
+{
+    ReaderBook::Page page;
+    page.status = ReaderBook::Status::TooLarge;
+    page.detail = "it is " + std::to_string(plainSize) + " bytes long, past the limit of " + std::to_string(maxBytes)
+        + " bytes";
+    return page;
 }
 
 } // namespace
@@ -35,18 +48,13 @@ ReaderBook::Page DecodeStoredEntry(ByteView stored, std::string_view contentKey,
     // inflating. A length deflate cannot reach from these bytes (it packs at
     // most 1032 to 1) is damage, such as a wrong key, not a large page.
     const uint32_t plainSize = le::GetU32(framed->data() + framed->size() - 4);
-    constexpr uint64_t kMaxDeflateRatio = 1032;
     if (plainSize > uint64_t(framed->size()) * kMaxDeflateRatio) {
         page.status = ReaderBook::Status::Damaged;
         page.detail = "its stored length does not match its data";
         return page;
     }
-    if (plainSize > maxBytes) {
-        page.status = ReaderBook::Status::TooLarge;
-        page.detail = "it is " + std::to_string(plainSize) + " bytes long; the reader shows entries of up to "
-            + std::to_string(maxBytes) + " bytes";
-        return page;
-    }
+    if (plainSize > maxBytes)
+        return TooLargePage(plainSize, maxBytes);
     try {
         page.data = DecompressBytes(*framed);
         page.status = ReaderBook::Status::Ok;
@@ -133,12 +141,13 @@ std::optional<Bytes> ReaderBook::ReadRaw(const TResIdxEntry& entry) const
     }
 }
 
-ReaderBook::Page ReaderBook::ReadEntry(const TResIdxEntry& entry) const
+ReaderBook::Page ReaderBook::ReadEntry(const TResIdxEntry& entry, uint64_t maxBytes) const
 {
     Page page;
     if (entry.DataSize > kMaxEntryBytes) {
         page.status = Status::TooLarge;
-        page.detail = "its stored data is " + std::to_string(entry.DataSize) + " bytes long";
+        page.detail = "its stored data is " + std::to_string(entry.DataSize) + " bytes long, past the limit of "
+            + std::to_string(kMaxEntryBytes) + " bytes";
         return page;
     }
     if (entry.DataSize == 0) {
@@ -146,13 +155,52 @@ ReaderBook::Page ReaderBook::ReadEntry(const TResIdxEntry& entry) const
         page.detail = "its entry holds no data";
         return page;
     }
+    // A page far too long is told from its last cipher blocks alone, before
+    // the whole of it is read and deciphered.
+    const uint64_t limit = std::min(maxBytes, kMaxEntryBytes);
+    if (const std::optional<DeclaredSizes> sizes = ReadDeclaredSizes(entry);
+        sizes && sizes->plain > limit && sizes->plain <= sizes->framed * kMaxDeflateRatio)
+        return TooLargePage(sizes->plain, limit);
     std::optional<Bytes> stored = ReadRaw(entry);
     if (!stored) {
         page.status = Status::Damaged;
         page.detail = "its data lies outside the book file";
         return page;
     }
-    return DecodeStoredEntry(*stored, key_, kMaxEntryBytes);
+    return DecodeStoredEntry(*stored, key_, limit);
+}
+
+std::optional<ReaderBook::DeclaredSizes> ReaderBook::ReadDeclaredSizes(const TResIdxEntry& entry) const
+{
+    // The stored form: the framed bytes zero-padded to whole DES blocks,
+    // enciphered block by block, then the framed length (4 bytes). The
+    // framing ends with the plain length, in the last one or two blocks.
+    constexpr uint64_t kBlock = 8;
+    if (entry.DataSize < kBlock + 4 || (entry.DataSize - 4) % kBlock != 0)
+        return std::nullopt;
+    std::lock_guard lock(mutex_);
+    try {
+        const uint64_t end = uint64_t(entry.DataOffset) + entry.DataSize;
+        if (end > file_.Size())
+            return std::nullopt;
+        const Bytes tail = file_.ReadAt(end - 4, 4);
+        const uint32_t framed = le::GetU32(tail.data());
+        if (framed < 4 || framed > entry.DataSize - 4)
+            return std::nullopt;
+        const uint64_t first = (framed - 4) / kBlock;
+        const uint64_t last = (framed - 1) / kBlock;
+        const Bytes cipher = file_.ReadAt(entry.DataOffset + first * kBlock, size_t((last - first + 1) * kBlock));
+        uint8_t plain[2 * kBlock];
+        for (uint64_t b = 0; b <= last - first; ++b) {
+            DesBlock block;
+            std::copy_n(cipher.data() + b * kBlock, kBlock, block.begin());
+            const DesBlock out = DecryptBlock(block, key_);
+            std::copy(out.begin(), out.end(), plain + b * kBlock);
+        }
+        return DeclaredSizes {framed, le::GetU32(plain + (framed - 4 - first * kBlock))};
+    } catch (const Error&) {
+        return std::nullopt;
+    }
 }
 
 std::optional<Bytes> ReaderBook::SplashBitmap() const

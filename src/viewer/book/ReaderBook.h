@@ -58,7 +58,18 @@ public:
     };
     // Reads and decodes a book file (decipher, then inflate).
     Page ReadPage(std::string_view bookPath) const;
-    Page ReadEntry(const TResIdxEntry& entry) const;
+    Page ReadEntry(const TResIdxEntry& entry) const { return ReadEntry(entry, kMaxEntryBytes); }
+    // The same with a lower limit on the decoded size: a longer entry
+    // answers TooLarge before it is inflated.
+    Page ReadEntry(const TResIdxEntry& entry, uint64_t maxBytes) const;
+    // The lengths an encoded entry declares, read from its last bytes alone
+    // (no more than two cipher blocks): of its framed (compressed) bytes and,
+    // inside them, of its plain bytes. nullopt when its end is malformed.
+    struct DeclaredSizes {
+        uint64_t framed;
+        uint64_t plain;
+    };
+    std::optional<DeclaredSizes> ReadDeclaredSizes(const TResIdxEntry& entry) const;
     // The raw bytes of an entry stored without encoding (settings, trees, language).
     std::optional<Bytes> ReadRaw(const TResIdxEntry& entry) const;
 

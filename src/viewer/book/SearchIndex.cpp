@@ -191,9 +191,13 @@ void SearchIndex::ReadPage(Reading& reading, size_t i, const Bytes* decoded)
     ReaderBook::Page page;
     if (!decoded) {
         Timer timer(stats_.readNs);
-        page = reading.book->ReadEntry(entry);
+        page = reading.book->ReadEntry(entry, kMaxPageBytes);
         if (page.status == ReaderBook::Status::Ok)
             decoded = &page.data;
+    }
+    if (page.status == ReaderBook::Status::TooLarge) {
+        std::unique_lock lock(mutex_);
+        skipped_.emplace_back(entry.EntryName, "too large to search: " + page.detail);
     }
     if (decoded) {
         stats_.bytes += decoded->size();
@@ -308,7 +312,7 @@ size_t SearchIndex::ReadPagesHolding(const SearchQuery& query, const std::atomic
             ReaderBook::Page page;
             {
                 Timer timer(stats_.readNs);
-                page = reading->book->ReadEntry(*reading->pages[i]);
+                page = reading->book->ReadEntry(*reading->pages[i], kMaxPageBytes);
             }
             // An unreadable page is the workers' to record; one without the words waits its turn.
             if (page.status != ReaderBook::Status::Ok || !HoldsAll(page.data, needles, lowered))
@@ -455,6 +459,12 @@ void SearchIndex::Merge(PageWords& words, Page page)
     }
     totalWords_ += words.count;
     pages_.push_back(std::move(page));
+}
+
+std::vector<std::pair<std::string, std::string>> SearchIndex::SkippedPages() const
+{
+    std::shared_lock lock(mutex_);
+    return skipped_;
 }
 
 size_t SearchIndex::PageCount() const

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace folivo {
@@ -117,6 +118,11 @@ public:
     bool FillSnippet(Hit& hit, bool wait = true) const;
 
     size_t PageCount() const;
+    // Pages longer than this are left out of the index: their text would
+    // hold the reader (and its closing) for many seconds and much memory.
+    static constexpr uint64_t kMaxPageBytes = 32ull << 20;
+    // The pages AddBook left out, each with why.
+    std::vector<std::pair<std::string, std::string>> SkippedPages() const;
     // About how much memory the index holds.
     size_t MemoryBytes() const;
     Stats& Timing() const { return stats_; }
@@ -167,6 +173,7 @@ private:
     std::vector<std::u16string_view> termWords_; // views of termIds_' keys (node-based: they stay put)
     std::vector<Term> terms_;
     std::deque<Page> pages_;
+    std::vector<std::pair<std::string, std::string>> skipped_;
     uint64_t totalWords_ = 0;
     std::atomic<uint32_t> nextOrder_ {0};
     mutable Stats stats_;

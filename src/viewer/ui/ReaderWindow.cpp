@@ -4,6 +4,7 @@
 #include "book/IconPicture.h"
 #include "book/PageText.h"
 #include "book/ReaderBook.h"
+#include "book/SchemeReply.h"
 #include "book/SearchHighlight.h"
 #include "book/TocOrder.h"
 #include "io/Paths.h"
@@ -83,7 +84,7 @@ QString StartPageTitle(const ReaderBook& book, const std::string& path)
     ReaderBook::Page page = book.ReadPage(path);
     if (page.status != ReaderBook::Status::Ok)
         return {};
-    return ExtractPageText(DecodePageText(page.data, PageCharset(page.data, kFallbackCharset))).title;
+    return PageTitle(page.data, PageCharset(page.data, kFallbackCharset));
 }
 
 } // namespace
@@ -209,6 +210,14 @@ void ReaderWindow::SetUpPageView()
         menu->popup(view_->mapToGlobal(at));
     });
     connect(page_, &QWebEnginePage::linkHovered, this, [this](const QString& url) { statusBar()->showMessage(url); });
+    // A renderer that runs out of memory, crashes or is killed would leave the
+    // view empty; the page says what happened, and the next page opened
+    // starts a new renderer.
+    connect(page_, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                if (status != QWebEnginePage::NormalTerminationStatus && !closing_)
+                    QTimer::singleShot(0, this, &ReaderWindow::ShowRendererEnded);
+            });
     // window.print() of a page counts only where the book allows printing.
     connect(view_, &QWebEngineView::printRequested, this, [this] {
         if (switches_.print)
@@ -448,6 +457,15 @@ void ReaderWindow::OnLoadFinished(bool ok)
                              if (!closing_)
                                  emit hitsHighlighted(count.toInt());
                          });
+}
+
+void ReaderWindow::ShowRendererEnded()
+{
+    if (closing_)
+        return;
+    const QString detail = Tr("The engine that shows pages ended on this one; it may be too large. Other pages still open.");
+    const SchemeReply reply = ProblemPage(500, Tr("This page stopped").toStdString(), CurrentPath(), detail.toStdString());
+    page_->setHtml(QString::fromUtf8(reinterpret_cast<const char*>(reply.body.data()), qsizetype(reply.body.size())));
 }
 
 void ReaderWindow::AddBookmark()

@@ -103,6 +103,8 @@ private:
     void BuildSidePanel();
     void ShowSideTab(QWidget* tab);
     void OnLoadFinished(bool ok);
+    // The page view's renderer ended before its time: a page that says so.
+    void ShowRendererEnded();
     void AddBookmark();
     void UpdatePageActions();
     void SaveState();

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -24,6 +25,8 @@
 #include <QToolButton>
 
 #include <filesystem>
+
+#include <sys/stat.h>
 
 using namespace folivo;
 using namespace folivo::gui;
@@ -157,6 +160,7 @@ private slots:
     void autoTocAndItsUndo();
     void enableTocRule();
     void refreshOfAVanishedFolderLeavesTheRoot();
+    void filesLeftOutOfTheScanAreNamed();
 };
 
 void SourcePageTest::withoutFolderOnlyBrowseWorks()
@@ -557,6 +561,50 @@ void SourcePageTest::refreshOfAVanishedFolderLeavesTheRoot()
     QCOMPARE(f.Files()->model()->rowCount(), 1);
     QCOMPARE(f.Files()->model()->rowCount(f.Files()->model()->index(0, 0)), 0);
     QCOMPARE(f.project.Toc.Nodes().Count(), size_t(2)); // the table is not touched
+    QVERIFY(f.dialogs.Messages.isEmpty());
+}
+
+void SourcePageTest::filesLeftOutOfTheScanAreNamed()
+{
+    Fixture f;
+    auto* leftOut = f.Get<QLabel>("lblLeftOut");
+    QVERIFY(f.ChooseFolder(f.dir.Path()));
+    QVERIFY(leftOut->isHidden()); // plain files and folders only
+
+    // A pipe is not in the tree (reading it would hang the build); the line says so.
+    QCOMPARE(::mkfifo((f.dir / "pipe.htm").c_str(), 0600), 0);
+    QVERIFY(f.Click("btnRefresh"));
+    QVERIFY(!f.FileRow("pipe.htm").isValid());
+    QVERIFY(f.FileRow("index.html").isValid());
+    QVERIFY(leftOut->isVisible());
+    QCOMPARE(leftOut->text(), "Left out 1 file that is not a regular file (a pipe, socket or device): pipe.htm");
+    QCOMPARE(leftOut->toolTip(), QString::fromStdString(f.dir / "pipe.htm"));
+    gui::test::SaveScreenshot(&f.page, "source-page-left-out");
+
+    // Many, in folders too: all counted, a few named by their place in the
+    // folder, every one in full in the tool tip.
+    QStringList pipes {QString::fromStdString(f.dir / "pipe.htm")};
+    for (const char* name : {"sub/p1", "sub/p2", "empty/p3"}) {
+        QCOMPARE(::mkfifo((f.dir / name).c_str(), 0600), 0);
+        pipes << QString::fromStdString(f.dir / name);
+    }
+    QVERIFY(f.Click("btnRefresh"));
+    const QString text = leftOut->text();
+    QVERIFY2(text.startsWith("Left out 4 files that are not regular files (pipes, sockets or devices): "), qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral(", \u2026")) && text.section(": ", 1).count(", ") == 3, qPrintable(text));
+    QStringList tip = leftOut->toolTip().split('\n');
+    tip.sort();
+    pipes.sort();
+    QCOMPARE(tip, pipes);
+    QVERIFY(!text.contains(QString::fromStdString(f.dir.Folder())));
+    QVERIFY(!f.FileRow("p1").isValid());
+
+    // Another folder without such files: the line goes.
+    const std::string other = f.dir / "sub";
+    std::filesystem::remove(f.dir / "sub/p1");
+    std::filesystem::remove(f.dir / "sub/p2");
+    QVERIFY(f.ChooseFolder(other));
+    QVERIFY(leftOut->isHidden());
     QVERIFY(f.dialogs.Messages.isEmpty());
 }
 

@@ -19,14 +19,14 @@ namespace {
 
 constexpr qsizetype kSnippetLead = 30;   // at most this much text before the hit
 constexpr qsizetype kSnippetTail = 160;  // and this much after it
-constexpr int kTextLevel = 1;
+constexpr int kTextLevel = 1; // compression level code of the kept text: fastest
 constexpr size_t kMostOccurrencesForSpan = 4000;
 // How long a search reading ahead may keep the workers waiting for its first page.
 constexpr std::chrono::milliseconds kReadAheadAlone {250};
 // Decoded bytes above which a page a search reads ahead waits for the smaller ones.
 constexpr size_t kLargePage = 256 * 1024;
 // Decoded bytes above which a page is never read ahead.
-constexpr size_t kReadAheadMost = 8 * 1024 * 1024;            // compression level code of the kept text: fastest
+constexpr size_t kReadAheadMost = 8 * 1024 * 1024;
 
 void PutVarint(std::vector<uint8_t>& out, uint32_t value)
 {

@@ -242,7 +242,6 @@ void SearchPanel::Search(const QString& query)
 
 void SearchPanel::StartSearch(const QString& text, bool prefix, bool force)
 {
-    if (getenv("DBGQ")) fprintf(stderr, "DBG %.1f StartSearch\n", std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
     SearchQuery query = SearchQuery::Parse(text, prefix);
     if (!force && SameQuery(query, query_) && !queryText_.isNull())
         return;
@@ -279,9 +278,7 @@ void SearchPanel::StartSearch(const QString& text, bool prefix, bool force)
                 std::vector<SearchIndex::Hit> hits = index->Find(query, cancel.get(), kFirstSnippets);
                 if (cancel->load() || hits.empty())
                     return;
-                if (getenv("DBGQ")) fprintf(stderr, "DBG %.1f interim posted %zu\n", std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count(), hits.size());
                 QMetaObject::invokeMethod(self, [self, generation, hits = std::move(hits)]() mutable {
-                    if (getenv("DBGQ")) fprintf(stderr, "DBG %.1f interim shown\n", std::chrono::duration<double,std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count());
                     if (self)
                         self->ShowResults(generation, std::move(hits), false, false, true);
                 }, Qt::QueuedConnection);

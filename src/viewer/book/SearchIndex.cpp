@@ -56,6 +56,19 @@ uint64_t NowNs()
                         .count());
 }
 
+// Runs `work` on the calling thread and on `threads` - 1 more, and returns
+// when every one has ended.
+template <class F>
+void OnThreads(int threads, F& work)
+{
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back([&work] { work(); });
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
 // Adds the time since it was made to a counter when it goes.
 class Timer {
 public:
@@ -226,12 +239,7 @@ void SearchIndex::AddBook(const ReaderBook& book, const std::atomic_bool* cancel
                 progress(reading->done.load(), total);
         }
     };
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
+    OnThreads(threads, work);
     // A search may still be adding a page it took ahead of the workers.
     std::unique_lock lock(reading->doneMutex);
     while (reading->done.load() < total && !(cancelled && cancelled->load()))
@@ -339,12 +347,7 @@ size_t SearchIndex::ReadPagesHolding(const SearchQuery& query, const std::atomic
             }
         }
     };
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back(scan);
-    scan();
-    for (std::thread& helper : helpers)
-        helper.join();
+    OnThreads(threads, scan);
     // Then the large pages, on the calling thread.
     std::sort(large.begin(), large.end());
     late = true;

@@ -420,8 +420,8 @@ void TfrmSource::ScanDone()
         ShowError(this, QString::fromStdString(result->Error));
     else if (!warning.isEmpty())
         AppDialogs().Message(this, QString(),
-                             "These files would have one name in the book; only one of each pair can be"
-                             " included:" + warning,
+                             Tr("These files would have one name in the book; only one of each pair can be included:")
+                                 + warning,
                              QMessageBox::Warning);
     emit workFinished();
 }

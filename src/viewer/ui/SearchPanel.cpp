@@ -265,8 +265,11 @@ void SearchPanel::StartSearch(const QString& text, bool prefix, bool force)
     std::shared_ptr<SearchIndex> index = index_;
     const bool complete = indexDone_.load();
     QPointer<SearchPanel> self(this);
-    searches_.start([self, index, query, cancel, generation, complete] {
-        if (!complete) {
+    // Reading ahead once per query is enough: a search made again for the
+    // pages read since would only read the rest of the book a second time.
+    const bool readAhead = !complete && !force;
+    searches_.start([self, index, query, cancel, generation, complete, readAhead] {
+        if (readAhead) {
             // The pages that hold the query's words are read ahead of the
             // rest, and each few of them shows at once.
             auto shown = std::chrono::steady_clock::time_point();

@@ -34,9 +34,15 @@ void LoadStream(TResFileAccess& access, std::string_view name, MemoryStream& str
 void TeBookSet2::LoadFromStream(Stream& stream)
 {
     // Filled aside and taken over whole, so a read that fails part-way leaves this object as it was.
-    TeBookSet2 loaded;
     TResFileAccess access(stream);
-    loaded.ContainerFound = access.ReadIndex() != 0;
+    const bool found = access.ReadIndex() != 0;
+    LoadFromAccess(access, found);
+}
+
+void TeBookSet2::LoadFromAccess(TResFileAccess& access, bool containerFound)
+{
+    TeBookSet2 loaded;
+    loaded.ContainerFound = containerFound;
 
     LoadRecord(access, entry::SourceInfo, loaded.Source, loaded);
     LoadRecord(access, entry::AboutInfo, loaded.About, loaded);

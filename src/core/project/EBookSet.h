@@ -8,6 +8,8 @@
 
 namespace folivo {
 
+class TResFileAccess;
+
 // One project as read back from a project file or from the container at the
 // end of a compiled book.
 class TeBookSet2 {
@@ -25,6 +27,10 @@ public:
     // copied into their records (a short entry zero-extended, a long one cut);
     // the tree and language streams are replaced, or emptied when absent.
     void LoadFromStream(Stream& stream);
+    // The same from a container whose index `access` has read already (a
+    // book's index of ten thousand entries is not read twice);
+    // `containerFound` is what that read answered (a nonzero length).
+    void LoadFromAccess(TResFileAccess& access, bool containerFound);
     // Opens an existing file read-only and loads it; a missing file changes nothing.
     void LoadFromFile(const std::string& path);
 

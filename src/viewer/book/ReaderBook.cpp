@@ -75,7 +75,7 @@ std::unique_ptr<ReaderBook> ReaderBook::Open(const std::string& path, std::strin
     std::unique_ptr<ReaderBook> book(new ReaderBook(path, std::move(contentKey)));
     if (book->access_.ReadIndex() == 0)
         throw FormatError("No e-book is attached to " + path + ", or the attached book is damaged.");
-    book->settings_.LoadFromStream(book->file_);
+    book->settings_.LoadFromAccess(book->access_, true);
     std::vector<std::string> bad = book->settings_.MissingRecords;
     bad.insert(bad.end(), book->settings_.MisSizedRecords.begin(), book->settings_.MisSizedRecords.end());
     if (!book->settings_.ContainerFound || !bad.empty())

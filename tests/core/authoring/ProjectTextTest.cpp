@@ -57,7 +57,7 @@ TEST_F(ProjectTextTest, TreesThatDoNotHoldTogetherAreRefused)
         {"\"children\": []", "\"children\": {}", "must be an array"},
         {"\"dir\": true", "\"dir\": 1", "must be a text"},
         {"\"toc\": [", "\"toc\": 5, \"x\": [", "is not a field"},
-        // A number no field could hold is not JSON this program reads (it used to end the program).
+        // A number no field could hold is not JSON this program reads (the library's own exception used to escape).
         {"\"compressLevel\": ", "\"compressLevel\": 1e999", "is not JSON: number overflow"},
     };
     for (const auto& c : cases) {

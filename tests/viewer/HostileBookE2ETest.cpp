@@ -41,7 +41,6 @@
 #include <csignal>
 #include <memory>
 
-#include <unistd.h>
 
 using namespace folivo;
 using namespace folivo::reader;
@@ -356,11 +355,9 @@ private slots:
 
 int main(int argc, char* argv[])
 {
-    // Chromium refuses its sandbox as root; the software renderer suits Xvfb.
-    if (::geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    // The engine starts as the reader program starts it (no sandbox as root,
+    // software drawing without a GPU).
+    PrepareWebEngineEnvironment();
     RegisterBookScheme();
     QApplication app(argc, argv);
     HostileBookE2ETest test;

@@ -854,10 +854,10 @@ private slots:
 
 int main(int argc, char* argv[])
 {
-    // Chromium refuses its sandbox as root; the software renderer suits Xvfb.
+    // Without the engine's sandbox wherever the tests run; otherwise the
+    // engine starts as the reader program starts it.
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    PrepareWebEngineEnvironment();
     RegisterBookScheme();
     QApplication app(argc, argv);
     ReaderE2ETest test;

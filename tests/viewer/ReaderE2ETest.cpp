@@ -17,6 +17,7 @@
 #include "ui/DesktopTheme.h"
 #include "ui/DisplayText.h"
 #include "ui/FindBar.h"
+#include "ui/NetworkNotice.h"
 #include "ui/PagePrinter.h"
 #include "ui/PageScripts.h"
 #include "ui/ReaderPage.h"
@@ -66,6 +67,18 @@ using namespace folivo::reader;
 namespace {
 
 constexpr int kLoadTimeout = 30000;
+
+// Whether a picture of the page view shows anything light: a PDF's white
+// page on the viewer's dark ground, for one.
+bool HasLightPixels(const QImage& picture)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            if (qGray(image.pixel(x, y)) > 200)
+                return true;
+    return false;
+}
 
 QString SourceFile(const std::string& bookPath)
 {
@@ -660,6 +673,9 @@ private slots:
             "document.querySelector('embed[type=\"application/pdf\"]') !== null")).toBool(), 5000);
         QTest::qWait(2000);
         QVERIFY(refused.isEmpty());
+        // The engine's viewer is no remote content: nothing of it is held back, and the page is drawn.
+        QVERIFY2(window.findChild<NetworkNotice*>()->Count() == 0, qPrintable(window.findChild<NetworkNotice*>()->Text()));
+        QTRY_VERIFY_WITH_TIMEOUT(HasLightPixels(window.View()->grab().toImage()), 5000);
         Screenshot(QStringLiteral("reader-pdf.png"));
     }
 

@@ -14,12 +14,15 @@ namespace folivo::reader {
 
 namespace {
 
-// Schemes that never leave the reader: the book itself and what a page makes
-// in memory.
+// Schemes that never leave the reader: the book itself, what a page makes
+// in memory, and the engine's own built-in viewer and its resources (a PDF
+// of the book is shown by it; a page can neither install other extensions
+// nor load the engine's chrome: pages).
 bool StaysInside(const QString& scheme)
 {
     return scheme == QLatin1String(kBookScheme.data(), qsizetype(kBookScheme.size())) || scheme == u"data"
-        || scheme == u"blob" || scheme == u"about";
+        || scheme == u"blob" || scheme == u"about" || scheme == u"chrome-extension"
+        || scheme == u"chrome";
 }
 
 } // namespace

@@ -3,10 +3,10 @@
 
 #include "CliSupport.h"
 #include "Commands.h"
-#include "ProjectEdit.h"
+#include "EditSupport.h"
 
-#include "book/ProjectFields.h"
-#include "book/SourceGlob.h"
+#include "edit/ProjectFields.h"
+#include "edit/SourceGlob.h"
 #include "io/Error.h"
 
 #include <iostream>

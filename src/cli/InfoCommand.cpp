@@ -5,7 +5,7 @@
 #include "Commands.h"
 #include "Json.h"
 
-#include "book/ProjectFields.h"
+#include "edit/ProjectFields.h"
 #include "io/Text.h"
 #include "project/BookFile.h"
 

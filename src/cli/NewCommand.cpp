@@ -4,10 +4,10 @@
 #include "CliSupport.h"
 #include "Commands.h"
 
-#include "ProjectEdit.h"
+#include "EditSupport.h"
 
-#include "book/ProjectChecks.h"
-#include "book/ProjectFields.h"
+#include "edit/ProjectEdit.h"
+#include "edit/ProjectFields.h"
 #include "io/Error.h"
 #include "io/Paths.h"
 #include "project/ProjectFile.h"
@@ -63,17 +63,14 @@ int RunNew(const NewOptions& o)
     if (o.AutoToc && enableGiven == assignments.end())
         assignments.push_back({&FindProjectField("enableToc"), "true"});
 
-    const std::string source = AbsolutePath(o.Source);
-    CheckStorablePath(source, "The source folder");
-    if (!DirectoryExists(source))
-        throw IoError("The source folder \"" + source + "\" does not exist");
     const std::string projectPath = AbsolutePath(o.Project);
 
     ProjectFile project(BookText());
-    SourceScan scan = ProjectFile::Scan(source, BookText());
+    ProjectEdit edit(project);
+    SourceScan scan = ProjectEdit::ScanFolder(AbsolutePath(o.Source), BookText());
     for (const std::string& path : scan.Files.SkippedSpecialFiles())
         std::cerr << "folivo-cli: note: left out \"" << path << "\": not a regular file (a pipe, socket or device)\n";
-    project.AdoptScan(std::move(scan));
+    PrintWarnings(edit.AdoptScan(std::move(scan)));
     PrintWarnings(SetProjectFields(project, assignments));
     if (o.AutoToc)
         project.AutoToc();

@@ -3,9 +3,9 @@
 
 #include "CliSupport.h"
 #include "Commands.h"
-#include "ProjectEdit.h"
+#include "EditSupport.h"
 
-#include "book/ProjectFields.h"
+#include "edit/ProjectFields.h"
 #include "project/ProjectText.h"
 
 #include <iostream>

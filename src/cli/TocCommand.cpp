@@ -3,7 +3,7 @@
 
 #include "CliSupport.h"
 #include "Commands.h"
-#include "ProjectEdit.h"
+#include "EditSupport.h"
 
 #include "io/AtomicFile.h"
 #include "io/Error.h"

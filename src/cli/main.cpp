@@ -5,7 +5,7 @@
 #include "CliSupport.h"
 #include "Commands.h"
 
-#include "book/ProjectFields.h"
+#include "edit/ProjectFields.h"
 #include "io/WriteLog.h"
 
 #include <exception>

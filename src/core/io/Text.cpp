@@ -132,4 +132,15 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     return out;
 }
 
+std::string CutUtf8(std::string_view text, size_t limit)
+{
+    if (text.size() <= limit)
+        return std::string(text);
+    // Back over the continuation bytes of the character the limit falls in.
+    size_t end = limit;
+    while (end > 0 && (uint8_t(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end));
+}
+
 } // namespace folivo

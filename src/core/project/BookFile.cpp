@@ -65,4 +65,13 @@ const char* KindName(BookFile::Kind kind)
     return "unknown";
 }
 
+bool IsCompiledBook(const std::string& path)
+{
+    try {
+        return BookFile(path).FileKind() == BookFile::Kind::Book;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 } // namespace folivo

@@ -52,4 +52,8 @@ private:
 
 const char* KindName(BookFile::Kind kind);
 
+// Whether the file is a compiled book (by the rule BookFile decides its kind
+// by); false for anything else, including a file that cannot be read.
+bool IsCompiledBook(const std::string& path);
+
 } // namespace folivo

@@ -5,6 +5,7 @@
 #include "io/Stream.h"
 #include "io/WriteLog.h"
 #include "project/AppInfo.h"
+#include "project/BookFile.h"
 
 namespace folivo {
 
@@ -31,8 +32,9 @@ bool ProjectSession::HasChanged() const
 {
     if (fileName_.empty())
         return !project_.Records.Source.SourceDir().empty();
+    // Deleted or moved while open: nothing on disk holds this work any more.
     if (!FileExists(fileName_))
-        return false;
+        return true;
     try {
         return ProjectFileBytes(project_.Collect()) != ReadFileBytes(fileName_);
     } catch (const IoError&) {
@@ -80,14 +82,11 @@ bool ProjectSession::Open()
 void ProjectSession::Load(const std::string& path)
 {
     WriteLog("load Project:" + path);
-    try {
-        project_.Open(path);
-    } catch (...) {
-        // Unnamed, so that a later Save cannot overwrite the file that failed.
-        project_.Reset();
-        fileName_.clear();
-        throw;
-    }
+    // Open reads the file aside and takes it over only when whole, so a file
+    // that fails leaves the project that was open as it was: its name (a
+    // later Save writes where it always did, never over the file that
+    // failed), its contents and its unsaved changes.
+    project_.Open(path);
     // A book is no project file: saving asks for a name instead of writing
     // a project over the book.
     fileName_ = project_.FromBook ? std::string() : path;
@@ -117,6 +116,9 @@ std::optional<std::string> ProjectSession::Caption() const { return ProjectCapti
 
 void ProjectSession::SaveTo(const std::string& path)
 {
+    // A book is never written over with a project, whatever the name chosen.
+    if (IsCompiledBook(path))
+        throw Error("\"" + path + "\" is a compiled book; the project is not saved over it. Choose another name.");
     project_.Save(path);
     // Named only once written: a failed save leaves the name as it was.
     fileName_ = path;

@@ -34,8 +34,8 @@ public:
     ProjectFile& Project() { return project_; }
 
     // Unnamed: changed when a source folder is set. Named: changed when a
-    // fresh serialisation differs from the file's bytes; a file that is gone
-    // counts as unchanged.
+    // fresh serialisation differs from the file's bytes, or when the file is
+    // gone or cannot be read back (nothing on disk then holds the work).
     bool HasChanged() const;
     // Asks to save a changed project. False: the user cancelled, and the
     // pending command must stop. Yes on an unnamed project asks for a file
@@ -47,13 +47,14 @@ public:
     bool New();
     // Open: the file is chosen first, then the save question; then the
     // project is read. Answers whether a project was opened. When reading
-    // fails the project is left new and unnamed (so a later Save cannot
-    // overwrite the file that failed), and the error is raised.
+    // fails the error is raised and the project that was open stays as it
+    // was: its name, its contents and its unsaved changes.
     bool Open();
     // Reads a project without any question (the command line's file), with
     // the same rule on failure, and names the project after the file. A
     // compiled book opened as a project stays unnamed, so that saving asks
-    // for a name instead of writing a project over the book. Writes the
+    // for a name instead of writing a project over the book; and no save
+    // ever writes a project over a compiled book. Writes the
     // trace lines "load Project:", "Show Toc :" and "Enable Toc :".
     void Load(const std::string& path);
     // Save: asks for a name when unnamed. Answers whether it was written.

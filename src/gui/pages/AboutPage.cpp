@@ -1,6 +1,6 @@
 #include "pages/AboutPage.h"
 
-#include "io/Guid.h"
+#include "edit/ProjectEdit.h"
 #include "project/ProjectFile.h"
 
 #include <QDateTimeEdit>
@@ -36,27 +36,6 @@ QDateTime DateTimeFromRecord(double value)
 double DateTimeToRecord(const QDateTime& value)
 {
     return double(kDayZero.daysTo(value.date())) + value.time().msecsSinceStartOfDay() / kMsecsPerDay;
-}
-
-QString MiscForRecord(const QString& memoText)
-{
-    QString text = memoText;
-    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    const qsizetype max = qsizetype(AboutInfo::kMiscMaxText);
-    if (text.size() <= max)
-        return text;
-    qsizetype cut = max;
-    // Never inside a surrogate pair nor between the two halves of a line break.
-    if (text.at(cut - 1).isHighSurrogate() || (text.at(cut - 1) == u'\r' && text.at(cut) == u'\n'))
-        --cut;
-    return text.left(cut);
-}
-
-QString MiscForMemo(const QString& recordText)
-{
-    QString text = recordText;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
 }
 
 TfrmAbout::TfrmAbout(QWidget* parent) : ProjectPage(parent)
@@ -118,22 +97,22 @@ TfrmAbout::TfrmAbout(QWidget* parent) : ProjectPage(parent)
     layout->addWidget(MakeHeader("About Dialog"));
     layout->addWidget(group, 1);
 
-    // Short fields keep what the record keeps: 255 bytes.
-    const auto bindShort = [this](QLineEdit* edit, void (AboutInfo::*set)(std::string_view)) {
-        connect(edit, &QLineEdit::textEdited, this, [this, edit, set](const QString& text) {
-            const QString fitted = FitShortString(text);
-            if (fitted != text)
-                edit->setText(fitted);
-            (Project().Records.About.*set)(ToUtf8(fitted));
+    // Each box shows what the record kept of what was typed.
+    const auto bindShort = [this](QLineEdit* edit, AboutText which, std::string (AboutInfo::*get)() const) {
+        connect(edit, &QLineEdit::textEdited, this, [this, edit, which, get](const QString& text) {
+            Tell(Edit().SetAboutText(which, ToUtf8(text)));
+            const QString stored = FromUtf8((Project().Records.About.*get)());
+            if (stored != text)
+                edit->setText(stored);
         });
     };
-    bindShort(edtAuthor_, &AboutInfo::SetAuthor);
-    bindShort(edtHomePage_, &AboutInfo::SetHomePage);
-    bindShort(edteMail_, &AboutInfo::SetEMail);
-    bindShort(edtCopyRight_, &AboutInfo::SetCopyRight);
+    bindShort(edtAuthor_, AboutText::Author, &AboutInfo::Author);
+    bindShort(edtHomePage_, AboutText::HomePage, &AboutInfo::HomePage);
+    bindShort(edteMail_, AboutText::EMail, &AboutInfo::EMail);
+    bindShort(edtCopyRight_, AboutText::CopyRight, &AboutInfo::CopyRight);
     connect(calBuildTime_, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& value) {
         if (!showing_ && Bound())
-            Project().Records.About.SetBuildTime(DateTimeToRecord(value));
+            Edit().SetBuildTime(DateTimeToRecord(value));
     });
     connect(btnNewId_, &QPushButton::clicked, this, &TfrmAbout::NewBookId);
     connect(edtMisc_, &QPlainTextEdit::textChanged, this, &TfrmAbout::MiscEdited);
@@ -150,37 +129,31 @@ void TfrmAbout::ShowProject()
 {
     const AboutInfo& about = Project().Records.About;
     showing_ = true;
-    edtAuthor_->setText(QString::fromStdString(about.Author()));
-    edtHomePage_->setText(QString::fromStdString(about.HomePage()));
-    edteMail_->setText(QString::fromStdString(about.EMail()));
-    edtCopyRight_->setText(QString::fromStdString(about.CopyRight()));
-    edteBookId_->setText(QString::fromStdString(about.BookId()));
+    edtAuthor_->setText(FromUtf8(about.Author()));
+    edtHomePage_->setText(FromUtf8(about.HomePage()));
+    edteMail_->setText(FromUtf8(about.EMail()));
+    edtCopyRight_->setText(FromUtf8(about.CopyRight()));
+    edteBookId_->setText(FromUtf8(about.BookId()));
     calBuildTime_->setDateTime(DateTimeFromRecord(about.BuildTime()));
-    edtMisc_->setPlainText(MiscForMemo(QString::fromStdString(about.Misc())));
+    edtMisc_->setPlainText(FromUtf8(MiscAsLines(about.Misc())));
     showing_ = false;
 }
 
-void TfrmAbout::NewBookId()
-{
-    const std::string id = NewGuidString();
-    Project().Records.About.SetBookId(id);
-    edteBookId_->setText(QString::fromStdString(id));
-}
+void TfrmAbout::NewBookId() { edteBookId_->setText(FromUtf8(Edit().NewBookId())); }
 
 void TfrmAbout::MiscEdited()
 {
     if (showing_)
         return;
     const QString memo = edtMisc_->toPlainText();
-    const QString stored = MiscForRecord(memo);
-    const QString shown = MiscForMemo(stored);
+    Tell(Edit().SetMisc(ToUtf8(memo)));
+    const QString shown = FromUtf8(MiscAsLines(Project().Records.About.Misc()));
     if (shown != memo) {
         // Typed or pasted past the record's end: the memo keeps what the record keeps.
         const QSignalBlocker block(edtMisc_);
         edtMisc_->setPlainText(shown);
         edtMisc_->moveCursor(QTextCursor::End);
     }
-    Project().Records.About.SetMisc(ToUtf8(stored));
 }
 
 } // namespace folivo::gui

@@ -41,9 +41,5 @@ private:
 // A record's date-time (days since 1899-12-30, local time) and back.
 QDateTime DateTimeFromRecord(double value);
 double DateTimeToRecord(const QDateTime& value);
-// The memo's text as the record stores it (CR LF line breaks), cut where the
-// record cuts it, and back.
-QString MiscForRecord(const QString& memoText);
-QString MiscForMemo(const QString& recordText);
 
 } // namespace folivo::gui

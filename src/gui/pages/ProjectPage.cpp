@@ -1,9 +1,13 @@
 #include "pages/ProjectPage.h"
 
+#include "common/Dialogs.h"
+#include "edit/ProjectEdit.h"
 #include "localization/MultiLang.h"
 #include "project/ProjectFile.h"
 
 #include <QLabel>
+
+#include <exception>
 
 namespace folivo::gui {
 
@@ -33,6 +37,7 @@ void ProjectPage::Follow(ProjectFile& project, const TMultiLang& lang)
     if (project_ && observer_)
         project_->RemoveObserver(observer_.get());
     project_ = &project;
+    edit_ = std::make_unique<ProjectEdit>(project);
     lang_ = &lang;
     observer_ = std::make_unique<Observer>(*this);
     project.AddObserver(observer_.get());
@@ -53,23 +58,25 @@ QLabel* ProjectPage::MakeHeader(const QString& text)
     return header;
 }
 
-QString FitShortString(const QString& text, int maxBytes)
+void ProjectPage::Tell(const std::vector<std::string>& warnings)
 {
-    if (text.toUtf8().size() <= maxBytes)
-        return text;
-    int bytes = 0;
-    int i = 0;
-    while (i < text.size()) {
-        const int width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const int size = int(text.mid(i, width).toUtf8().size());
-        if (bytes + size > maxBytes)
-            break;
-        bytes += size;
-        i += width;
+    for (const std::string& w : warnings)
+        emit noticed(FromUtf8(w));
+}
+
+bool ProjectPage::Try(const std::function<void()>& edit)
+{
+    try {
+        edit();
+        return true;
+    } catch (const std::exception& e) {
+        ShowError(this, FromUtf8(e.what()));
+        return false;
     }
-    return text.left(i);
 }
 
 std::string ToUtf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 } // namespace folivo::gui

@@ -2,12 +2,15 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QLabel;
 
 namespace folivo {
+class ProjectEdit;
 class ProjectFile;
 class TMultiLang;
 } // namespace folivo
@@ -15,9 +18,11 @@ class TMultiLang;
 namespace folivo::gui {
 
 // One of the four editor pages of the main window. A page shows its part of
-// the core's ProjectFile and writes every edit straight into it: there is no
-// second copy of the project in the widgets. It follows the project as an
-// observer, so a New, Open or Refresh shows at once.
+// the core's ProjectFile and hands every edit to the core's ProjectEdit,
+// which decides what is stored (the same door the command line uses); the
+// page then shows what was stored. There is no second copy of the project
+// in the widgets. It follows the project as an observer, so a New, Open or
+// Refresh shows at once.
 class ProjectPage : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +35,11 @@ public:
     // Shows the project's records afresh.
     virtual void ShowProject() = 0;
 
+signals:
+    // What an edit did besides what was asked (a text cut, a number
+    // clamped), for the window to show.
+    void noticed(const QString& text);
+
 protected:
     // Keeps the project and translator and shows the project now and after
     // every change of it as a whole.
@@ -38,8 +48,15 @@ protected:
     virtual void ProjectReplaced() {}
 
     ProjectFile& Project() const { return *project_; }
+    ProjectEdit& Edit() const { return *edit_; }
     bool Bound() const { return project_ != nullptr; }
     QString Tr(const char* key) const;
+
+    // Passes an edit's warnings on through noticed().
+    void Tell(const std::vector<std::string>& warnings);
+    // Runs an edit the core may refuse; a refusal shows the standard error
+    // box with the core's words and answers false.
+    bool Try(const std::function<void()>& edit);
 
     // The coloured band with the page's name across its top.
     QLabel* MakeHeader(const QString& text);
@@ -47,13 +64,12 @@ protected:
 private:
     class Observer;
     ProjectFile* project_ = nullptr;
+    std::unique_ptr<ProjectEdit> edit_;
     const TMultiLang* lang_ = nullptr;
     std::unique_ptr<Observer> observer_;
 };
 
-// The longest start of the text whose UTF-8 fits a record's short string
-// field (255 bytes), cut between characters rather than inside one.
-QString FitShortString(const QString& text, int maxBytes = 255);
 std::string ToUtf8(const QString& text);
+QString FromUtf8(const std::string& text);
 
 } // namespace folivo::gui

@@ -1,6 +1,7 @@
 #include "pages/SourcePage.h"
 
 #include "common/Dialogs.h"
+#include "edit/ProjectEdit.h"
 #include "io/Paths.h"
 #include "localization/MultiLang.h"
 #include "models/SourceTreeModel.h"
@@ -35,9 +36,6 @@ struct TfrmSource::ScanResult {
 };
 
 namespace {
-
-// The compression list's positions and the codes of SourceInfo.
-constexpr uint8_t kCompressCodes[] = {2, 0, 1, 3};
 
 template <class W>
 W* Named(W* widget, const char* name)
@@ -163,8 +161,7 @@ QWidget* TfrmSource::BuildFileTree()
         tvlSource_->expandAll();
     });
     connect(chkEnableToc_, &QCheckBox::clicked, this, &TfrmSource::EnableTocClicked);
-    connect(chkShowToc_, &QCheckBox::clicked, this,
-            [this](bool on) { Project().Records.Source.SetShowToc(on); });
+    connect(chkShowToc_, &QCheckBox::clicked, this, [this](bool on) { Tell(Edit().SetShowToc(on)); });
     connect(btnAuto_, &QPushButton::clicked, this, &TfrmSource::AutoTocClicked);
     connect(btnUndoAuto_, &QPushButton::clicked, this, &TfrmSource::UndoAutoToc);
     return half;
@@ -286,11 +283,10 @@ void TfrmSource::ShowProject()
     const SourceInfo& source = Project().Records.Source;
     const QString folder = QString::fromStdString(source.SourceDir());
     edtSource_->setText(folder);
-    edtOutPut_->setText(QString::fromStdString(source.OutputFile()));
-    for (int position = 0; position < 4; ++position) {
-        if (kCompressCodes[position] == source.CompressLevel())
-            cboCompress_->setCurrentIndex(position);
-    }
+    edtOutPut_->setText(FromUtf8(source.OutputFile()));
+    // A code the list does not offer shows its first item, whatever the
+    // project before showed.
+    cboCompress_->setCurrentIndex(CompressionPosition(source.CompressLevel()));
     chkEnableToc_->setChecked(source.EnableToc());
     chkShowToc_->setChecked(source.EnableToc() && source.ShowToc());
     // The line speaks of the folder last scanned; another folder has not been.
@@ -348,17 +344,15 @@ void TfrmSource::SetWorking(bool working)
 
 void TfrmSource::EnableTocClicked(bool on)
 {
-    SourceInfo& source = Project().Records.Source;
-    source.SetEnableToc(on);
-    if (!on)
-        source.SetShowToc(false);
+    Edit().SetEnableToc(on);
     ApplyTocRule();
 }
 
 void TfrmSource::CompressChosen(int position)
 {
-    if (position >= 0 && position < 4)
-        Project().Records.Source.SetCompressLevel(kCompressCodes[position]);
+    const auto choices = CompressionChoices();
+    if (position >= 0 && size_t(position) < choices.size())
+        Edit().SetCompression(choices[size_t(position)]);
 }
 
 void TfrmSource::Browse()
@@ -386,7 +380,7 @@ void TfrmSource::Refresh()
 
 void TfrmSource::StartScan(const QString& folder)
 {
-    const std::string path = AddSlashIfDir(ToUtf8(folder));
+    const std::string path = ToUtf8(folder);
     const std::string bookText = Project().BookText();
     workTicket_ = ticket_;
     SetWorking(true);
@@ -394,7 +388,9 @@ void TfrmSource::StartScan(const QString& folder)
     scan_.setFuture(QtConcurrent::run([path, bookText] {
         auto result = std::make_shared<ScanResult>();
         try {
-            result->Scan = std::make_unique<SourceScan>(ProjectFile::Scan(path, bookText));
+            // A folder that is gone or does not fit is refused before the
+            // tree, its ticks or the contents change.
+            result->Scan = std::make_unique<SourceScan>(ProjectEdit::ScanFolder(path, bookText));
         } catch (const std::exception& e) {
             result->Error = e.what();
         }
@@ -412,12 +408,12 @@ void TfrmSource::ScanDone()
                                                 QString::fromStdString(collision.Second));
         const std::vector<std::string> leftOut = result->Scan->Files.SkippedSpecialFiles();
         const std::string folder = result->Scan->Folder;
-        Project().AdoptScan(std::move(*result->Scan)); // the tree expands on its reset
+        Tell(Edit().AdoptScan(std::move(*result->Scan))); // the tree expands on its reset
         ShowLeftOut(leftOut, folder);
     }
     SetWorking(Working());
     if (!result->Error.empty())
-        ShowError(this, QString::fromStdString(result->Error));
+        ShowError(this, FromUtf8(result->Error));
     else if (!warning.isEmpty())
         AppDialogs().Message(this, QString(),
                              Tr("These files would have one name in the book; only one of each pair can be included:")
@@ -462,11 +458,9 @@ void TfrmSource::BrowseOutput()
     const QString suffix = QString::fromUtf8(ProgramSuffix().data(), qsizetype(ProgramSuffix().size()));
     const QString filter = suffix.isEmpty() ? QString("eBook (*)") : QString("eBook (*%1)").arg(suffix);
     const QString path = AppDialogs().SaveFileName(this, QString(), edtOutPut_->text(), filter, suffix.mid(1));
-    if (path.isEmpty())
+    if (path.isEmpty() || !Try([&] { Edit().SetOutputFile(ToUtf8(path)); }))
         return;
-    const QString fitted = FitShortString(path);
-    edtOutPut_->setText(fitted);
-    Project().Records.Source.SetOutputFile(ToUtf8(fitted));
+    edtOutPut_->setText(FromUtf8(Project().Records.Source.OutputFile()));
 }
 
 } // namespace folivo::gui

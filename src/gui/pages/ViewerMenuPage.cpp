@@ -1,5 +1,6 @@
 #include "pages/ViewerMenuPage.h"
 
+#include "edit/ProjectEdit.h"
 #include "project/ProjectFile.h"
 
 #include <QApplication>
@@ -45,10 +46,12 @@ TfrmViewerMenu::TfrmViewerMenu(QWidget* parent) : ProjectPage(parent)
     layout->addWidget(group);
     layout->addStretch(1);
 
-    connect(chkPrint_, &QCheckBox::toggled, this, [this](bool on) { Project().Records.Menu.SetAllowPrint(on); });
-    connect(chkCopy_, &QCheckBox::toggled, this, [this](bool on) { Project().Records.Menu.SetAllowCopy(on); });
-    connect(chkViewSource_, &QCheckBox::toggled, this,
-            [this](bool on) { Project().Records.Menu.SetAllowViewSource(on); });
+    const auto bind = [this](QCheckBox* box, ViewerFunction function) {
+        connect(box, &QCheckBox::toggled, this, [this, function](bool on) { Edit().SetViewerFunction(function, on); });
+    };
+    bind(chkPrint_, ViewerFunction::Print);
+    bind(chkCopy_, ViewerFunction::Copy);
+    bind(chkViewSource_, ViewerFunction::ViewSource);
     setEnabled(false);
 }
 

@@ -1,6 +1,7 @@
 #include "pages/ViewerPage.h"
 
 #include "common/Dialogs.h"
+#include "edit/ProjectEdit.h"
 #include "project/ProjectFile.h"
 
 #include <QButtonGroup>
@@ -24,7 +25,9 @@ namespace folivo::gui {
 
 namespace {
 
-constexpr int kPageMax = 1024;
+// What a box lets be typed: past the range the core clamps, when the box is
+// left, rather than the box refusing the digit (1280 must not become 128).
+constexpr int kTypedMax = 99999;
 
 QLabel* MakePicture(QWidget* parent, const char* name, QStyle::StandardPixmap icon)
 {
@@ -40,17 +43,6 @@ W* Named(W* widget, const char* name)
 {
     widget->setObjectName(name);
     return widget;
-}
-
-// Reads a picture of the given format; the error names the file.
-QImage ReadPicture(const QString& path, const QByteArray& format, const char* what, QString* error)
-{
-    QImageReader reader(path, format);
-    reader.setAutoDetectImageFormat(format.isEmpty());
-    QImage image = reader.read();
-    if (image.isNull() && error)
-        *error = QString("The %1 \"%2\" cannot be read: %3").arg(what, path, reader.errorString());
-    return image;
 }
 
 } // namespace
@@ -113,35 +105,48 @@ void TfrmViewer::BuildStyleGroup(QGroupBox* group)
     row->addLayout(grid, 1);
 
     connect(chkTitle_, &QCheckBox::clicked, this, [this](bool on) {
-        Project().Records.Viewer.SetDefaultTitle(!on);
+        Edit().SetTitleShown(on);
         ApplyRules();
     });
     connect(edtTitle_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const QString fitted = FitShortString(text);
-        if (fitted != text)
-            edtTitle_->setText(fitted);
-        Project().Records.Viewer.SetTitle(ToUtf8(fitted));
+        Tell(Edit().SetTitle(ToUtf8(text)));
+        const QString stored = FromUtf8(Project().Records.Viewer.Title());
+        if (stored != text)
+            edtTitle_->setText(stored);
     });
     connect(chkIcon_, &QCheckBox::clicked, this, &TfrmViewer::IconTicked);
     connect(btnIcon_, &QPushButton::clicked, this, &TfrmViewer::BrowseIcon);
     connect(chkSplash_, &QCheckBox::clicked, this, [this](bool on) {
-        Project().Records.Viewer.SetNoSplash(!on);
+        Edit().SetSplashShown(on);
         ApplyRules();
     });
     connect(btnSplash_, &QPushButton::clicked, this, &TfrmViewer::BrowseSplash);
-    connect(chkNetwork_, &QCheckBox::clicked, this,
-            [this](bool on) { Project().Records.Viewer.SetNoNetwork(!on); });
+    connect(chkNetwork_, &QCheckBox::clicked, this, [this](bool on) { Edit().SetAllowNetwork(on); });
 }
 
-QSpinBox* TfrmViewer::MakeSpinBox(QWidget* parent, const char* name, void (ViewerOption::*set)(int32_t))
+QSpinBox* TfrmViewer::MakeSpinBox(QWidget* parent, const char* name, WindowNumber which)
 {
     auto* box = Named(new QSpinBox(parent), name);
-    box->setRange(0, kPageMax);
-    // A typed value past the range is clamped when the box loses the focus.
-    box->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
-    connect(box, &QSpinBox::valueChanged, this, [this, set](int value) {
+    box->setRange(0, kTypedMax);
+    // The record follows every keystroke (a save in mid-typing keeps the
+    // number); the box shows the stored value, and the clamp is said, once
+    // the author leaves it.
+    connect(box, &QSpinBox::valueChanged, this, [this, which](int value) {
         if (!showing_ && Bound())
-            (Project().Records.Viewer.*set)(value);
+            Edit().SetWindowNumber(which, value);
+    });
+    connect(box, &QSpinBox::editingFinished, this, [this, box, which] {
+        if (!Bound())
+            return;
+        Tell(Edit().SetWindowNumber(which, box->value()));
+        const ViewerOption& viewer = Project().Records.Viewer;
+        const int stored = which == WindowNumber::Width    ? viewer.Width()
+                           : which == WindowNumber::Height ? viewer.Height()
+                           : which == WindowNumber::Left   ? viewer.Left()
+                                                           : viewer.Top();
+        showing_ = true;
+        box->setValue(stored);
+        showing_ = false;
     });
     return box;
 }
@@ -180,8 +185,8 @@ void TfrmViewer::BuildSizeGroup(QGroupBox* group)
     rdoDefaultSize_ = Named(new QRadioButton("Default", group), "rdoDefaultSize");
     rdoFullScreen_ = Named(new QRadioButton("Full Screen", group), "rdoFullScreen");
     rdoCustomizeSize_ = Named(new QRadioButton("Customize", group), "rdoCustomizeSize");
-    edtWidth_ = MakeSpinBox(group, "edtWidth", &ViewerOption::SetWidth);
-    edtHeight_ = MakeSpinBox(group, "edtHeight", &ViewerOption::SetHeight);
+    edtWidth_ = MakeSpinBox(group, "edtWidth", WindowNumber::Width);
+    edtHeight_ = MakeSpinBox(group, "edtHeight", WindowNumber::Height);
     edtWidth_->setValue(800);
     edtHeight_->setValue(600);
     auto* lblWidth = Named(new QLabel(" Width", group), "lblWidth");
@@ -197,8 +202,8 @@ void TfrmViewer::BuildPositionGroup(QGroupBox* group)
     rdoDefaultPos_ = Named(new QRadioButton("Default", group), "rdoDefaultPos");
     rdoScreenCenter_ = Named(new QRadioButton("Screen Center", group), "rdoScreenCenter");
     rdoCustomizePos_ = Named(new QRadioButton("Customize", group), "rdoCustomizePos");
-    edtX_ = MakeSpinBox(group, "edtX", &ViewerOption::SetLeft);
-    edtY_ = MakeSpinBox(group, "edtY", &ViewerOption::SetTop);
+    edtX_ = MakeSpinBox(group, "edtX", WindowNumber::Left);
+    edtY_ = MakeSpinBox(group, "edtY", WindowNumber::Top);
     edtX_->setValue(100);
     edtY_->setValue(100);
     auto* lblX = Named(new QLabel("X", group), "lblX");
@@ -244,9 +249,9 @@ void TfrmViewer::ShowProject()
     chkIcon_->setChecked(!viewer.DefaultIcon());
     chkSplash_->setChecked(!viewer.NoSplash());
     chkNetwork_->setChecked(!viewer.NoNetwork());
-    edtTitle_->setText(QString::fromStdString(viewer.Title()));
-    edtIcon_->setText(QString::fromStdString(viewer.IconFile()));
-    edtSplash_->setText(QString::fromStdString(viewer.SplashFile()));
+    edtTitle_->setText(FromUtf8(viewer.Title()));
+    edtIcon_->setText(FromUtf8(viewer.IconFile()));
+    edtSplash_->setText(FromUtf8(viewer.SplashFile()));
     edtX_->setValue(viewer.Left());
     edtY_->setValue(viewer.Top());
     edtHeight_->setValue(viewer.Height());
@@ -259,72 +264,70 @@ void TfrmViewer::ShowProject()
     // Opening a project never stops over the preview: an icon that cannot
     // be read just leaves the default picture.
     const bool custom = chkIcon_->isChecked() && !edtIcon_->text().isEmpty();
-    if (!custom || !ShowIcon(edtIcon_->text(), nullptr))
+    if (!custom || !ShowIcon(edtIcon_->text()))
         ShowDefaultIcon();
     ApplyRules();
 }
 
 void TfrmViewer::IconTicked(bool on)
 {
-    Project().Records.Viewer.SetDefaultIcon(!on);
+    Edit().SetIconShown(on);
     ApplyRules();
     ShowDefaultIcon();
-    QString error;
-    if (on && !edtIcon_->text().isEmpty() && !ShowIcon(edtIcon_->text(), &error))
-        ShowError(this, error);
+    const std::string path = Project().Records.Viewer.IconFile();
+    if (!on || path.empty())
+        return;
+    // The file may have gone bad since it was chosen: the same check as
+    // when choosing it, and the box ticked either way.
+    ProjectFile& project = Project();
+    if (Try([&] { Edit().SetIconFile(path); }))
+        ShowIcon(FromUtf8(project.Records.Viewer.IconFile()));
 }
 
 void TfrmViewer::BrowseIcon()
 {
     const QString path = AppDialogs().OpenFileName(this, QString(), QFileInfo(edtIcon_->text()).path(),
                                                    "ICON (*.ico)");
-    if (path.isEmpty())
+    if (path.isEmpty() || !Try([&] { Edit().SetIconFile(ToUtf8(path)); }))
         return;
-    QString error;
-    if (!ShowIcon(path, &error)) {
-        ShowError(this, error);
-        return;
-    }
-    edtIcon_->setText(path);
-    Project().Records.Viewer.SetIconFile(ToUtf8(path));
+    const QString stored = FromUtf8(Project().Records.Viewer.IconFile());
+    edtIcon_->setText(stored);
+    if (!ShowIcon(stored))
+        ShowDefaultIcon();
 }
 
 void TfrmViewer::BrowseSplash()
 {
     const QString path = AppDialogs().OpenFileName(this, QString(), QFileInfo(edtSplash_->text()).path(),
                                                    "jpg (*.jpg);;jpg (*.jpeg);;bmp (*.bmp)");
-    if (path.isEmpty())
+    // Not previewed, but a picture the compile could not read is named now
+    // rather than at the end of a compile.
+    if (path.isEmpty() || !Try([&] { Edit().SetSplashFile(ToUtf8(path)); }))
         return;
-    // Not previewed, but a damaged picture is named now rather than when
-    // the book is compiled.
-    QString error;
-    if (ReadPicture(path, QByteArray(), "splash picture", &error).isNull()) {
-        ShowError(this, error);
-        return;
-    }
-    edtSplash_->setText(path);
-    Project().Records.Viewer.SetSplashFile(ToUtf8(path));
+    edtSplash_->setText(FromUtf8(Project().Records.Viewer.SplashFile()));
 }
 
 void TfrmViewer::SizeChosen()
 {
-    ViewerOption& viewer = Project().Records.Viewer;
-    viewer.SetDefaultSize(rdoDefaultSize_->isChecked());
-    viewer.SetFullScreen(rdoFullScreen_->isChecked());
+    Edit().ChooseWindowSize(rdoDefaultSize_->isChecked()  ? WindowSize::Default
+                            : rdoFullScreen_->isChecked() ? WindowSize::FullScreen
+                                                          : WindowSize::Custom);
     ApplyRules();
 }
 
 void TfrmViewer::PositionChosen()
 {
-    ViewerOption& viewer = Project().Records.Viewer;
-    viewer.SetDefaultPos(rdoDefaultPos_->isChecked());
-    viewer.SetScreenCenter(rdoScreenCenter_->isChecked());
+    Edit().ChooseWindowPosition(rdoDefaultPos_->isChecked()     ? WindowPosition::Default
+                                : rdoScreenCenter_->isChecked() ? WindowPosition::ScreenCenter
+                                                                : WindowPosition::Custom);
     ApplyRules();
 }
 
-bool TfrmViewer::ShowIcon(const QString& path, QString* error)
+bool TfrmViewer::ShowIcon(const QString& path)
 {
-    const QImage icon = ReadPicture(path, "ico", "icon", error);
+    QImageReader reader(path, "ico");
+    reader.setAutoDetectImageFormat(false);
+    const QImage icon = reader.read();
     if (icon.isNull())
         return false;
     imgIcon_->setPixmap(QPixmap::fromImage(icon.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation)));

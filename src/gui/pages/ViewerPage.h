@@ -15,7 +15,7 @@ class QRadioButton;
 class QSpinBox;
 
 namespace folivo {
-struct ViewerOption;
+enum class WindowNumber : uint8_t;
 }
 
 namespace folivo::gui {
@@ -40,7 +40,7 @@ private:
     void BuildStyleGroup(QGroupBox* group);
     void BuildSizeGroup(QGroupBox* group);
     void BuildPositionGroup(QGroupBox* group);
-    QSpinBox* MakeSpinBox(QWidget* parent, const char* name, void (ViewerOption::*set)(int32_t));
+    QSpinBox* MakeSpinBox(QWidget* parent, const char* name, WindowNumber which);
     // Which controls count, from the boxes and buttons as they stand.
     void ApplyRules();
     void IconTicked(bool on);
@@ -48,8 +48,8 @@ private:
     void BrowseSplash();
     void SizeChosen();
     void PositionChosen();
-    // Shows the icon file in the preview; false when it is no readable icon.
-    bool ShowIcon(const QString& path, QString* error);
+    // Shows the icon file in the preview; false when it cannot be drawn.
+    bool ShowIcon(const QString& path);
     void ShowDefaultIcon();
 
     QCheckBox* chkTitle_;

@@ -21,6 +21,7 @@
 #include "shell/VersionCheck.h"
 
 #include <QApplication>
+#include <QStatusBar>
 #include <QCheckBox>
 #include <QLabel>
 #include <QFileInfo>
@@ -82,8 +83,11 @@ TFrmMain::TFrmMain(Options options, QWidget* parent)
     connect(check_, &CheckCommand::findingActivated, this, &TFrmMain::ShowFinding);
 
     pages_ = CreateProjectPages(this);
-    for (ProjectPage* page : std::initializer_list<ProjectPage*>{pages_.source, pages_.about, pages_.viewer, pages_.menu})
+    for (ProjectPage* page : std::initializer_list<ProjectPage*>{pages_.source, pages_.about, pages_.viewer, pages_.menu}) {
         page->Bind(project_, lang_);
+        // A text cut or a number clamped is said where the author looks.
+        connect(page, &ProjectPage::noticed, this, [this](const QString& text) { statusBar()->showMessage(text, 10000); });
+    }
     connect(pages_.source, &TfrmSource::compileRequested, this, &TFrmMain::CompileCommandRun);
     DockPage(pages_.source, SheetWidget(tbBasic));
     BuildNavigation();

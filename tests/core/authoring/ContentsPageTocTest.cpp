@@ -1,6 +1,6 @@
 #include "project/ContentsPageToc.h"
 
-#include "book/SourceGlob.h"
+#include "edit/SourceGlob.h"
 #include "io/Error.h"
 #include "project/ProjectFile.h"
 #include "project/TocOutline.h"

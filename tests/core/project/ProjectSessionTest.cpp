@@ -206,14 +206,19 @@ TEST_F(ProjectSessionTest, OpenChoosesTheFileBeforeTheSaveQuestion)
     EXPECT_EQ(project.Records.Viewer.Title(), "") << "No drops the edit and reads the file";
 }
 
-TEST_F(ProjectSessionTest, DeletedFileCountsAsUnchanged)
+TEST_F(ProjectSessionTest, DeletedOrMovedFileCountsAsChanged)
 {
+    // Even unedited: nothing on disk holds the work any more.
     StartNamed();
-    project.Records.Viewer.SetTitle("Edited");
-    std::filesystem::remove(path);
     EXPECT_FALSE(session.HasChanged());
+    std::filesystem::rename(path, dir / "moved.ebp");
+    EXPECT_TRUE(session.HasChanged());
+    prompts.saveAnswers = {SessionPrompts::Answer::Cancel};
+    EXPECT_FALSE(session.MayClose());
+    prompts.saveAnswers = {SessionPrompts::Answer::Yes};
     EXPECT_TRUE(session.MayClose());
-    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_EQ(prompts.asked, (Asked {"save changes?", "save changes?"}));
+    EXPECT_TRUE(std::filesystem::exists(path)) << "Yes writes it back under its name";
 }
 
 TEST_F(ProjectSessionTest, ConvertedOldProjectAsksUntilSaved)
@@ -241,27 +246,27 @@ TEST_F(ProjectSessionTest, ConvertedOldProjectAsksUntilSaved)
     EXPECT_FALSE(session.HasChanged()) << "saved in the current format over the old file";
 }
 
-TEST_F(ProjectSessionTest, FailedOpenLeavesANewUnnamedProjectAndTheFileUntouched)
+TEST_F(ProjectSessionTest, FailedOpenKeepsTheProjectThatWasOpenAndTheFileUntouched)
 {
     StartNamed();
+    project.Records.Viewer.SetTitle("Unsaved");
+    const Bytes records = ProjectFileBytes(project.Collect());
     const std::string bad = dir.Write("bad.ebp", std::string(300, 'x'));
     const std::string before = test::ReadText(bad);
+    prompts.saveAnswers = {SessionPrompts::Answer::No};
     prompts.openNames = {bad};
     EXPECT_THROW(session.Open(), FormatError);
 
-    EXPECT_EQ(session.FileName(), "");
-    EXPECT_EQ(session.Caption(), ProjectCaption(""));
-    EXPECT_TRUE(project.Records.Source.SourceDir().empty()) << "the project is reset";
-    EXPECT_EQ(project.Files.Nodes().Count(), 0u);
-    EXPECT_FALSE(session.HasChanged());
-
-    project.ChooseSourceFolder(folder);
-    prompts.saveNames = {""};
-    EXPECT_FALSE(session.Save()) << "Save asks for a name instead of writing over the failed file";
-    EXPECT_EQ(test::ReadText(bad), before);
+    // Its name, its contents and its unsaved change stay.
+    EXPECT_EQ(session.FileName(), path);
+    EXPECT_EQ(session.Caption(), ProjectCaption(path));
+    EXPECT_EQ(ProjectFileBytes(project.Collect()), records);
+    EXPECT_TRUE(session.HasChanged());
+    EXPECT_TRUE(session.Save());
+    EXPECT_EQ(test::ReadText(bad), before) << "Save writes where it always did";
 
     EXPECT_THROW(session.Load(dir / "missing.ebp"), IoError);
-    EXPECT_EQ(session.FileName(), "");
+    EXPECT_EQ(session.FileName(), path);
 }
 
 TEST_F(ProjectSessionTest, SaveAsksANameOnlyWhenUnnamedAndSaveAsAlways)

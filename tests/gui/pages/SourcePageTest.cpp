@@ -159,7 +159,7 @@ private slots:
     void tocKeys();
     void autoTocAndItsUndo();
     void enableTocRule();
-    void refreshOfAVanishedFolderLeavesTheRoot();
+    void refreshOfAVanishedFolderKeepsEverything();
     void filesLeftOutOfTheScanAreNamed();
 };
 
@@ -325,13 +325,27 @@ void SourcePageTest::recordsFollowTheControls()
     QTest::keyClick(compress, Qt::Key_Home);
     QCOMPARE(int(f.project.Records.Source.CompressLevel()), 2);
     QCOMPARE(compress->itemText(0), "Default(Recommended)");
-    // A record's code picks the list position; an unknown code keeps it.
+    // A record's code picks the list position; a code the list does not
+    // offer shows the first item, not what the project before showed, and
+    // that is what saving stores.
     f.project.Records.Source.SetCompressLevel(3);
     f.project.NotifyChanged();
     QCOMPARE(compress->currentIndex(), 3);
     f.project.Records.Source.SetCompressLevel(7);
     f.project.NotifyChanged();
-    QCOMPARE(compress->currentIndex(), 3);
+    QCOMPARE(compress->currentIndex(), 0);
+    QCOMPARE(int(f.project.Collect().Source.CompressLevel()), 2);
+
+    // A book path that does not fit its 255 bytes is refused, not cut to
+    // name another file; the box and the record keep what they had.
+    const QString before = f.Get<QLineEdit>("edtOutPut")->text();
+    const QString deep = QString::fromStdString(f.dir / std::string(260, 'b'));
+    f.dialogs.FileNames.push_back(deep);
+    QTest::mouseClick(f.Get<QPushButton>("btnOutPut"), Qt::LeftButton);
+    QCOMPARE(f.dialogs.Messages.size(), 1);
+    QVERIFY(f.dialogs.Messages[0].Text.contains("255"));
+    QCOMPARE(f.Get<QLineEdit>("edtOutPut")->text(), before);
+    QCOMPARE(QString::fromStdString(f.project.Records.Source.OutputFile()), before);
 
     QSignalSpy compile(&f.page, &TfrmSource::compileRequested);
     QTest::mouseClick(f.Get<QPushButton>("btnCompile"), Qt::LeftButton);
@@ -548,20 +562,34 @@ void SourcePageTest::enableTocRule()
     QCOMPARE(splitter->sizes()[1], 0);
 }
 
-void SourcePageTest::refreshOfAVanishedFolderLeavesTheRoot()
+void SourcePageTest::refreshOfAVanishedFolderKeepsEverything()
 {
     Fixture f;
     const std::string folder = f.dir / "book";
-    std::filesystem::create_directory(folder);
     f.dir.Write("book/page.htm", "x");
+    f.dir.Write("book/notes.txt", "x");
     QVERIFY(f.ChooseFolder(folder));
+    f.ClickTick("notes.txt", SourceTreeModel::Include);
     f.project.Toc.Insert(f.project.Toc.Root(), "kept");
-    std::filesystem::remove_all(folder);
+    const Bytes files = f.project.Files.Serialize();
+    const Bytes toc = f.project.Toc.Serialize();
+
+    // An unmounted stick, a renamed folder: the refresh is refused by name,
+    // and the tree, its ticks and the contents stay as they were.
+    std::filesystem::rename(folder, f.dir / "renamed");
     QVERIFY(f.Click("btnRefresh"));
-    QCOMPARE(f.Files()->model()->rowCount(), 1);
-    QCOMPARE(f.Files()->model()->rowCount(f.Files()->model()->index(0, 0)), 0);
-    QCOMPARE(f.project.Toc.Nodes().Count(), size_t(2)); // the table is not touched
-    QVERIFY(f.dialogs.Messages.isEmpty());
+    QCOMPARE(f.dialogs.Messages.size(), 1);
+    QCOMPARE(f.dialogs.Messages[0].Icon, QMessageBox::Critical);
+    QVERIFY(f.dialogs.Messages[0].Text.contains(QString::fromStdString(folder)));
+    QCOMPARE(f.project.Files.Serialize(), files);
+    QCOMPARE(f.project.Toc.Serialize(), toc);
+    QCOMPARE(f.Tick("notes.txt", SourceTreeModel::Include), Qt::Unchecked);
+    gui::test::SaveScreenshot(&f.page, "source-page-refresh-refused");
+
+    // Back in place, a second Refresh works as before.
+    std::filesystem::rename(f.dir / "renamed", folder);
+    QVERIFY(f.Click("btnRefresh"));
+    QCOMPARE(f.dialogs.Messages.size(), 1);
 }
 
 void SourcePageTest::filesLeftOutOfTheScanAreNamed()

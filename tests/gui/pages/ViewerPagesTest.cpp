@@ -5,6 +5,8 @@
 #include "pages/ViewerMenuPage.h"
 #include "pages/ViewerPage.h"
 
+#include "io/Paths.h"
+
 #include "PageFixture.h"
 #include "ScriptedDialogs.h"
 #include "TempDir.h"
@@ -152,19 +154,46 @@ void ViewerPagesTest::numbersAreClampedAndStored()
 {
     Fixture<TfrmViewer> f;
     QTest::mouseClick(f.Get<QRadioButton>("rdoCustomizeSize"), Qt::LeftButton);
+    QTest::mouseClick(f.Get<QRadioButton>("rdoCustomizePos"), Qt::LeftButton);
+    QApplication::setActiveWindow(&f.page);
+    QStringList notices;
+    QObject::connect(&f.page, &ProjectPage::noticed, [&](const QString& text) { notices << text; });
+
+    // Each box typed into, and each lands in its own field: a typed value past
+    // the range is clamped, not cut, when the box is left, and that is said.
+    const struct {
+        const char* box;
+        const char* typed;
+        int stored;
+    } cases[] = {
+        {"edtWidth", "1280", 1024},
+        {"edtHeight", "640", 640},
+        {"edtX", "77", 77},
+        {"edtY", "1025", 1024},
+    };
+    for (const auto& c : cases) {
+        auto* box = f.Get<QSpinBox>(c.box);
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, c.typed);
+        box->clearFocus(); // leaves the box
+        QCOMPARE(box->value(), c.stored);
+    }
+    const ViewerOption v = f.project.Records.Viewer;
+    QCOMPARE(v.Width(), 1024);
+    QCOMPARE(v.Height(), 640);
+    QCOMPARE(v.Left(), 77);
+    QCOMPARE(v.Top(), 1024);
+    QCOMPARE(notices.size(), 2);
+    QVERIFY(notices[0].contains("1280") && notices[0].contains("1024"));
+    gui::test::SaveScreenshot(&f.page, "viewer-style-page-numbers");
+
+    // Stepped past the end: the box stops at the record's end.
     auto* width = f.Get<QSpinBox>("edtWidth");
     width->setFocus();
-    width->selectAll();
-    QTest::keyClicks(width, "999");
-    QCOMPARE(f.project.Records.Viewer.Width(), 999);
-    // Past the range: the box never holds more than 1024.
-    width->selectAll();
-    QTest::keyClicks(width, "9999");
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(width, Qt::Key_Up);
     width->clearFocus();
-    QVERIFY(width->value() <= 1024);
-    QCOMPARE(f.project.Records.Viewer.Width(), width->value());
-    for (int i = 0; i < 5; ++i)
-        QTest::keyClick(width, Qt::Key_PageUp);
     QCOMPARE(width->value(), 1024);
     QCOMPARE(f.project.Records.Viewer.Width(), 1024);
 }
@@ -246,12 +275,23 @@ void ViewerPagesTest::splashChoice()
     QVERIFY(!f.project.Records.Viewer.NoSplash());
     QVERIFY(f.Enabled("btnSplash"));
 
+    // Refused when chosen, by the rules the compile reads it by: a damaged
+    // picture, and a picture of another kind under a JPEG name.
     const std::string damaged = f.dir.Write("broken.jpg", "\xff\xd8 broken");
-    f.dialogs.FileNames.push_back(QString::fromStdString(damaged));
-    QTest::mouseClick(f.Get<QPushButton>("btnSplash"), Qt::LeftButton);
-    QCOMPARE(f.dialogs.Messages.size(), 1);
-    QVERIFY(f.dialogs.Messages[0].Text.contains("broken.jpg"));
-    QVERIFY(f.project.Records.Viewer.SplashFile().empty());
+    QImage png(8, 8, QImage::Format_RGB32);
+    png.fill(Qt::green);
+    const std::string pngAsJpeg = f.dir / "photo.jpg";
+    QVERIFY(png.save(QString::fromStdString(pngAsJpeg), "PNG"));
+    for (const std::string& bad : {damaged, pngAsJpeg}) {
+        f.dialogs.Messages.clear();
+        f.dialogs.FileNames.push_back(QString::fromStdString(bad));
+        QTest::mouseClick(f.Get<QPushButton>("btnSplash"), Qt::LeftButton);
+        QCOMPARE(f.dialogs.Messages.size(), 1);
+        QVERIFY(f.dialogs.Messages[0].Text.contains(QString::fromStdString(ExtractFileName(bad))));
+        QVERIFY(f.project.Records.Viewer.SplashFile().empty());
+        QVERIFY(f.Get<QLineEdit>("edtSplash")->text().isEmpty());
+    }
+    f.dialogs.Messages.clear();
 
     const QString good = QStringLiteral(FOLIVO_SOURCE_DIR "/samples/splash.jpg");
     f.dialogs.FileNames.push_back(good);
@@ -388,7 +428,6 @@ void ViewerPagesTest::aboutMiscGrowsAndIsCut()
     misc->setPlainText(QString(5118, u'x') + pair + "tail");
     QCOMPARE(misc->toPlainText(), QString(5118, u'x'));
     QCOMPARE(QString::fromStdString(f.project.Records.About.Misc()), QString(5118, u'x'));
-    QCOMPARE(MiscForRecord(QString(3000, u'\n')).size(), 5118); // CR LF pairs stay whole
 }
 
 QTEST_MAIN(ViewerPagesTest)

@@ -3,6 +3,7 @@
 // caption, bad files, a project on the command line, drops and the recent list.
 #include "MainWindowFixture.h"
 
+#include "book/CompileProject.h"
 #include "pages/AboutPage.h"
 
 #include <QAction>
@@ -164,7 +165,7 @@ private slots:
         QCOMPARE(f.dialogs.Questions.size(), 1);
     }
 
-    void deletedProjectFileClosesWithoutAQuestion()
+    void deletedProjectFileAsksBeforeClosing()
     {
         MainWindowFixture f;
         auto window = f.Start();
@@ -173,10 +174,16 @@ private slots:
         f.dialogs.FileNames.push_back(path);
         window->SaveCommand(); // unnamed: asks for a name
         QCOMPARE(f.Caption(*window), QString("Folivo - gone.ebp"));
-        Edit(*window, "Changed");
+        // Deleted (or moved) while open, even unedited: nothing on disk holds
+        // the work, so closing asks.
         QVERIFY(QFile::remove(path));
+        f.dialogs.Answers.push_back(QMessageBox::Cancel);
+        QVERIFY(!TryClose(*window));
+        QCOMPARE(f.dialogs.Questions.size(), 1);
+        // Yes writes it back under its name.
+        f.dialogs.Answers.push_back(QMessageBox::Yes);
         QVERIFY(TryClose(*window));
-        QVERIFY(f.dialogs.Questions.isEmpty());
+        QVERIFY(QFileInfo(path).isFile());
     }
 
     void captionRules()
@@ -200,51 +207,85 @@ private slots:
         QCOMPARE(f.Caption(*window), QString("Folivo - Other.Ebp"));
     }
 
-    void badFilesGiveOneMessageAndAnUnnamedProject_data()
+    void badFilesGiveOneMessageAndKeepTheOpenProject_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("text") << QByteArray("just some words, no project at all\n");
-        QTest::newRow("foreign binary") << QByteArray(4096, '\x7f');
-        QTest::newRow("xml but no project") << QByteArray("<?xml version=\"1.0\"?><other/>");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("empty") << QByteArray() << "not a Folivo project";
+        QTest::newRow("text") << QByteArray("just some words, no project at all\n") << "not a Folivo project";
+        QTest::newRow("foreign binary") << QByteArray(4096, '\x7f') << "not a Folivo project";
+        QTest::newRow("xml but no project") << QByteArray("<?xml version=\"1.0\"?><other/>") << "";
+        QTest::newRow("cut short") << QByteArray("cut") << "damaged";
     }
-    void badFilesGiveOneMessageAndAnUnnamedProject()
+    void badFilesGiveOneMessageAndKeepTheOpenProject()
     {
         QFETCH(QByteArray, content);
+        QFETCH(QString, said);
         MainWindowFixture f;
         auto window = f.Start();
+        QVERIFY(f.NewWithFolder(*window));
+        const QString mine = f.Path("mine.ebp");
+        f.dialogs.FileNames.push_back(mine);
+        window->SaveCommand();
+        const QByteArray saved = ReadAll(mine);
+        Edit(*window, "Unsaved edit");
+        if (content == "cut") // a real project, cut in half
+            content = saved.left(saved.size() / 2);
+
         const QString bad = QString::fromStdString(f.dir.Write("bad file.ebp", content.toStdString()));
+        f.dialogs.Answers.push_back(QMessageBox::No); // the save question before opening
         f.dialogs.FileNames.push_back(bad);
         window->OpenCommand();
         QCOMPARE(f.dialogs.Messages.size(), 1);
         QCOMPARE(f.dialogs.Messages[0].Icon, QMessageBox::Critical);
-        QVERIFY2(f.dialogs.Messages[0].Text.contains(bad), qPrintable(f.dialogs.Messages[0].Text));
-        QVERIFY(window->Session().FileName().empty());
-        QCOMPARE(f.Caption(*window), QString("Folivo - Untitled"));
+        const QString text = f.dialogs.Messages[0].Text;
+        QVERIFY2(text.contains(bad) && text.contains(said), qPrintable(text));
+        // The project that was open stays: its name, its contents, its unsaved edit.
+        QCOMPARE(window->Session().FileName(), mine.toStdString());
+        QCOMPARE(f.Caption(*window), QString("Folivo - mine.ebp"));
+        QCOMPARE(window->Project().Records.About.Author(), std::string("Unsaved edit"));
+        QVERIFY(window->Session().HasChanged());
         QCOMPARE(ReadAll(bad), content);
-        QCOMPARE(QDir(f.Path("")).entryList(QDir::Files), QStringList{"bad file.ebp"});
+        QCOMPARE(ReadAll(mine), saved);
+        QCOMPARE(QDir(f.Path("")).entryList(QDir::Files), (QStringList{"bad file.ebp", "mine.ebp"}));
     }
 
-    void truncatedProjectIsRefusedWithoutWriting()
+    void bookOpenedAsAProjectIsNeverWrittenOver()
     {
         MainWindowFixture f;
-        const QString good = f.Path("good.ebp");
+        const QString project = f.Path("p.ebp");
         {
             auto window = f.Start();
             QVERIFY(f.NewWithFolder(*window));
-            f.dialogs.FileNames.push_back(good);
+            f.dialogs.FileNames.push_back(project);
             window->SaveCommand();
         }
-        const QByteArray whole = ReadAll(good);
-        const QString cut = QString::fromStdString(f.dir.Write("cut.ebp", whole.left(whole.size() / 2).toStdString()));
+        // A book compiled with an empty language file: that must not make
+        // it a project.
+        const std::string bookFile = f.dir / "eBook";
+        {
+            folivo::ProjectFile built("eBook");
+            built.Open(project.toStdString());
+            folivo::CompileInputs in = folivo::GatherCompileInputs(built.Collect(), built.Files);
+            in.Source.SetOutputFile(bookFile);
+            in.StubPath = f.dir.Write("stub", "\x7f" "ELF a reader program");
+            in.LanguagePath = f.dir.Write("empty.ini", "");
+            QCOMPARE(int(folivo::CompileProject(in, {}).Result), int(folivo::CompileResult::Done));
+        }
+        const QString bookPath = QString::fromStdString(bookFile);
+        const QByteArray book = ReadAll(bookPath);
         auto window = f.Start();
-        f.dialogs.FileNames.push_back(cut);
+        f.dialogs.FileNames.push_back(bookPath);
         window->OpenCommand();
+        QVERIFY2(f.dialogs.Messages.isEmpty(), qPrintable(f.dialogs.Messages.value(0).Text));
+        QVERIFY(window->Session().FileName().empty()); // unnamed: Save asks where
+        // Save, then the book's own name chosen in the dialog: refused by name.
+        f.dialogs.FileNames.push_back(bookPath);
+        window->SaveCommand();
         QCOMPARE(f.dialogs.Messages.size(), 1);
-        QVERIFY(f.dialogs.Messages[0].Text.contains(cut));
+        QVERIFY(f.dialogs.Messages[0].Text.contains(bookPath));
+        QCOMPARE(ReadAll(bookPath), book);
         QVERIFY(window->Session().FileName().empty());
-        QVERIFY(window->Project().Records.Source.SourceDir().empty());
-        QCOMPARE(ReadAll(cut).size(), whole.size() / 2);
     }
 
     void projectOnTheCommandLine()

@@ -1,4 +1,4 @@
-#include "book/ProjectFields.h"
+#include "edit/ProjectFields.h"
 
 #include "TempDir.h"
 

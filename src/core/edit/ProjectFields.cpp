@@ -1,6 +1,6 @@
-#include "book/ProjectFields.h"
+#include "edit/ProjectFields.h"
 
-#include "book/ProjectChecks.h"
+#include "edit/ProjectEdit.h"
 #include "io/Guid.h"
 #include "io/Paths.h"
 #include "io/Text.h"
@@ -15,8 +15,6 @@
 namespace folivo {
 
 namespace {
-
-constexpr int32_t kPageMax = 1024;
 
 constexpr ProjectField kFields[] = {
     {"source", "folder", FieldKind::Folder, "folder of the book's files (rescanned, as Browse does)"},
@@ -56,25 +54,17 @@ std::string Key(const ProjectField& f) { return std::string(f.Name); }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-// The longest start of the text that fits `limit` bytes without splitting
-// a UTF-8 sequence, so a cut text stays readable.
-std::string CutUtf8(std::string_view text, size_t limit)
-{
-    if (text.size() <= limit)
-        return std::string(text);
-    size_t end = limit;
-    while (end > 0 && (uint8_t(text[end]) & 0xC0) == 0x80)
-        --end;
-    return std::string(text.substr(0, end));
-}
-
-int32_t ParseNumber(const ProjectField& f, std::string_view value)
+int64_t ParseNumber(const ProjectField& f, std::string_view value)
 {
     int64_t n = 0;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-    if (value.empty() || ec != std::errc() || end != value.data() + value.size())
+    if (value.empty() || end != value.data() + value.size())
         throw FieldError(Key(f) + " takes a whole number, not " + Quoted(value));
-    return int32_t(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX));
+    if (ec == std::errc::result_out_of_range) // clamped like any other number past the range
+        return value.front() == '-' ? INT64_MIN : INT64_MAX;
+    if (ec != std::errc())
+        throw FieldError(Key(f) + " takes a whole number, not " + Quoted(value));
+    return n;
 }
 
 double ParseDateTime(const ProjectField& f, std::string_view value)
@@ -107,29 +97,6 @@ double ParseDateTime(const ProjectField& f, std::string_view value)
     return ToDateTime(seconds);
 }
 
-bool IsBookId(std::string_view id)
-{
-    if (id.size() != 38 || id.front() != '{' || id.back() != '}')
-        return false;
-    for (size_t i = 1; i < 37; ++i) {
-        const bool dash = i == 9 || i == 14 || i == 19 || i == 24;
-        if (dash ? id[i] != '-' : !std::isxdigit(uint8_t(id[i])))
-            return false;
-    }
-    return true;
-}
-
-std::string StorableAbsolute(const std::string& value, std::string_view what)
-{
-    if (value.empty())
-        return value;
-    std::string path = std::filesystem::absolute(value).lexically_normal().string();
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    CheckStorablePath(path, what);
-    return path;
-}
-
 std::string FormatDateTimeIso(double dateTime)
 {
     const std::tm t = FromDateTime(dateTime);
@@ -138,9 +105,10 @@ std::string FormatDateTimeIso(double dateTime)
     return text;
 }
 
+// Each field through the same edit the pages make.
 class FieldSetter {
 public:
-    FieldSetter(ProjectFile& project, const std::vector<FieldAssignment>& given) : p_(project), given_(given) {}
+    FieldSetter(ProjectFile& project, const std::vector<FieldAssignment>& given) : edit_(project), given_(given) {}
 
     bool Given(std::string_view name) const
     {
@@ -149,153 +117,130 @@ public:
 
     void Apply(const ProjectField& f, const std::string& v)
     {
-        SourceInfo& source = p_.Records.Source;
-        ViewerOption& viewer = p_.Records.Viewer;
-        AboutInfo& about = p_.Records.About;
         const std::string_view n = f.Name;
         switch (f.Kind) {
-        case FieldKind::Folder: {
-            const std::string folder = StorableAbsolute(v, "The source folder");
-            if (folder.empty() || !DirectoryExists(folder))
-                throw IoError("The source folder " + Quoted(folder.empty() ? v : folder) + " does not exist");
-            p_.ChooseSourceFolder(folder);
+        case FieldKind::Folder:
+            Take(edit_.ChooseFolder(v));
             return;
-        }
         case FieldKind::StartPage:
-            if (!p_.Files.ChooseStartPage(v, source.SourceDir()))
-                throw Error(Quoted(v) + " is not a file of the book that can be its start page");
+            edit_.SetStartPage(v);
             return;
-        case FieldKind::Path: {
-            const std::string path =
-                StorableAbsolute(v, n == "output" ? "The book" : n == "icon" ? "The icon" : "The splash picture");
+        case FieldKind::Path:
             if (n == "output") {
-                source.SetOutputFile(path);
+                edit_.SetOutputFile(v);
             } else if (n == "icon") {
-                if (!path.empty())
-                    CheckIconFile(path);
-                viewer.SetIconFile(path);
-                if (!path.empty() && !Given("defaultIcon"))
-                    viewer.SetDefaultIcon(false);
+                edit_.SetIconFile(v);
+                if (!v.empty() && !Given("defaultIcon"))
+                    edit_.SetIconShown(true);
             } else {
-                if (!path.empty())
-                    CheckSplashFile(path);
-                viewer.SetSplashFile(path);
-                if (!path.empty() && !Given("noSplash"))
-                    viewer.SetNoSplash(false);
+                edit_.SetSplashFile(v);
+                if (!v.empty() && !Given("noSplash"))
+                    edit_.SetSplashShown(true);
             }
             return;
-        }
-        case FieldKind::Text: {
-            const std::string cut = CutUtf8(v, 255);
-            if (cut.size() < v.size())
-                warnings.push_back(Key(f) + " was cut to " + std::to_string(cut.size()) + " bytes");
+        case FieldKind::Text:
             if (n == "title") {
-                viewer.SetTitle(cut);
+                Take(edit_.SetTitle(v));
                 if (!Given("defaultTitle"))
-                    viewer.SetDefaultTitle(false);
-            } else if (n == "author") {
-                about.SetAuthor(cut);
-            } else if (n == "homePage") {
-                about.SetHomePage(cut);
-            } else if (n == "email") {
-                about.SetEMail(cut);
+                    edit_.SetTitleShown(true);
             } else {
-                about.SetCopyRight(cut);
+                Take(edit_.SetAboutText(n == "author"     ? AboutText::Author
+                                        : n == "homePage" ? AboutText::HomePage
+                                        : n == "email"    ? AboutText::EMail
+                                                          : AboutText::CopyRight,
+                                        v));
             }
             return;
-        }
-        case FieldKind::LongText: {
-            about.SetMisc(v);
-            const std::string kept = about.Misc();
-            if (kept.size() < v.size())
-                warnings.push_back(Key(f) + " was cut to " + std::to_string(AboutInfo::kMiscMaxText) +
-                                   " UTF-16 units");
+        case FieldKind::LongText:
+            Take(edit_.SetMisc(v));
             return;
-        }
         case FieldKind::Flag:
             SetFlag(n, ParseFieldFlag(n, v));
             return;
-        case FieldKind::Number: {
-            const int32_t given = ParseNumber(f, v);
-            const int32_t value = std::clamp(given, 0, kPageMax);
-            if (value != given)
-                warnings.push_back(Key(f) + " " + v + " was clamped to " + std::to_string(value));
-            if (n == "width")
-                viewer.SetWidth(value);
-            else if (n == "height")
-                viewer.SetHeight(value);
-            else if (n == "left")
-                viewer.SetLeft(value);
-            else
-                viewer.SetTop(value);
+        case FieldKind::Number:
+            Take(edit_.SetWindowNumber(n == "width"    ? WindowNumber::Width
+                                       : n == "height" ? WindowNumber::Height
+                                       : n == "left"   ? WindowNumber::Left
+                                                       : WindowNumber::Top,
+                                       ParseNumber(f, v)));
             return;
-        }
         case FieldKind::Compression: {
             const auto code = CompressionCodeOf(v);
             if (!code)
                 throw FieldError(Key(f) + " takes none, fastest, default or smallest, not " + Quoted(v));
-            source.SetCompressLevel(*code);
+            edit_.SetCompression(*code);
             return;
         }
         case FieldKind::DateTime:
-            about.SetBuildTime(ParseDateTime(f, v));
+            edit_.SetBuildTime(ParseDateTime(f, v));
             return;
         case FieldKind::BookId:
             if (v == "new")
-                about.SetBookId(NewGuidString());
-            else if (IsBookId(v))
-                about.SetBookId(LowerAscii(v));
+                edit_.NewBookId();
             else
-                throw FieldError(Key(f) + " takes new or an ID as {xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}, not " +
-                                 Quoted(v));
+                try {
+                    edit_.SetBookId(v);
+                } catch (const Error&) {
+                    throw FieldError(Key(f) + " takes new or an ID as {xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}, not " +
+                                     Quoted(v));
+                }
             return;
         }
     }
 
     void SetFlag(std::string_view n, bool on)
     {
-        SourceInfo& source = p_.Records.Source;
-        ViewerOption& viewer = p_.Records.Viewer;
-        MenuOption& menu = p_.Records.Menu;
+        const ViewerOption& viewer = edit_.Project().Records.Viewer;
         if (n == "enableToc") {
-            source.SetEnableToc(on);
+            edit_.SetEnableToc(on);
         } else if (n == "showToc") {
-            source.SetShowToc(on);
+            // Set again after enableToc, whatever the order given; the
+            // warning, if any, comes once all is applied.
+            showToc_ = on;
         } else if (n == "defaultTitle") {
-            viewer.SetDefaultTitle(on);
+            edit_.SetTitleShown(!on);
         } else if (n == "defaultIcon") {
-            viewer.SetDefaultIcon(on);
+            edit_.SetIconShown(!on);
         } else if (n == "noSplash") {
-            viewer.SetNoSplash(on);
+            edit_.SetSplashShown(!on);
         } else if (n == "allowNetwork") {
-            viewer.SetNoNetwork(!on);
+            edit_.SetAllowNetwork(on);
         } else if (n == "defaultSize" || n == "fullScreen") {
-            // One radio button of the pair: choosing one clears the other.
+            // One radio button of the pair: choosing one clears the other;
+            // clearing it leaves "Customize" unless the other is chosen.
             const bool isDefault = n == "defaultSize";
-            if (isDefault || on)
-                viewer.SetDefaultSize(isDefault && on);
-            if (!isDefault || on)
-                viewer.SetFullScreen(!isDefault && on);
+            if (on)
+                edit_.ChooseWindowSize(isDefault ? WindowSize::Default : WindowSize::FullScreen);
+            else if (isDefault ? viewer.DefaultSize() : viewer.FullScreen())
+                edit_.ChooseWindowSize(WindowSize::Custom);
         } else if (n == "defaultPos" || n == "screenCenter") {
             const bool isDefault = n == "defaultPos";
-            if (isDefault || on)
-                viewer.SetDefaultPos(isDefault && on);
-            if (!isDefault || on)
-                viewer.SetScreenCenter(!isDefault && on);
-        } else if (n == "allowPrint") {
-            menu.SetAllowPrint(on);
-        } else if (n == "allowCopy") {
-            menu.SetAllowCopy(on);
+            if (on)
+                edit_.ChooseWindowPosition(isDefault ? WindowPosition::Default : WindowPosition::ScreenCenter);
+            else if (isDefault ? viewer.DefaultPos() : viewer.ScreenCenter())
+                edit_.ChooseWindowPosition(WindowPosition::Custom);
         } else {
-            menu.SetAllowViewSource(on);
+            edit_.SetViewerFunction(n == "allowPrint"  ? ViewerFunction::Print
+                                    : n == "allowCopy" ? ViewerFunction::Copy
+                                                       : ViewerFunction::ViewSource,
+                                    on);
         }
     }
 
-    std::vector<std::string> warnings;
+    void Finish()
+    {
+        if (showToc_)
+            Take(edit_.SetShowToc(*showToc_));
+    }
+
+    EditWarnings warnings;
 
 private:
-    ProjectFile& p_;
+    void Take(EditWarnings more) { warnings.insert(warnings.end(), more.begin(), more.end()); }
+
+    ProjectEdit edit_;
     const std::vector<FieldAssignment>& given_;
+    std::optional<bool> showToc_;
 };
 
 } // namespace
@@ -349,7 +294,8 @@ std::string GetProjectField(const ProjectFile& project, const ProjectField& fiel
     if (n == "copyright") return r.About.CopyRight();
     if (n == "buildTime") return FormatDateTimeIso(r.About.BuildTime());
     if (n == "bookId") return r.About.BookId();
-    return r.About.Misc();
+    // Line breaks as a text box or a script writes them; stored as CR LF.
+    return MiscAsLines(r.About.Misc());
 }
 
 FieldAssignment ParseFieldAssignment(std::string_view text)
@@ -395,9 +341,7 @@ std::vector<std::string> SetProjectFields(ProjectFile& project, const std::vecto
         for (const FieldAssignment& a : assignments)
             if (a.Field == &f)
                 setter.Apply(f, a.Value);
-    const ProjectRecords saved = project.Collect();
-    if (setter.Given("showToc") && project.Records.Source.ShowToc() && !saved.Source.ShowToc())
-        setter.warnings.push_back("showToc stays false while enableToc is false");
+    setter.Finish();
     return setter.warnings;
 }
 

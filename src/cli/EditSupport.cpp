@@ -1,8 +1,8 @@
-#include "ProjectEdit.h"
+#include "EditSupport.h"
 
 #include "CliSupport.h"
 
-#include "book/ProjectFields.h"
+#include "edit/ProjectFields.h"
 #include "io/Error.h"
 
 #include <iostream>

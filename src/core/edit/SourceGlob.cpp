@@ -1,6 +1,6 @@
-#include "book/SourceGlob.h"
+#include "edit/SourceGlob.h"
 
-#include "book/ProjectFields.h"
+#include "edit/ProjectFields.h"
 #include "io/Paths.h"
 
 #include <algorithm>

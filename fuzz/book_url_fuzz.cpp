@@ -4,6 +4,7 @@
 // address never becomes a link to a file or program of this computer.
 #include "book/BookUrl.h"
 #include "io/Paths.h"
+#include "io/WebAddress.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,11 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
 
     const std::string site = WebSiteUrl(text);
-    if (!site.empty()) {
-        const size_t mark = site.find("://");
-        if (mark == std::string::npos ||
-            ClassifyLinkScheme(folivo::LowerAscii(site.substr(0, mark))) != LinkTarget::External)
-            std::abort();
-    }
+    if (!site.empty() && ClassifyLinkScheme(folivo::AddressScheme(site)) != LinkTarget::External)
+        std::abort();
     return 0;
 }

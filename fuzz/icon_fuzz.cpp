@@ -1,8 +1,10 @@
 // Icon replacement reads an author's .ico file and the reader program: with
 // any bytes in either, it changes only the one picture's span of the stub
-// (or nothing) and never reads or writes outside either.
+// (or nothing) and never reads or writes outside either; a span it changed
+// holds a picture the reader can show.
 // Input: a 2-byte little-endian length of the stub part, the stub, the .ico.
 #include "book/IconChange.h"
+#include "book/IconImage.h"
 #include "io/Error.h"
 
 #include <cstddef>
@@ -46,5 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!inSpan && stub[i] != before[i])
             std::abort();
     }
+    if (changed && !folivo::DecodeIconPicture(folivo::ByteView(stub).subspan(at, folivo::TIconChange::PictureSize)))
+        std::abort();
     return 0;
 }

@@ -2,10 +2,13 @@
 
 #include "book/IconArt.h"
 #include "book/IconPicture.h"
+#include "book/CompileProject.h"
 #include "book/IconChange.h"
 #include "io/Endian.h"
+#include "project/ProjectFile.h"
 #include "io/Stream.h"
 
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 
@@ -44,18 +47,50 @@ Bytes SolidPicture(int bits, uint32_t rgb)
     return picture;
 }
 
-// An .ico file of one picture: header, one directory entry, the picture.
-Bytes IcoFile(const Bytes& picture)
+// A true-colour 32 x 32 picture of one colour, as icon editors add beside
+// the 256-colour one.
+Bytes TrueColourPicture(uint32_t rgb)
 {
-    Bytes ico(6 + 16, 0);
+    Bytes picture(40 + 32 * 32 * 4 + 128, 0);
+    le::PutU32(picture.data(), 40);
+    le::PutU32(picture.data() + 4, 32);
+    le::PutU32(picture.data() + 8, 64);
+    le::PutU16(picture.data() + 12, 1);
+    le::PutU16(picture.data() + 14, 32);
+    for (size_t i = 0; i < 32 * 32; ++i)
+        le::PutU32(picture.data() + 40 + 4 * i, 0xFF000000u | rgb);
+    return picture;
+}
+
+// An .ico file: header, one directory entry per picture, the pictures.
+Bytes IcoFile(const std::vector<Bytes>& pictures)
+{
+    Bytes ico(6 + 16 * pictures.size(), 0);
     le::PutU16(ico.data() + 2, 1);
-    le::PutU16(ico.data() + 4, 1);
-    ico[6] = 32;
-    ico[7] = 32;
-    le::PutU32(ico.data() + 6 + 8, uint32_t(picture.size()));
-    le::PutU32(ico.data() + 6 + 12, 22);
-    ico.insert(ico.end(), picture.begin(), picture.end());
+    le::PutU16(ico.data() + 4, uint16_t(pictures.size()));
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        uint8_t* entry = ico.data() + 6 + 16 * i;
+        entry[0] = entry[1] = 32;
+        le::PutU16(entry + 4, 1);
+        le::PutU16(entry + 6, le::GetU16(pictures[i].data() + 14));
+        le::PutU32(entry + 8, uint32_t(pictures[i].size()));
+        le::PutU32(entry + 12, uint32_t(ico.size()));
+        ico.insert(ico.end(), pictures[i].begin(), pictures[i].end());
+    }
     return ico;
+}
+Bytes IcoFile(const Bytes& picture) { return IcoFile(std::vector<Bytes> {picture}); }
+
+// The icon the program shows, as its --save-icon writes it.
+QImage IconOf(const test::TempDir& dir, const std::string& program)
+{
+    const QString png = QString::fromStdString(dir / "icon.png");
+    QFile::remove(png);
+    QProcess process;
+    process.start(QString::fromStdString(program), {QStringLiteral("--save-icon"), png});
+    EXPECT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0);
+    return QImage(png).convertToFormat(QImage::Format_ARGB32);
 }
 
 TEST(IconPicture, IsA32By32PictureOf256ColoursAtItsKnownOffsets)
@@ -142,20 +177,52 @@ TEST(ReaderProgram, ShowsTheIconTheCompilerPutIntoItsCopy)
     }
     ASSERT_EQ(::chmod(copy.c_str(), 0755), 0);
 
-    auto iconOf = [&](const std::string& program) {
-        const QString png = QString::fromStdString(dir / "icon.png");
-        QProcess process;
-        process.start(QString::fromStdString(program), {QStringLiteral("--save-icon"), png});
-        EXPECT_TRUE(process.waitForFinished(30000));
-        EXPECT_EQ(process.exitCode(), 0);
-        return QImage(png).convertToFormat(QImage::Format_ARGB32);
-    };
-    const QImage replaced = iconOf(copy);
+    const QImage replaced = IconOf(dir, copy);
     ASSERT_EQ(replaced.size(), QSize(32, 32));
     EXPECT_EQ(replaced.pixel(0, 0), 0u);
     EXPECT_EQ(replaced.pixel(16, 16), 0xFFD01020u);
 
-    const QImage own = iconOf(kReader);
+    const QImage own = IconOf(dir, kReader);
+    EXPECT_EQ(own.pixel(16, 16), BuiltInIconImage().At(16, 16));
+}
+
+TEST(ReaderProgram, ABookBuiltWithTheAuthorsIconShowsIt)
+{
+    // The icon as editors save it: a 16-colour, a 256-colour and a
+    // true-colour 32 x 32 picture, the deepest last. The 256-colour one is
+    // the one a book can carry.
+    test::TempDir dir;
+    dir.Write("src/index.html", "<title>Home</title>");
+    const std::string ico = dir.Write("author.ico", "");
+    {
+        const Bytes bytes =
+            IcoFile({SolidPicture(4, 0x204080), SolidPicture(8, 0x30A050), TrueColourPicture(0xF0F000)});
+        FileStream out(ico, FileStream::Mode::Create);
+        out.Write(bytes);
+    }
+    const std::string language = dir.Write("English.ini", "[Language]\r\n");
+
+    auto build = [&](bool defaultIcon) {
+        ProjectFile project("eBook");
+        project.ChooseSourceFolder(dir.Folder() + "src/");
+        project.Records.Source.SetOutputFile(dir / "book");
+        project.Records.Viewer.SetIconFile(ico);
+        project.Records.Viewer.SetDefaultIcon(defaultIcon);
+        CompileInputs in = GatherCompileInputs(project.Collect(), project.Files);
+        in.StubPath = kReader;
+        in.LanguagePath = language;
+        const CompileOutcome outcome = CompileProject(in, nullptr);
+        EXPECT_EQ(outcome.Result, CompileResult::Done) << outcome.Message;
+        EXPECT_TRUE(outcome.Notes.empty()) << outcome.Notes.front();
+        return IconOf(dir, dir / "book");
+    };
+    const QImage chosen = build(false);
+    ASSERT_EQ(chosen.size(), QSize(32, 32));
+    EXPECT_EQ(chosen.pixel(0, 0), 0u);
+    EXPECT_EQ(chosen.pixel(16, 16), 0xFF30A050u);
+    EXPECT_EQ(chosen.pixel(31, 31), 0xFF30A050u);
+
+    const QImage own = build(true);
     EXPECT_EQ(own.pixel(16, 16), BuiltInIconImage().At(16, 16));
 }
 

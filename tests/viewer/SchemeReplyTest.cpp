@@ -1,6 +1,7 @@
 #include "BookFixture.h"
 
 #include "book/BookUrl.h"
+#include "book/ClickWindow.h"
 #include "book/MimeTypes.h"
 #include "book/ReaderBook.h"
 #include "book/SchemeReply.h"
@@ -26,6 +27,8 @@ TEST(BookUrl, TurnsARequestPathIntoTheEntryName)
         {"/a%20b/C%2Ed.htm", "a b\\c.d.htm"},
         {"/%E4%B8%AD%E6%96%87.htm", "\xE4\xB8\xAD\xE6\x96\x87.htm"},
         {"/%e4%b8%ad.htm", "\xE4\xB8\xAD.htm"},
+        {"/caf%C3%A9", "caf\xC3\xA9"}, // an escape at the very end
+        {"/x%4", "x%4"},
         {"/100%.htm", "100%.htm"},
         {"/bad%zz.htm", "bad%zz.htm"},
         {"//x/y.htm", "x\\y.htm"},
@@ -59,8 +62,11 @@ TEST(BookUrl, OpensTheBooksWebSiteOnlyOnTheWebOrByMail)
         const char* address;
         const char* url; // empty: shown without a link
     } cases[] = {
-        {"www.tarnel.com", "http://www.tarnel.com"},
+        {"www.tarnel.com", "https://www.tarnel.com"},
+        {" www.tarnel.com/books ", "https://www.tarnel.com/books"},
         {"https://example.org/a?b", "https://example.org/a?b"},
+        {"mailto:author@example.org", "mailto:author@example.org"},
+        {"example.org:8080", "https://example.org:8080"},
         {"HTTP://EXAMPLE.ORG", "HTTP://EXAMPLE.ORG"},
         {"ftp://example.org/pub", "ftp://example.org/pub"},
         {"file:///usr/bin/xterm", ""},
@@ -71,6 +77,33 @@ TEST(BookUrl, OpensTheBooksWebSiteOnlyOnTheWebOrByMail)
     };
     for (const auto& c : cases)
         EXPECT_EQ(WebSiteUrl(c.address), c.url) << c.address;
+}
+
+TEST(ClickWindow, LetsAPageOutOnlyJustAfterTheReadersClick)
+{
+    ClickWindow never;
+    EXPECT_FALSE(never.Allows(0));
+    EXPECT_FALSE(never.Allows(100000));
+
+    constexpr int64_t kClick = 10000;
+    ClickWindow clicked;
+    clicked.Input(kClick);
+    const struct {
+        int64_t at;
+        bool allowed;
+    } cases[] = {
+        {kClick - 1, false}, // a time before the click
+        {kClick, true},
+        {kClick + 1000, true},
+        {kClick + ClickWindow::kMs, true},
+        {kClick + ClickWindow::kMs + 1, false}, // a script's open after the moment has passed
+        {kClick + 60000, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(clicked.Allows(c.at), c.allowed) << c.at - kClick;
+
+    clicked.Input(kClick + 60000); // a new click opens a new moment
+    EXPECT_TRUE(clicked.Allows(kClick + 60500));
 }
 
 TEST(MimeTypes, FollowTheExtensionInAnyLetterCase)

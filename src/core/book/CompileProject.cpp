@@ -112,7 +112,8 @@ void Run(const CompileInputs& in, const ProgressFn& report, std::vector<std::str
     Bytes stub = ReadFileBytes(in.StubPath);
     WriteLog("Compile :Load Dll");
     if (!in.Viewer.DefaultIcon() && !in.Viewer.IconFile().empty())
-        TIconChange::ChangeIcon(stub, in.Viewer.IconFile()); // no usable picture: the stub's icon stays
+        if (auto warning = TIconChange::ReplaceBookIcon(stub, in.Viewer.IconFile()))
+            notes.push_back(*warning); // the book still builds, with the reader's own icon
 
     // The book grows in a temporary file beside the output instead of in
     // memory; it replaces the output only once everything is written.

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "book/IconImage.h"
 #include "io/Stream.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace folivo {
@@ -25,12 +27,33 @@ public:
     static uint64_t FindIconImage(ByteView data);
     static uint64_t FindIconImage(Stream& stream);
 
-    // Copies the 2215 bytes after the .ico picture's first byte (zeros past
-    // the file's end) over the stub's last 32 x 32 picture. False, stub
-    // unchanged, when either has no such picture or the picture's span would
-    // run past the stub's end. An unreadable .ico file raises IoError.
+    // Offset of the .ico bytes' picture that a book can show: the last whole
+    // 32 x 32 picture of 256 colours, else the last of 16 colours; 0 when
+    // there is none. An .ico file often holds one 32 x 32 picture per colour
+    // depth, and the last of them (the true-colour one) would not fit the
+    // span.
+    static uint64_t FindUsablePicture(ByteView ico);
+
+    // Copies the 2215 bytes after the usable picture's first byte (zeros
+    // past the file's end) over the stub's last 32 x 32 picture. False, stub
+    // unchanged, when the .ico file has no usable picture, the stub has no
+    // 32 x 32 picture, or its span would run past the stub's end. An
+    // unreadable .ico file raises IoError.
     static bool ChangeIcon(Bytes& stub, const std::string& icoPath);
     static bool ChangeIcon(MemoryStream& stub, const std::string& icoPath);
+
+    // The compile's icon step: ChangeIcon, answering nullopt when the book
+    // shows the author's icon and otherwise the line that tells the author
+    // why it shows the reader's own one (an icon file gone or unreadable at
+    // compile time included). Never raises.
+    static std::optional<std::string> ReplaceBookIcon(Bytes& stub, const std::string& icoPath);
+
+    // Why a book built with this .ico file would show the reader's own icon;
+    // nullopt when the file holds a picture a book can show. Never raises.
+    static std::optional<std::string> IconFileProblem(const std::string& icoPath);
+
+private:
+    static bool Replace(Bytes& stub, ByteView ico);
 };
 
 } // namespace folivo

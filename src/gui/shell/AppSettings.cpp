@@ -2,8 +2,14 @@
 
 #include "io/Error.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <system_error>
 
 namespace folivo::gui {
 
@@ -18,13 +24,47 @@ const QString kWindowGeometry = QStringLiteral("Settings/WindowGeometry");
 const QString kProductLink = QStringLiteral("Custom/ProductLink");
 const QString kCustomInfo = QStringLiteral("Custom/CustomInfo");
 
+// QSettings only says that a write failed; the system's reason is found by
+// doing what it does: make the folder, open the file or a new one beside it.
+QString WriteProblem(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(info.absolutePath()).toStdString()),
+                                        error);
+    if (error)
+        return QString::fromLocal8Bit(error.message().c_str());
+    if (info.exists()) {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadWrite))
+            return file.errorString();
+    } else {
+        QTemporaryFile probe(info.absolutePath() + QStringLiteral("/.Folivo-XXXXXX"));
+        if (!probe.open())
+            return probe.errorString();
+    }
+    return QStringLiteral("the file could not be written");
+}
+
 } // namespace
 
-bool AppSettings::CheckNewVersion() const
+void AppSettings::Commit(QSettings& settings)
+{
+    settings.sync();
+    if (settings.status() == QSettings::NoError || failureReported_)
+        return;
+    failureReported_ = true;
+    if (writeFailed_)
+        writeFailed_(QStringLiteral("The settings could not be saved to \"%1\": %2.")
+                         .arg(QDir::toNativeSeparators(settings.fileName()), WriteProblem(settings.fileName())));
+}
+
+bool AppSettings::CheckNewVersion()
 {
     QSettings settings = Store();
     if (!settings.contains(kCheckNewVersion)) {
         settings.setValue(kCheckNewVersion, 1);
+        Commit(settings);
         return true;
     }
     const QVariant value = settings.value(kCheckNewVersion);
@@ -36,7 +76,12 @@ bool AppSettings::CheckNewVersion() const
     return number != 0;
 }
 
-void AppSettings::SetCheckNewVersion(bool on) { Store().setValue(kCheckNewVersion, on ? 1 : 0); }
+void AppSettings::SetCheckNewVersion(bool on)
+{
+    QSettings settings = Store();
+    settings.setValue(kCheckNewVersion, on ? 1 : 0);
+    Commit(settings);
+}
 
 std::optional<QString> AppSettings::ProductLink() const
 {
@@ -70,12 +115,19 @@ void AppSettings::AddRecentProject(const QString& path)
     list.prepend(absolute);
     while (list.size() > kMaxRecentProjects)
         list.removeLast();
-    Store().setValue(kRecentProjects, list);
+    QSettings settings = Store();
+    settings.setValue(kRecentProjects, list);
+    Commit(settings);
 }
 
 QByteArray AppSettings::WindowGeometry() const { return Store().value(kWindowGeometry).toByteArray(); }
 
-void AppSettings::SetWindowGeometry(const QByteArray& geometry) { Store().setValue(kWindowGeometry, geometry); }
+void AppSettings::SetWindowGeometry(const QByteArray& geometry)
+{
+    QSettings settings = Store();
+    settings.setValue(kWindowGeometry, geometry);
+    Commit(settings);
+}
 
 QString AppSettings::FileName() const { return Store().fileName(); }
 

@@ -4,8 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <string>
+
+class QSettings;
 
 namespace folivo::gui {
 
@@ -13,12 +16,19 @@ namespace folivo::gui {
 // "Folivo") (the registry on Windows, ~/.config/Tarnel/Folivo.conf here) in
 // the groups "Settings" and "Custom". Each read opens the store afresh, so a
 // distributor's edit of "Custom" shows at the next start without a cache.
+// Every write is synced at once; one that does not reach the file (a
+// read-only file, a folder that cannot be made) is reported through the
+// handler given to OnWriteFailed, once for the life of this object.
 class AppSettings {
 public:
+    // Gets the whole message: the settings file and the system's reason.
+    using WriteFailedHandler = std::function<void(const QString& message)>;
+    void OnWriteFailed(WriteFailedHandler handler) { writeFailed_ = std::move(handler); }
+
     // "Settings/CheckNewVersion": on unless switched off; written as 1 when
     // missing. A value that is not a whole number raises folivo::Error naming
     // the settings file.
-    bool CheckNewVersion() const;
+    bool CheckNewVersion();
     void SetCheckNewVersion(bool on);
 
     // "Custom/ProductLink": replaces the home page address when present.
@@ -39,6 +49,12 @@ public:
     QString FileName() const;
 
     static constexpr int kMaxRecentProjects = 8;
+
+private:
+    void Commit(QSettings& settings);
+
+    WriteFailedHandler writeFailed_;
+    bool failureReported_ = false;
 };
 
 } // namespace folivo::gui

@@ -7,6 +7,7 @@
 #include "compile/CompileCommand.h"
 #include "compile/ProgressWindow.h"
 #include "io/Error.h"
+#include "io/WebAddress.h"
 #include "localization/MessageTable.h"
 #include "pages/AboutPage.h"
 #include "pages/SourcePage.h"
@@ -71,6 +72,7 @@ TFrmMain::TFrmMain(Options options, QWidget* parent)
     , session_(project_, prompts_)
 {
     prompts_.SetSession(&session_);
+    settings_.OnWriteFailed([this](const QString& message) { ShowError(this, message); });
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/folivo.svg")));
     if (options_.upgradeUrl.isEmpty())
@@ -252,7 +254,9 @@ void TFrmMain::TranslateWindows()
 
 void TFrmMain::ReadCustomInfo()
 {
-    websiteUrl_ = settings_.ProductLink().value_or(Q(AppInfo.WebsiteUrl));
+    // A blank link would open nothing at all: the product's own site stays.
+    websiteUrl_ = QString::fromStdString(
+        WebAddress(settings_.ProductLink().value_or(QString()).toStdString(), AppInfo.WebsiteUrl));
     customInfo_ = settings_.CustomInfo();
 }
 
@@ -321,6 +325,10 @@ void TFrmMain::NavClick(QObject* sender)
 
 void TFrmMain::TaskClick(QObject* sender)
 {
+    // A second click (a double click) while a task blinks would tick its
+    // box twice.
+    if (FlashRunning(this))
+        return;
     const QString name = sender->objectName();
     QWidget* target = nullptr;
     if (name == QLatin1String("lbltkBasic")) {

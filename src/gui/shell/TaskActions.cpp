@@ -41,8 +41,9 @@ void FlashOverlay::paintEvent(QPaintEvent*)
 
 void FlashOverlay::timerEvent(QTimerEvent*)
 {
-    if (!target_) {
+    if (!target_ || !target_->isVisible()) {
         killTimer(timer_);
+        hide();
         deleteLater();
         return;
     }
@@ -68,6 +69,15 @@ void FlashControl(QWidget* target, int cycles, std::function<void()> done)
         return;
     }
     new FlashOverlay(target, cycles, std::move(done));
+}
+
+bool FlashRunning(const QWidget* window)
+{
+    // A finished overlay hides itself before it goes.
+    for (const FlashOverlay* overlay : window->window()->findChildren<FlashOverlay*>())
+        if (overlay->isVisible())
+            return true;
+    return false;
 }
 
 void ClickControl(QWidget* target)

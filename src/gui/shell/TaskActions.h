@@ -9,9 +9,14 @@ namespace folivo::gui {
 
 // The task list's "look here" blink: an inverted two-pixel frame drawn over
 // the target by an overlay, on and off for `cycles` rounds of 50 ms each way.
-// The window stays responsive; `done` runs after the last round (not at all
-// when the target is gone by then).
+// The window stays responsive; `done` runs after the last round, and not at
+// all when the target is gone or hidden by then (the author went to another
+// page: nothing may change where it cannot be seen).
 void FlashControl(QWidget* target, int cycles, std::function<void()> done);
+
+// Whether a blink runs in the window: the task list takes no other click
+// until it has ended.
+bool FlashRunning(const QWidget* window);
 
 // The task list's click for the user: a button is clicked as a button is;
 // any other widget gets a left press and release just inside its top-left

@@ -1,6 +1,7 @@
 #include "book/BookUrl.h"
 
 #include "io/Paths.h"
+#include "io/WebAddress.h"
 
 namespace folivo::reader {
 
@@ -83,11 +84,10 @@ LinkTarget ClassifyLinkScheme(std::string_view scheme)
 
 std::string WebSiteUrl(std::string_view address)
 {
-    const size_t mark = address.find("://");
-    if (mark == std::string_view::npos)
-        return address.empty() ? std::string() : "http://" + std::string(address);
-    return ClassifyLinkScheme(LowerAscii(address.substr(0, mark))) == LinkTarget::External ? std::string(address)
-                                                                                         : std::string();
+    const std::string url = WebAddress(address);
+    if (url.empty() || ClassifyLinkScheme(AddressScheme(url)) != LinkTarget::External)
+        return {};
+    return url;
 }
 
 } // namespace folivo::reader

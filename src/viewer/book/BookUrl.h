@@ -28,10 +28,11 @@ enum class LinkTarget { Book, External, Refused };
 // else (files of the disk, other schemes) is refused.
 LinkTarget ClassifyLinkScheme(std::string_view scheme);
 
-// The URL the About box opens for the book's web site: the address when it
-// names a web or mail scheme, "http://" in front when it names none, and
-// empty (shown as text, no link) for any other scheme, so that a book cannot
-// make the reader open a file or program of this computer.
+// The URL the About box opens for the book's web site: the address as
+// WebAddress makes it (a web site when it names no scheme) when it is on the
+// web or a mail address, and empty (shown as text, no link) for any other
+// scheme, so that a book cannot make the reader open a file or program of
+// this computer.
 std::string WebSiteUrl(std::string_view address);
 
 } // namespace folivo::reader

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "book/IconImage.h"
 #include "io/Stream.h"
 
 #include <array>
@@ -7,6 +8,9 @@
 #include <optional>
 
 namespace folivo::reader {
+
+using folivo::DecodeIconPicture;
+using folivo::IconImage;
 
 // The reader program carries its icon as one 32 x 32, 256-colour icon
 // picture (bitmap header, palette, pixels, mask: 2216 bytes) in its file.
@@ -16,17 +20,6 @@ inline constexpr size_t kIconPictureSize = 40 + 256 * 4 + 32 * 32 + 32 * 4;
 
 // The picture bytes as the running program file holds them.
 ByteView ProgramIconPicture();
-
-// A decoded 32 x 32 picture: ARGB pixels, rows from the top.
-struct IconImage {
-    static constexpr int kSide = 32;
-    std::array<uint32_t, kSide * kSide> argb {};
-    uint32_t At(int x, int y) const { return argb[size_t(y * kSide + x)]; }
-};
-
-// Decodes a 32 x 32 icon picture of 4 or 8 bits per pixel, with its mask;
-// nullopt for any other kind or for a picture that does not fit the bytes.
-std::optional<IconImage> DecodeIconPicture(ByteView picture);
 
 // The reader's own icon, drawn by code (used when the program file holds a
 // picture it cannot decode).

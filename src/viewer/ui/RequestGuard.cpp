@@ -53,11 +53,12 @@ ExternalLinkGate::ExternalLinkGate(QWidget* view, QObject* parent)
     // The page view takes its input through inner widgets it makes itself,
     // so the reader's clicks are seen on the way to any of them.
     qApp->installEventFilter(this);
+    clock_.start();
 }
 
 void ExternalLinkGate::Open(const QUrl& url)
 {
-    if (lastInput_.isValid() && lastInput_.elapsed() <= kClickWindowMs)
+    if (clicks_.Allows(clock_.elapsed()))
         opener_(url);
     else
         emit refused(url);
@@ -70,7 +71,7 @@ bool ExternalLinkGate::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget && (widget == view_ || view_->isAncestorOf(widget)))
-        lastInput_.start();
+        clicks_.Input(clock_.elapsed());
     return false;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "book/ClickWindow.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QUrl>
@@ -45,7 +47,6 @@ class ExternalLinkGate final : public QObject {
     Q_OBJECT
 public:
     using Opener = std::function<void(const QUrl&)>;
-    static constexpr int kClickWindowMs = 1500;
 
     ExternalLinkGate(QWidget* view, QObject* parent = nullptr);
     // Who finally opens an allowed link (the desktop's handler by default).
@@ -60,7 +61,8 @@ protected:
 
 private:
     QWidget* view_;
-    QElapsedTimer lastInput_;
+    QElapsedTimer clock_;
+    ClickWindow clicks_;
     Opener opener_;
 };
 

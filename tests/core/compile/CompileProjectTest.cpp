@@ -204,12 +204,6 @@ TEST_F(CompileProjectTest, ErrorsNameTheFileAndLeaveNoOutput)
         {"missing reader program", [&](CompileInputs& in) { in.StubPath = dir / "nope.dll"; }, "nope.dll"},
         {"missing language file", [&](CompileInputs& in) { in.LanguagePath = dir / "nope.ini"; }, "nope.ini"},
         {"no language chosen", [&](CompileInputs& in) { in.LanguagePath.clear(); }, "language"},
-        {"missing icon",
-         [&](CompileInputs& in) {
-             in.Viewer.SetIconFile(dir / "nope.ico");
-             in.Viewer.SetDefaultIcon(false);
-         },
-         "nope.ico"},
         {"splash not a JPEG",
          [&](CompileInputs& in) {
              in.Viewer.SetSplashFile(notJpeg);
@@ -291,6 +285,10 @@ TEST_F(CompileProjectTest, AuthorsIconReplacesTheReadersPictureOnlyWhenChosen)
     ico.insert(ico.end(), IconMarker.begin(), IconMarker.end());
     for (size_t i = 12; i < TIconChange::PictureSize; ++i)
         ico.push_back(uint8_t(i));
+    // One plane, 256 colours, uncompressed: a picture the reader can show.
+    std::fill(ico.begin() + 22 + 12, ico.begin() + 22 + 40, uint8_t(0));
+    le::PutU16(&ico[22 + 12], 1);
+    le::PutU16(&ico[22 + 14], 8);
     const std::string icoPath = dir / "book.ico";
     ReplaceFileContents(icoPath, ico);
 
@@ -298,7 +296,9 @@ TEST_F(CompileProjectTest, AuthorsIconReplacesTheReadersPictureOnlyWhenChosen)
         CompileInputs in = Inputs();
         in.Viewer.SetIconFile(icoPath);
         in.Viewer.SetDefaultIcon(useDefault);
-        ASSERT_EQ(CompileProject(in, nullptr).Result, CompileResult::Done);
+        const CompileOutcome outcome = CompileProject(in, nullptr);
+        ASSERT_EQ(outcome.Result, CompileResult::Done);
+        EXPECT_TRUE(outcome.Notes.empty());
         const Bytes book = ReadFileBytes(output);
         const Bytes front(book.begin(), book.begin() + long(reader.size()));
         if (useDefault) {
@@ -308,6 +308,36 @@ TEST_F(CompileProjectTest, AuthorsIconReplacesTheReadersPictureOnlyWhenChosen)
             std::copy(ico.begin() + 22, ico.end(), expected.begin() + 100);
             EXPECT_EQ(front, expected);
         }
+    }
+}
+
+TEST_F(CompileProjectTest, AnIconTheBookCannotShowIsAWarningAndTheBookIsBuilt)
+{
+    Bytes reader(100, 'M');
+    reader.insert(reader.end(), IconMarker.begin(), IconMarker.end());
+    reader.resize(100 + TIconChange::PictureSize + 50, 'r');
+    ReplaceFileContents(stub, reader);
+    // A true-colour picture: too deep for the span.
+    Bytes deep = {0, 0, 1, 0, 1, 0};
+    deep.resize(22, 0);
+    deep.insert(deep.end(), IconMarker.begin(), IconMarker.end());
+    deep.resize(22 + 40 + 32 * 32 * 4 + 128, 0);
+    le::PutU16(&deep[22 + 12], 1);
+    le::PutU16(&deep[22 + 14], 32);
+    const std::string deepPath = dir / "deep.ico";
+    ReplaceFileContents(deepPath, deep);
+
+    for (const std::string& icon : {deepPath, dir / "gone.ico"}) {
+        CompileInputs in = Inputs();
+        in.Viewer.SetIconFile(icon);
+        in.Viewer.SetDefaultIcon(false);
+        const CompileOutcome outcome = CompileProject(in, nullptr);
+        ASSERT_EQ(outcome.Result, CompileResult::Done) << outcome.Message;
+        ASSERT_EQ(outcome.Notes.size(), 1u) << icon;
+        EXPECT_NE(outcome.Notes[0].find(icon), std::string::npos) << outcome.Notes[0];
+        EXPECT_NE(outcome.Notes[0].find("reader's own icon"), std::string::npos) << outcome.Notes[0];
+        const Bytes book = ReadFileBytes(output);
+        EXPECT_TRUE(std::equal(reader.begin(), reader.end(), book.begin())) << "the reader's icon stays";
     }
 }
 

@@ -1,4 +1,5 @@
 #include "book/IconChange.h"
+#include "book/IconImage.h"
 #include "io/Endian.h"
 #include "io/Error.h"
 
@@ -24,17 +25,21 @@ Bytes Fill(size_t n, uint32_t seed)
     return out;
 }
 
-// An 8-bit icon picture of the given size: bitmap header, palette, pixels, mask.
-Bytes Picture(int size, uint32_t seed)
+// An icon picture of the given size: bitmap header, palette (`colours`
+// entries, 0 for all the bits allow), pixels, mask.
+Bytes Picture(int size, uint32_t seed, int bits = 8, uint32_t colours = 0)
 {
     const size_t maskRow = ((size + 31) / 32) * 4;
-    Bytes p = Fill(40 + 1024 + size_t(size) * size + maskRow * size, seed);
+    const size_t palette = bits > 8 ? 0 : 4 * (colours ? colours : 1u << bits);
+    const size_t row = (size_t(size) * bits / 8 + 3) / 4 * 4;
+    Bytes p = Fill(40 + palette + row * size + maskRow * size, seed);
     std::fill_n(p.begin(), 40, uint8_t(0));
     le::PutU32(&p[0], 40);
     le::PutU32(&p[4], uint32_t(size));
     le::PutU32(&p[8], uint32_t(2 * size));
     le::PutU16(&p[12], 1);
-    le::PutU16(&p[14], 8);
+    le::PutU16(&p[14], uint16_t(bits));
+    le::PutU32(&p[32], colours);
     return p;
 }
 
@@ -159,21 +164,90 @@ TEST(TIconChange, ASingle2238ByteIconReplacesThePictureCompletely)
     EXPECT_EQ(out.size(), stub.bytes.size());
 }
 
-TEST(TIconChange, AShortPictureAtTheIconsEndIsFilledWithZeros)
+TEST(TIconChange, APictureOfFewerColoursAtTheIconsEndIsFilledWithZeros)
 {
     TempDir dir;
     Bytes ico = Fill(50, 40);
-    const Bytes whole = Picture(32, 41);
-    const Bytes cut(whole.begin(), whole.begin() + 1000);
-    Append(ico, cut);
+    const Bytes small = Picture(32, 41, 8, 16); // 16 palette entries: 1256 bytes
+    ASSERT_LT(small.size(), kSpan);
+    Append(ico, small);
     const Stub stub = MakeStub();
     Bytes out = stub.bytes;
-    ASSERT_TRUE(TIconChange::ChangeIcon(out, WriteFile(dir, "cut.ico", ico)));
+    ASSERT_TRUE(TIconChange::ChangeIcon(out, WriteFile(dir, "short.ico", ico)));
     const size_t off = stub.second32;
-    EXPECT_TRUE(std::equal(cut.begin(), cut.end(), out.begin() + off));
+    EXPECT_TRUE(std::equal(small.begin(), small.end(), out.begin() + off));
     EXPECT_TRUE(
-        std::all_of(out.begin() + off + cut.size(), out.begin() + off + kSpan, [](uint8_t b) { return b == 0; }));
+        std::all_of(out.begin() + off + small.size(), out.begin() + off + kSpan, [](uint8_t b) { return b == 0; }));
     EXPECT_TRUE(std::equal(out.begin() + off + kSpan, out.end(), stub.bytes.begin() + off + kSpan));
+}
+
+TEST(TIconChange, TakesThe256ColourPictureOfAnIconWithSeveralDepths)
+{
+    // Icon editors store one 32 x 32 picture per colour depth, the deepest
+    // last; only one of 256 (else 16) colours fits the span and shows.
+    const Bytes p4 = Picture(32, 70, 4), p8 = Picture(32, 71, 8), p32 = Picture(32, 72, 32);
+    const struct {
+        const char* name;
+        Bytes ico;
+        const Bytes* chosen;
+    } cases[] = {
+        {"4, 8, 32 bits", Ico({p4, p8, p32}), &p8},
+        {"8, 4 bits", Ico({p8, p4}), &p8},
+        {"4, 32 bits", Ico({p4, p32}), &p4},
+        {"32 bits only", Ico({p32}), nullptr},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        const uint64_t at = TIconChange::FindUsablePicture(ByteView(c.ico));
+        const Stub stub = MakeStub();
+        Bytes out = stub.bytes;
+        EXPECT_EQ(TIconChange::ChangeIcon(out, WriteFile(dir, "depths.ico", c.ico)), c.chosen != nullptr) << c.name;
+        if (!c.chosen) {
+            EXPECT_EQ(at, 0u) << c.name;
+            EXPECT_EQ(out, stub.bytes) << c.name;
+            continue;
+        }
+        ASSERT_NE(at, 0u) << c.name;
+        EXPECT_TRUE(std::equal(c.chosen->begin(), c.chosen->end(), c.ico.begin() + long(at))) << c.name;
+        EXPECT_TRUE(std::equal(c.chosen->begin(), c.chosen->end(), out.begin() + long(stub.second32))) << c.name;
+    }
+}
+
+TEST(TIconChange, TheReplacedSpanDecodesToTheAuthorsPicture)
+{
+    // A drawn picture: colour 1 (red) on the left half, colour 2 (blue) on
+    // the right, the top-left 3 x 2 corner see-through. Palette entries are
+    // stored blue, green, red, 0 (so as little-endian 0x00RRGGBB); rows from
+    // the bottom, one byte a pixel.
+    Bytes picture = Picture(32, 80, 8);
+    std::fill(picture.begin() + 40, picture.end(), uint8_t(0));
+    le::PutU32(&picture[40 + 1 * 4], 0x00C01020);
+    le::PutU32(&picture[40 + 2 * 4], 0x002040D0);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            picture[40 + 1024 + size_t(31 - y) * 32 + size_t(x)] = x < 16 ? 1 : 2;
+    const size_t mask = 40 + 1024 + 1024;
+    picture[mask + 31 * 4] = 0xE0; // top row: x = 0, 1, 2
+    picture[mask + 30 * 4] = 0xE0; // second row
+    TempDir dir;
+    const std::string icoPath = WriteFile(dir, "drawn.ico", Ico({Picture(16, 81), picture}));
+    const Stub stub = MakeStub();
+    Bytes out = stub.bytes;
+    ASSERT_TRUE(TIconChange::ChangeIcon(out, icoPath));
+
+    const std::optional<IconImage> shown =
+        DecodeIconPicture(ByteView(out).subspan(stub.second32, kSpan));
+    ASSERT_TRUE(shown);
+    const struct {
+        int x, y;
+        uint32_t argb;
+    } expected[] = {
+        {0, 0, 0},            {2, 1, 0},            {3, 0, 0xFFC01020u}, {0, 2, 0xFFC01020u},
+        {15, 31, 0xFFC01020u}, {16, 0, 0xFF2040D0u}, {31, 31, 0xFF2040D0u},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(shown->At(e.x, e.y), e.argb) << e.x << "," << e.y;
+    EXPECT_FALSE(TIconChange::IconFileProblem(icoPath));
 }
 
 TEST(TIconChange, TheSpanMustFitInsideTheStub)
@@ -200,17 +274,70 @@ TEST(TIconChange, NothingToReplaceAnswersFalse)
 {
     TempDir dir;
     const std::string goodIco = WriteFile(dir, "good.ico", Ico({Picture(32, 60)}));
-    const std::string no32Ico = WriteFile(dir, "small.ico", Ico({Picture(16, 61), Picture(48, 62)}));
 
     Bytes plain = Fill(10000, 63);
     const Bytes plainBefore = plain;
     EXPECT_FALSE(TIconChange::ChangeIcon(plain, goodIco));
     EXPECT_EQ(plain, plainBefore);
 
-    const Stub stub = MakeStub();
-    Bytes out = stub.bytes;
-    EXPECT_FALSE(TIconChange::ChangeIcon(out, no32Ico));
-    EXPECT_EQ(out, stub.bytes);
+    Bytes cut = Ico({Picture(32, 64)});
+    cut.resize(cut.size() - 200);
+    Bytes compressed = Ico({Picture(32, 65)});
+    le::PutU32(&compressed[22 + 16], 1);
+    const Bytes icons[] = {
+        Ico({Picture(16, 61), Picture(48, 62)}),
+        Ico({Picture(32, 66, 24)}),
+        cut,
+        compressed,
+    };
+    for (const Bytes& ico : icons) {
+        const Stub stub = MakeStub();
+        Bytes out = stub.bytes;
+        EXPECT_FALSE(TIconChange::ChangeIcon(out, WriteFile(dir, "unusable.ico", ico)));
+        EXPECT_EQ(out, stub.bytes);
+    }
+}
+
+TEST(TIconChange, AnIconTheBookCannotShowIsSaidInOneLine)
+{
+    TempDir dir;
+    Bytes cut = Ico({Picture(32, 90)});
+    cut.resize(cut.size() - 200);
+    const struct {
+        const char* name;
+        std::string path;
+        std::vector<std::string> says; // empty: the icon is used
+    } cases[] = {
+        {"usable", WriteFile(dir, "good.ico", Ico({Picture(32, 91)})), {}},
+        {"gone", dir / "gone.ico", {"gone.ico", "No such file"}},
+        {"a folder", dir.Path(), {dir.Path()}},
+        {"no 32 x 32", WriteFile(dir, "small.ico", Ico({Picture(16, 92)})), {"small.ico", "no 32 x 32 picture"}},
+        {"true colour", WriteFile(dir, "deep.ico", Ico({Picture(32, 93, 32)})), {"deep.ico", "32 bits per pixel"}},
+        {"cut", WriteFile(dir, "cut.ico", cut), {"cut.ico", "damaged"}},
+    };
+    for (const auto& c : cases) {
+        Bytes stub = MakeStub().bytes;
+        const Bytes before = stub;
+        const std::optional<std::string> warning = TIconChange::ReplaceBookIcon(stub, c.path);
+        EXPECT_EQ(TIconChange::IconFileProblem(c.path), warning) << c.name;
+        if (c.says.empty()) {
+            EXPECT_FALSE(warning) << c.name << ": " << *warning;
+            EXPECT_NE(stub, before) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(warning) << c.name;
+        for (const std::string& part : c.says)
+            EXPECT_NE(warning->find(part), std::string::npos) << c.name << ": " << *warning;
+        EXPECT_NE(warning->find("reader's own icon"), std::string::npos) << *warning;
+        EXPECT_EQ(warning->find('\n'), std::string::npos) << *warning;
+        EXPECT_EQ(stub, before) << c.name;
+    }
+
+    // A reader program without a picture to replace is said too.
+    Bytes plain = Fill(5000, 94);
+    const std::optional<std::string> warning = TIconChange::ReplaceBookIcon(plain, cases[0].path);
+    ASSERT_TRUE(warning);
+    EXPECT_NE(warning->find("reader program"), std::string::npos) << *warning;
 }
 
 TEST(TIconChange, AnUnreadableIconFileIsAnError)

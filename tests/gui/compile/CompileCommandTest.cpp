@@ -150,6 +150,7 @@ private slots:
     void cancelClosesAtOnceAndTheWorkerStops();
     void errorsShowWhileTheWindowIsUp_data();
     void errorsShowWhileTheWindowIsUp();
+    void anIconTheBookCannotShowIsSaidAndTheBookBuilt();
 };
 
 void CompileCommandTest::withoutFolderNothingHappens()
@@ -312,6 +313,24 @@ void CompileCommandTest::errorsShowWhileTheWindowIsUp()
     QCOMPARE(fs::exists(output), outputExisted);
     if (fs::exists(f.dir / "locked"))
         QCOMPARE(Fixture::FilesIn(f.dir / "locked"), size_t(0));
+}
+
+void CompileCommandTest::anIconTheBookCannotShowIsSaidAndTheBookBuilt()
+{
+    Fixture f;
+    f.CopySample();
+    const std::string icon = f.dir / "gone.ico";
+    f.project.Records.Viewer.SetDefaultIcon(false);
+    f.project.Records.Viewer.SetIconFile(icon);
+    f.dialogs.Answers.push_back(QMessageBox::No);
+    f.command.Run(f.project, f.settings);
+    QCOMPARE(f.dialogs.Messages.size(), 1);
+    QVERIFY2(f.dialogs.Messages[0].Text.contains(QString::fromStdString(icon)) &&
+                 f.dialogs.Messages[0].Text.contains("reader's own icon"),
+             qPrintable(f.dialogs.Messages[0].Text));
+    QCOMPARE(f.dialogs.Questions.size(), 1); // built: open it now?
+    QVERIFY(fs::exists(f.project.Records.Source.OutputFile()));
+    QVERIFY(f.WaitIdle());
 }
 
 QTEST_MAIN(CompileCommandTest)

@@ -6,6 +6,7 @@
 
 #include "pages/SourcePage.h"
 #include "pages/ViewerPage.h"
+#include "project/AppInfo.h"
 #include "shell/TaskActions.h"
 
 #include <QAbstractButton>
@@ -17,6 +18,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <unistd.h>
 
 using namespace folivo::gui;
 using namespace folivo::gui::test;
@@ -188,6 +191,66 @@ private slots:
         QCOMPARE(f.dialogs.FileDialogs.size(), dialogsBefore + 1);
     }
 
+    void aTaskTakesNoSecondClickAndNeverClicksOnAHiddenPage()
+    {
+        MainWindowFixture f;
+        auto window = f.Start();
+        QVERIFY(f.NewWithFolder(*window));
+        QCheckBox* toc = window->Pages().source->EnableTocBox();
+        const bool tocBefore = toc->isChecked();
+
+        // A double click, and one more click while it blinks: one tick.
+        QTest::mouseDClick(Label(*window, "lbltkToc"), Qt::LeftButton);
+        QTest::mouseClick(Label(*window, "lbltkToc"), Qt::LeftButton);
+        QTest::mouseClick(Label(*window, "lbltkIcon"), Qt::LeftButton);
+        QCOMPARE(f.Page(*window), int(TfrmShell::tbBasic));
+        QCOMPARE(window->findChildren<FlashOverlay*>().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->findChild<FlashOverlay*>(), 5000);
+        QCOMPARE(toc->isChecked(), !tocBefore);
+        QTest::qWait(300);
+        QCOMPARE(toc->isChecked(), !tocBefore);
+
+        // The author goes to another page while the splash task blinks: the
+        // blink stops and the box on the hidden page is left alone.
+        QCheckBox* splash = window->Pages().viewer->SplashBox();
+        const bool splashBefore = splash->isChecked();
+        QTest::mouseClick(Label(*window, "lbltkLogo"), Qt::LeftButton);
+        QCOMPARE(f.Page(*window), int(TfrmShell::tbViewer));
+        QVERIFY(window->findChild<FlashOverlay*>());
+        QTest::mouseClick(Label(*window, "lblAbout"), Qt::LeftButton);
+        QCOMPARE(f.Page(*window), int(TfrmShell::tbAbout));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->findChild<FlashOverlay*>(), 5000);
+        QTest::qWait(1300); // longer than a whole blink
+        QCOMPARE(splash->isChecked(), splashBefore);
+        QCOMPARE(f.Page(*window), int(TfrmShell::tbAbout));
+
+        // The task list answers again once the blink is over.
+        QTest::mouseClick(Label(*window, "lbltkLogo"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(splash->isChecked(), !splashBefore, 5000);
+    }
+
+    void productLinkWithoutSchemeIsAWebSite_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QUrl>("opened");
+        QTest::newRow("no scheme") << "ProductLink=www.books.example\n" << QUrl("https://www.books.example");
+        QTest::newRow("path, no scheme") << "ProductLink=books.example/shop\n" << QUrl("https://books.example/shop");
+        QTest::newRow("http") << "ProductLink=http://books.example/\n" << QUrl("http://books.example/");
+        QTest::newRow("blank") << "ProductLink=\n" << QUrl(QString::fromUtf8(folivo::AppInfo.WebsiteUrl.data()));
+        QTest::newRow("absent") << "" << QUrl(QString::fromUtf8(folivo::AppInfo.WebsiteUrl.data()));
+    }
+    void productLinkWithoutSchemeIsAWebSite()
+    {
+        QFETCH(QString, link);
+        QFETCH(QUrl, opened);
+        MainWindowFixture f;
+        f.WriteSettings("[Settings]\nCheckNewVersion=0\n[Custom]\n" + link.toStdString());
+        auto window = f.Start();
+        window->OpenHomePage();
+        QCOMPARE(f.dialogs.OpenedUrls, QList<QUrl>{opened});
+        QVERIFY(!opened.isRelative());
+    }
+
     void helpMailHomePageAndAbout()
     {
         MainWindowFixture f;
@@ -284,6 +347,59 @@ private slots:
         QVERIFY(f.dialogs.Messages[0].Text.contains("CheckNewVersion"));
         QCOMPARE(f.Caption(*window), QString("Folivo"));
         QVERIFY(window->isVisible());
+    }
+
+    void settingsThatCannotBeWrittenShowOneErrorBox_data()
+    {
+        QTest::addColumn<bool>("folderIsAFile");
+        // A folder that is a file stops root too; a read-only file only others.
+        QTest::newRow("folder is a file") << true;
+        QTest::newRow("read-only file") << false;
+    }
+    void settingsThatCannotBeWrittenShowOneErrorBox()
+    {
+        QFETCH(bool, folderIsAFile);
+        MainWindowFixture f;
+        QString file;
+        QString reason;
+        if (folderIsAFile) {
+            std::filesystem::remove_all(f.dir / "config/Tarnel");
+            f.dir.Write("config/Tarnel", "a file where the folder would be");
+            file = f.Path("config/Tarnel/Folivo.conf");
+            reason = "Not a directory";
+        } else {
+            if (::geteuid() == 0)
+                QSKIP("root writes a read-only file anyway");
+            f.WriteSettings("[Custom]\nCustomInfo=kept\n");
+            file = f.Path("config/Tarnel/Folivo.conf");
+            QVERIFY(QFile::setPermissions(file, QFile::ReadOwner));
+            reason = "Permission denied";
+        }
+
+        auto window = f.Start(); // "CheckNewVersion" is missing: written as 1
+        QCOMPARE(f.dialogs.Messages.size(), 1);
+        const auto& box = f.dialogs.Messages[0];
+        QCOMPARE(box.Icon, QMessageBox::Critical);
+        QVERIFY2(box.Text.contains(file) && box.Text.contains(reason), qPrintable(box.Text));
+        QVERIFY(window->isVisible());
+
+        // Every later write fails the same way; the author is told once.
+        window->MainMenu()->findChild<QAction*>("N9")->trigger();
+        QVERIFY(window->close());
+        QCOMPARE(f.dialogs.Messages.size(), 1);
+    }
+
+    void settingsThatCanBeWrittenShowNoBox()
+    {
+        MainWindowFixture f;
+        f.WriteSettings("");
+        auto window = f.Start();
+        window->MainMenu()->findChild<QAction*>("N9")->trigger();
+        QVERIFY(window->close());
+        QVERIFY(f.dialogs.Messages.isEmpty());
+        QSettings stored(f.Path("config/Tarnel/Folivo.conf"), QSettings::IniFormat);
+        QCOMPARE(stored.value("Settings/CheckNewVersion").toString(), QString("0"));
+        QVERIFY(!stored.value("Settings/WindowGeometry").toByteArray().isEmpty());
     }
 
     void authoringModeWritesEveryWindowsTexts()

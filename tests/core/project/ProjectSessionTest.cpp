@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <deque>
 #include <filesystem>
 #include <sstream>
@@ -219,6 +223,19 @@ TEST_F(ProjectSessionTest, DeletedOrMovedFileCountsAsChanged)
     EXPECT_TRUE(session.MayClose());
     EXPECT_EQ(prompts.asked, (Asked {"save changes?", "save changes?"}));
     EXPECT_TRUE(std::filesystem::exists(path)) << "Yes writes it back under its name";
+
+    // There, but it cannot be read back (a socket in its place refuses
+    // even root): no proof that the work is saved.
+    std::filesystem::remove(path);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socket, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_TRUE(session.HasChanged());
+    ::close(socket);
 }
 
 TEST_F(ProjectSessionTest, ConvertedOldProjectAsksUntilSaved)

@@ -9,6 +9,9 @@
 #include "project/AppInfo.h"
 #include "shell/TaskActions.h"
 
+#include <QStatusBar>
+#include <QSpinBox>
+#include <QRadioButton>
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -108,6 +111,24 @@ private slots:
             if (step.page == TfrmShell::tbViewer)
                 SaveScreenshot(window.get(), "main-window-viewer-style");
         }
+    }
+
+    void aValueTakenInAnotherFormIsSaidInTheStatusBar()
+    {
+        MainWindowFixture f;
+        auto window = f.Start();
+        QVERIFY(f.NewWithFolder(*window));
+        QTest::mouseClick(Label(*window, "lblViewer"), Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QRadioButton*>("rdoCustomizeSize"), Qt::LeftButton);
+        auto* width = window->findChild<QSpinBox*>("edtWidth");
+        width->setFocus();
+        width->selectAll();
+        QTest::keyClicks(width, "1280");
+        width->clearFocus();
+        QCOMPARE(window->Project().Records.Viewer.Width(), 1024);
+        const QString said = window->statusBar()->currentMessage();
+        QVERIFY2(said.contains("1280") && said.contains("1024"), qPrintable(said));
+        SaveScreenshot(window.get(), "main-window-value-clamped");
     }
 
     void hoverLookOfTheBar()

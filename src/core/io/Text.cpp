@@ -74,6 +74,16 @@ std::string Utf16ToUtf8(std::u16string_view s)
     return out;
 }
 
+std::string CutUtf8(std::string_view text, size_t limit)
+{
+    if (text.size() <= limit)
+        return std::string(text);
+    size_t end = limit;
+    while (end > 0 && (uint8_t(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end));
+}
+
 std::string Trim(std::string_view t)
 {
     size_t b = 0, e = t.size();

@@ -279,10 +279,12 @@ private:
             std::string problem = SourceFileProblem(file.DiskPath);
             if (problem.empty() && !results_[i].ReadError.empty())
                 problem = "cannot be read (" + results_[i].ReadError + ")";
+            // Named as the folder holds it (the reference column has the full path).
+            const std::string& folder = inputs_.SourceFolder;
+            const std::string name = file.DiskPath.starts_with(folder) ? file.DiskPath.substr(folder.size()) : file.DiskPath;
             if (!problem.empty())
                 findings_.push_back(MakeFinding(FindingKind::MissingFile, file.BookPath, 0, file.DiskPath,
-                                                Quoted(file.DiskPath) + " " + problem +
-                                                    ": the book cannot be built without it"));
+                                                Quoted(name) + " " + problem + ": the book cannot be built without it"));
         }
     }
 

@@ -207,9 +207,9 @@ TEST_F(BookCheckTest, IncludedFilesThatAreGoneOrUnreadableAreReportedByName)
             continue;
         missing.emplace_back(f.Page, f.Reference);
         EXPECT_EQ(f.Level, Severity::Error);
-        EXPECT_NE(f.Message.find("\"" + f.Reference + "\""), std::string::npos) << f.Message;
+        EXPECT_EQ(f.Message.find("\"" + f.Reference.substr(folder.size()) + "\" "), 0u) << f.Message;
     }
-    EXPECT_EQ(missing, expected);
+    EXPECT_EQ(missing, expected) << ::testing::PrintToString(Listed(report));
     const auto message = [&](const std::string& page) {
         for (const Finding& f : report.Findings)
             if (f.Kind == FindingKind::MissingFile && f.Page == page)

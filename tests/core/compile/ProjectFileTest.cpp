@@ -359,6 +359,20 @@ TEST_F(ProjectFileTest, EveryCompiledBookIsABookAndAProjectIsNot)
         opened.Open(path);
         EXPECT_TRUE(opened.FromBook) << b.name;
     }
+    // A program with the records after it and no language entry (a writer
+    // that stopped before it, or another tool) is a book all the same.
+    {
+        const std::string path = dir / "no language.bin";
+        MemoryStream image(ReadFileBytes(stub));
+        image.SeekToEnd();
+        WriteProjectData(image, built.Collect());
+        ReplaceFileContents(path, ByteView(image.Data()));
+        EXPECT_TRUE(IsCompiledBook(path));
+        EXPECT_EQ(BookFile(path).FileKind(), BookFile::Kind::Book);
+        ProjectFile opened("eBook");
+        opened.Open(path);
+        EXPECT_TRUE(opened.FromBook);
+    }
     EXPECT_FALSE(IsCompiledBook(projectPath));
     EXPECT_EQ(BookFile(projectPath).FileKind(), BookFile::Kind::Project);
     ProjectFile opened("eBook");

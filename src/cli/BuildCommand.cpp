@@ -90,6 +90,8 @@ int RunBuild(const BuildOptions& o)
         return true;
     });
     bar.Finish();
+    for (const std::string& note : outcome.Notes)
+        std::cerr << "folivo-cli: note: " << note << '\n';
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     const std::string output = inputs.Source.OutputFile();

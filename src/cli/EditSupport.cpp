@@ -26,6 +26,12 @@ void PrintWarnings(const std::vector<std::string>& warnings)
         std::cerr << "folivo-cli: warning: " << w << '\n';
 }
 
+void PrintUnreadablePages(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths)
+        std::cerr << "folivo-cli: warning: cannot read \"" << path << "\"; its entry is titled with its file name\n";
+}
+
 std::string FieldKeysHelp()
 {
     std::string text = "Keys (as info --json names them; GROUP.KEY also works):\n";

@@ -18,6 +18,9 @@ std::unique_ptr<ProjectFile> OpenForEdit(const std::string& path);
 // Each warning of a command to standard error, one line each.
 void PrintWarnings(const std::vector<std::string>& warnings);
 
+// A warning for each page Auto TOC could not read (titled with its file name).
+void PrintUnreadablePages(const std::vector<std::string>& paths);
+
 // The keys of `set`, one line each with what they hold, for --help.
 std::string FieldKeysHelp();
 

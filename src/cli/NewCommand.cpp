@@ -70,10 +70,14 @@ int RunNew(const NewOptions& o)
     SourceScan scan = ProjectEdit::ScanFolder(AbsolutePath(o.Source), BookText());
     for (const std::string& path : scan.Files.SkippedSpecialFiles())
         std::cerr << "folivo-cli: note: left out \"" << path << "\": not a regular file (a pipe, socket or device)\n";
+    for (const std::string& path : scan.Files.CompiledBooks())
+        std::cerr << "folivo-cli: note: \"" << path << "\" is a compiled book; it is listed but not included\n";
     PrintWarnings(edit.AdoptScan(std::move(scan)));
     PrintWarnings(SetProjectFields(project, assignments));
-    if (o.AutoToc)
+    if (o.AutoToc) {
         project.AutoToc();
+        PrintUnreadablePages(project.Toc.UnreadablePages());
+    }
     if (Interrupted())
         return kExitInterrupted;
 

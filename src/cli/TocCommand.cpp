@@ -67,10 +67,11 @@ int RunToc(const TocOptions& o)
 
     auto project = OpenForEdit(path);
     const std::string folder = project->Records.Source.SourceDir();
-    if (o.Auto) {
-        project->AdoptToc(ProjectFile::BuildAutoToc(project->Files, folder, project->BookText()));
-    } else if (o.PagesOnly) {
-        project->AdoptToc(BuildPagesOnlyToc(project->Files, folder, project->BookText()));
+    if (o.Auto || o.PagesOnly) {
+        TocTree toc = o.Auto ? ProjectFile::BuildAutoToc(project->Files, folder, project->BookText())
+                             : BuildPagesOnlyToc(project->Files, folder, project->BookText());
+        PrintUnreadablePages(toc.UnreadablePages());
+        project->AdoptToc(std::move(toc));
     } else if (!o.From.empty()) {
         ContentsPageResult r = BuildContentsPageToc(project->Files, folder, project->BookText(), o.From);
         for (size_t i = 0; i < r.Skipped.size() && i < kSkippedShown; ++i)

@@ -1,6 +1,10 @@
 #include "CliFixture.h"
 
+#include "project/ProjectFile.h"
+
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace folivo {
 namespace {
@@ -96,6 +100,195 @@ TEST_F(CliErrors, VanishedSourceFolderAndUnwritableOutputWriteNothing)
     EXPECT_NE(r.err.find(target), std::string::npos) << r.err;
     EXPECT_EQ(test::ReadText(book), "EARLIER");
     EXPECT_EQ(FilesBelow(dir / "out"), std::set<std::string> {"Book"});
+}
+
+// Nothing goes wrong without a word: each failure exits 1 with one message
+// naming the file, and leaves the file it was asked to read or change (the
+// project, or the book written before) exactly as it was.
+TEST_F(CliErrors, FailuresNameTheFileAndLeaveItAsItWas)
+{
+    const std::string languageEmpty = dir.Write("empty.ini", "");
+    const bool root = ::geteuid() == 0;
+    int row = 0;
+    // A project of its own for each row, from a small folder, and a book
+    // built from it earlier.
+    struct Made {
+        std::string source, project, book;
+    };
+    const auto make = [&](bool built) {
+        const std::string base = dir / ("row" + std::to_string(++row));
+        Made m {base + "/src", base + "/p.ebp", base + "/Book"};
+        dir.Write("row" + std::to_string(row) + "/src/index.html", "<title>Start</title><a href=a.html>a</a>");
+        dir.Write("row" + std::to_string(row) + "/src/a.html", "<title>A</title>");
+        dir.Write("row" + std::to_string(row) + "/src/pic.png", Binary());
+        EXPECT_EQ(Run({"new", m.source, "-o", m.project, "--output", m.book, "--start-page", "index.html"}).status, 0);
+        if (built)
+            EXPECT_EQ(Run({"build", m.project, "--stub", stub}).status, 0);
+        else
+            dir.Write("row" + std::to_string(row) + "/Book", "EARLIER");
+        return m;
+    };
+    const auto setVersion = [](const std::string& path, const std::string& version) {
+        ProjectFile project("eBook");
+        project.Open(path);
+        ProjectRecords records = project.Collect();
+        records.GlobalInfo.SetVersion(version);
+        SaveProjectFile(path, records);
+    };
+
+    const struct {
+        const char* name;
+        // Makes the case; answers the command and the file it must leave alone.
+        std::function<std::pair<std::vector<std::string>, std::string>()> setUp;
+        std::string says;
+        bool needsNonRoot = false;
+    } cases[] = {
+        {"missing included file",
+         [&] {
+             const Made m = make(false);
+             std::filesystem::remove(m.source + "/pic.png");
+             return std::pair {std::vector<std::string> {"build", m.project, "--stub", stub}, m.book};
+         },
+         "/pic.png\" is missing"},
+        {"dangling link",
+         [&] {
+             const Made m = make(false);
+             std::filesystem::remove(m.source + "/pic.png");
+             std::filesystem::create_symlink(dir / "nowhere.png", m.source + "/pic.png");
+             return std::pair {std::vector<std::string> {"build", m.project, "--stub", stub}, m.book};
+         },
+         "/pic.png\" is a symbolic link to \"" + dir / "nowhere.png" + "\", which is not there"},
+        {"unreadable file",
+         [&] {
+             const Made m = make(false);
+             ::chmod((m.source + "/a.html").c_str(), 0);
+             return std::pair {std::vector<std::string> {"build", m.project, "--stub", stub}, m.book};
+         },
+         "/a.html\" cannot be read", true},
+        {"start page deleted",
+         [&] {
+             const Made m = make(false);
+             std::filesystem::remove(m.source + "/index.html");
+             return std::pair {std::vector<std::string> {"build", m.project, "--stub", stub}, m.book};
+         },
+         "The start page \""},
+        {"newer-format project, set",
+         [&] {
+             const Made m = make(false);
+             setVersion(m.project, "2.2");
+             return std::pair {std::vector<std::string> {"set", m.project, "title=T"}, m.project};
+         },
+         "was written by a newer Folivo (format 2.2); this program reads up to 2.1"},
+        {"newer-format project, build",
+         [&] {
+             const Made m = make(false);
+             setVersion(m.project, "3.0");
+             return std::pair {std::vector<std::string> {"build", m.project, "--stub", stub}, m.book};
+         },
+         "newer Folivo (format 3.0)"},
+        {"cut-short project",
+         [&] {
+             const Made m = make(false);
+             const std::string bytes = test::ReadText(m.project);
+             dir.Write("row" + std::to_string(row) + "/p.ebp", bytes.substr(0, bytes.size() - 100));
+             return std::pair {std::vector<std::string> {"set", m.project, "title=T"}, m.project};
+         },
+         "is a Folivo project but is damaged or incomplete"},
+        {"book with an empty language file, set",
+         [&] {
+             const Made m = make(false);
+             EXPECT_EQ(Run({"build", m.project, "--stub", stub, "--language", languageEmpty}).status, 0);
+             return std::pair {std::vector<std::string> {"set", m.book, "title=T"}, m.book};
+         },
+         "is a compiled book, not a project"},
+        {"book with an empty language file, files",
+         [&] {
+             const Made m = make(false);
+             EXPECT_EQ(Run({"build", m.project, "--stub", stub, "--language", languageEmpty}).status, 0);
+             return std::pair {std::vector<std::string> {"files", m.book, "exclude", "pic.png"}, m.book};
+         },
+         "is a compiled book, not a project"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [args, watched] = c.setUp();
+        if (c.needsNonRoot && root)
+            continue; // root reads a file of mode 000 all the same: nothing to refuse
+        const std::string before = test::ReadText(watched);
+        ASSERT_FALSE(before.empty());
+        const test::CliResult r = Run(args);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one message: " << r.err;
+        EXPECT_EQ(test::ReadText(watched), before) << "left as it was";
+    }
+
+    // A book with an empty language file still reads as a book where reading is all.
+    const Made m = make(false);
+    ASSERT_EQ(Run({"build", m.project, "--stub", stub, "--language", languageEmpty}).status, 0);
+    const std::string bookBytes = test::ReadText(m.book);
+    const test::CliResult got = Run({"get", m.book, "output"});
+    EXPECT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(got.out, m.book + "\n");
+    EXPECT_NE(Run({"info", m.book}).out.find("book"), std::string::npos);
+    EXPECT_EQ(test::ReadText(m.book), bookBytes);
+}
+
+// A book built earlier under any name is named and left unticked by `new`,
+// and a ticked one is left out of the next build with a note.
+TEST_F(CliErrors, CompiledBooksInTheFolderAreNamedAndLeftOut)
+{
+    ASSERT_EQ(Run({"build", project, "--stub", stub}).status, 0);
+    std::filesystem::copy_file(book, source + "/Altes Buch");
+    const std::string other = dir / "q.ebp";
+    test::CliResult r = Run({"new", source, "-o", other});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("note: \"" + source + "/Altes Buch\" is a compiled book; it is listed but not included"),
+              std::string::npos)
+        << r.err;
+    r = Run({"files", other, "--list"});
+    EXPECT_NE(r.out.find("\n- - -    altes buch\n"), std::string::npos) << r.out;
+
+    ASSERT_EQ(Run({"files", other, "include", "Altes Buch"}).status, 0);
+    r = Run({"build", other, "--stub", stub, "-o", book});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("note: The file \"" + source + "/Altes Buch\" is a compiled book; it is left out of the book"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out.find("Built " + book + " (6 files"), 0u) << r.out;
+}
+
+// One link to nothing among the pages: Auto TOC names it and builds the
+// table around it; the build then refuses it by name; the check reports it.
+TEST_F(CliErrors, ALinkToNothingIsNamedByAutoTocBuildAndCheck)
+{
+    const std::string link = source + "/Chapter1/Gone.html";
+    std::filesystem::create_symlink(dir / "nowhere.html", link);
+    const std::string other = dir / "q.ebp";
+    test::CliResult r = Run({"new", source, "-o", other, "--auto-toc", "--output", book});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("warning: cannot read \"" + link + "\"; its entry is titled with its file name"),
+              std::string::npos)
+        << r.err;
+    r = Run({"toc", other});
+    EXPECT_NE(r.out.find("    Gone.html | chapter1\\gone.html\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Intro | chapter1\\intro.htm"), std::string::npos) << "the pages after it have their titles";
+
+    r = Run({"toc", other, "--auto"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("cannot read \"" + link + "\""), std::string::npos) << r.err;
+
+    r = Run({"build", other, "--stub", stub});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("\"" + link + "\" is a symbolic link to \"" + dir / "nowhere.html" + "\""), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(FileExists(book));
+
+    r = Run({"check", other, "--no-cache"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("missing-file (error, 1)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"Chapter1/Gone.html\" is a symbolic link to \"" + dir / "nowhere.html" + "\""), std::string::npos)
+        << r.out;
 }
 
 } // namespace

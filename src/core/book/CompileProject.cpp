@@ -8,6 +8,7 @@
 #include "io/Paths.h"
 #include "io/WriteLog.h"
 #include "project/AppInfo.h"
+#include "project/BookFile.h"
 
 #include <exception>
 #include <sys/stat.h>
@@ -74,22 +75,36 @@ bool SameFile(const std::string& a, const std::string& b)
            sa.st_ino == sb.st_ino;
 }
 
-// The files that go into the book. A book built before into the source
-// folder is still ticked in projects scanned before that was unticked by
-// default; it must not grow into every next book.
+// The files that go into the book, every one checked before anything is
+// built: a file that is missing or cannot be read fails the compile by name
+// (the start page above all), and a compiled book is left out with a note,
+// the book file itself by its identity on disk (a link to the folder, or
+// the folder named another way, still names the same file).
 std::vector<std::string> BookFiles(const CompileInputs& in, std::vector<std::string>& notes)
 {
+    const std::string& folder = in.Source.SourceDir();
+    const std::string startPage = in.Source.StartPage();
     std::vector<std::string> files;
     files.reserve(in.IncludeList.size());
     for (const std::string& path : in.IncludeList) {
+        if (const std::string problem = SourceFileProblem(path); !problem.empty()) {
+            const bool isStart = !startPage.empty() && RelativeBookPath(path, folder) == LowerAscii(startPage);
+            throw IoError(std::string(isStart ? "The start page \"" : "The included file \"") + path + "\" " +
+                          problem + "; nothing was built");
+        }
         if (SameFile(path, in.Source.OutputFile())) {
             WriteLog("Compile :Leave out the book file " + path);
             notes.push_back("The book file \"" + path + "\" itself is left out of the book");
             continue;
         }
+        if (IsCompiledBook(path)) {
+            WriteLog("Compile :Leave out the compiled book " + path);
+            notes.push_back("The file \"" + path + "\" is a compiled book; it is left out of the book");
+            continue;
+        }
         files.push_back(path);
     }
-    const auto collisions = FindBookPathCollisions(files, in.Source.SourceDir());
+    const auto collisions = FindBookPathCollisions(files, folder);
     if (!collisions.empty()) {
         const BookPathCollision& c = collisions.front();
         throw Error("The files \"" + c.First + "\" and \"" + c.Second + "\" would both be stored as \"" +

@@ -4,6 +4,7 @@
 #include "container/ResFileAccess.h"
 #include "io/Error.h"
 #include "io/Paths.h"
+#include "project/SourceTree.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -12,7 +13,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <sys/stat.h>
 #include <thread>
 #include <unordered_set>
 
@@ -28,30 +28,16 @@ constexpr uint64_t kByteBudget = 32ull << 20;
 // What encoding one file needs besides its data and its encoded form.
 constexpr uint64_t kPerFileOverhead = 64u << 10;
 
-// The size of the file at the path; none when no file is there (a folder is not a file).
-std::optional<uint64_t> ExistingFileSize(const std::string& path)
-{
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
-        return std::nullopt;
-    return uint64_t(st.st_size);
-}
-
-// The file at the path, open for reading; nullptr when no file is there.
-// A file that is there but cannot be opened raises IoError naming it, and so
-// does a pipe, socket or device: reading one could wait for ever.
+// The file at the path, open for reading. A file that is missing, a link
+// to nothing, a folder, a pipe, socket or device (reading one could wait
+// for ever) or a file that cannot be read raises IoError naming it: a book
+// without one of its files is not the book the author chose.
 std::unique_ptr<FileStream> OpenSource(const std::string& path)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
-        throw IoError("Cannot read file \"" + path + "\": it is not a regular file (a pipe, socket or device)");
-    try {
-        return std::make_unique<FileStream>(path, FileStream::Mode::Read);
-    } catch (const IoError&) {
-        if (!ExistingFileSize(path))
-            return nullptr;
-        throw;
-    }
+    const std::string problem = SourceFileProblem(path);
+    if (!problem.empty())
+        throw IoError("The included file \"" + path + "\" " + problem);
+    return std::make_unique<FileStream>(path, FileStream::Mode::Read);
 }
 
 // Reads the whole file into the encoder and answers its stored form.
@@ -180,10 +166,9 @@ public:
     ParallelEncoder(const ParallelEncoder&) = delete;
     ParallelEncoder& operator=(const ParallelEncoder&) = delete;
 
-    // Waits for file `index` (each index once, in order): its stored form, or
-    // none when there was no file. A worker's error is raised here, after
-    // every worker has been joined.
-    std::optional<OwnedBytes> Take(size_t index)
+    // Waits for file `index` (each index once, in order): its stored form. A
+    // worker's error is raised here, after every worker has been joined.
+    OwnedBytes Take(size_t index)
     {
         std::unique_lock lock(mutex_);
         if (!slots_[index].ready) {
@@ -201,7 +186,7 @@ public:
             StopAndJoin();
             std::rethrow_exception(slot.error);
         }
-        return std::move(slot.data);
+        return std::move(*slot.data);
     }
 
 private:
@@ -240,16 +225,15 @@ private:
             try {
                 if (!encoder)
                     encoder.emplace(level_, key_);
-                if (const std::unique_ptr<FileStream> file = OpenSource(paths_[index])) {
-                    const uint64_t size = file->Size();
-                    // The file and its encoded form, at most (a small encoded
-                    // form is copied, a large one handed over).
-                    held = 2 * size + kPerFileOverhead;
-                    if (!Reserve(index, held))
-                        return;
-                    result.data = ReadAndEncode(*file, size, *encoder);
-                    result.reserved = result.data->size;
-                }
+                const std::unique_ptr<FileStream> file = OpenSource(paths_[index]);
+                const uint64_t size = file->Size();
+                // The file and its encoded form, at most (a small encoded
+                // form is copied, a large one handed over).
+                held = 2 * size + kPerFileOverhead;
+                if (!Reserve(index, held))
+                    return;
+                result.data = ReadAndEncode(*file, size, *encoder);
+                result.reserved = result.data->size;
             } catch (...) {
                 result.error = std::current_exception();
             }
@@ -321,11 +305,9 @@ public:
     {
     }
 
-    std::optional<OwnedBytes> Take(size_t index)
+    OwnedBytes Take(size_t index)
     {
         const std::unique_ptr<FileStream> file = OpenSource(paths_[index]);
-        if (!file)
-            return std::nullopt;
         return ReadAndEncode(*file, file->Size(), encoder_);
     }
 
@@ -359,13 +341,11 @@ bool TMakeBook::WriteFiles(Stream& image, const std::string& sourceDir, const st
     // Appends every file in list order; answers false when the caller asked to stop.
     auto appendAll = [&](auto& encoder) {
         for (size_t i = 0; i < includeList.size(); ++i) {
-            const std::optional<OwnedBytes> stored = encoder.Take(i);
-            if (!stored)
-                continue;
+            const OwnedBytes stored = encoder.Take(i);
             const std::string& path = includeList[i];
             const std::string name = RelativeBookPath(path, sourceDir);
             const uint8_t inSearch = searched.count(LowerAscii(path)) ? 1 : 0;
-            access.AddEntry(stored->View(), name, BookEntryExtra(inSearch));
+            access.AddEntry(stored.View(), name, BookEntryExtra(inSearch));
             if (progress && !progress(name, 1))
                 return false; // a parallel encoder's destructor stops and joins the workers
         }

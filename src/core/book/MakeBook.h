@@ -43,9 +43,10 @@ public:
     std::function<void(TResFileAccess& container)> AfterFiles;
 
     // Answers true when every file was written and the index flushed; false
-    // when `progress` asked to stop (no index is written then). Files that no
-    // longer exist are skipped; a file that cannot be read raises IoError
-    // naming it. No worker thread outlives the call, whichever way it ends.
+    // when `progress` asked to stop (no index is written then). A file that
+    // is missing or cannot be read raises IoError naming it (never skipped:
+    // the book would lack it in silence). No worker thread outlives the
+    // call, whichever way it ends.
     bool WriteFiles(Stream& image, const std::string& sourceDir, const std::vector<std::string>& includeList,
                     const std::vector<std::string>& searchList, const ProgressFn& progress);
 };

@@ -8,6 +8,7 @@
 #include "io/Paths.h"
 #include "io/Stream.h"
 #include "project/BookFile.h"
+#include "project/SourceTree.h"
 
 #include <algorithm>
 #include <atomic>
@@ -43,6 +44,8 @@ struct FileResult {
     std::string Title;
     size_t TitleLine = 0;
     size_t References = 0;
+    // Why a project's file could not be read; empty when it was, or not tried.
+    std::string ReadError;
     // The scan to keep for the next check, when it was parsed this time.
     std::optional<std::pair<ScanCache::Key, PageScan>> Fresh;
     std::optional<ScanCache::Key> Key;
@@ -115,6 +118,7 @@ public:
             for (Finding& f : results_[i].Findings)
                 findings_.push_back(std::move(f));
         }
+        CheckMissingFiles();
         CheckFragments();
         CheckToc();
         CheckStartPage();
@@ -187,10 +191,11 @@ private:
                 Follow(index, scan->Base, ref, result);
             if (cache_ && scan == &fresh)
                 result.Fresh.emplace(*result.Key, std::move(fresh));
-        } catch (const std::exception&) {
-            // A file that cannot be read or decoded is the compile's to
-            // report; what it would have linked to stays unknown.
+        } catch (const std::exception& e) {
+            // What it would have linked to stays unknown; a project's file
+            // that cannot be read is reported as missing-file.
             result.Parsed = false;
+            result.ReadError = e.what();
         }
     }
 
@@ -257,6 +262,29 @@ private:
                 result.Links.push_back(r.File);
             if (r.HasFragment && !r.Fragment.empty() && LowerAscii(r.Fragment) != "top")
                 result.Fragments.push_back({r.File, r.Fragment, ref.Text, ref.Line});
+        }
+    }
+
+    // A project's included files that the compile could not take: it fails
+    // on each by name. A file read for the scan needs no second look; a
+    // compiled book's entries are checked by decoding, not here.
+    void CheckMissingFiles()
+    {
+        if (inputs_.FromBook)
+            return;
+        for (size_t i = 0; i < inputs_.Files.size(); ++i) {
+            const CheckFile& file = inputs_.Files[i];
+            if (!file.Included || results_[i].Parsed)
+                continue;
+            std::string problem = SourceFileProblem(file.DiskPath);
+            if (problem.empty() && !results_[i].ReadError.empty())
+                problem = "cannot be read (" + results_[i].ReadError + ")";
+            // Named as the folder holds it (the reference column has the full path).
+            const std::string& folder = inputs_.SourceFolder;
+            const std::string name = file.DiskPath.starts_with(folder) ? file.DiskPath.substr(folder.size()) : file.DiskPath;
+            if (!problem.empty())
+                findings_.push_back(MakeFinding(FindingKind::MissingFile, file.BookPath, 0, file.DiskPath,
+                                                Quoted(name) + " " + problem + ": the book cannot be built without it"));
         }
     }
 
@@ -415,6 +443,7 @@ CheckReport CheckBook(const CheckInputs& inputs, const CheckOptions& options)
 const char* FindingKindName(FindingKind kind)
 {
     switch (kind) {
+    case FindingKind::MissingFile: return "missing-file";
     case FindingKind::MissingTarget: return "missing-target";
     case FindingKind::NotIncluded: return "not-included";
     case FindingKind::MissingFragment: return "missing-fragment";

@@ -13,6 +13,7 @@ class ProjectFile;
 // What a book check can find. Errors break a reader's click; warnings make a
 // poorer book; notices work in the book but would not elsewhere.
 enum class FindingKind {
+    MissingFile,       // an included file of a project that is missing, a link to nothing, or unreadable
     MissingTarget,     // a reference to a file that is not in the folder (or not in the book)
     NotIncluded,       // a reference to a file that is there but not included
     MissingFragment,   // "#name" that no id or name of the target page defines

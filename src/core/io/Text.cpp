@@ -74,6 +74,16 @@ std::string Utf16ToUtf8(std::u16string_view s)
     return out;
 }
 
+std::string CutUtf8(std::string_view text, size_t limit)
+{
+    if (text.size() <= limit)
+        return std::string(text);
+    size_t end = limit;
+    while (end > 0 && (uint8_t(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end));
+}
+
 std::string Trim(std::string_view t)
 {
     size_t b = 0, e = t.size();
@@ -130,17 +140,6 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     }
     out.append(text.substr(pos));
     return out;
-}
-
-std::string CutUtf8(std::string_view text, size_t limit)
-{
-    if (text.size() <= limit)
-        return std::string(text);
-    // Back over the continuation bytes of the character the limit falls in.
-    size_t end = limit;
-    while (end > 0 && (uint8_t(text[end]) & 0xC0) == 0x80)
-        --end;
-    return std::string(text.substr(0, end));
 }
 
 } // namespace folivo

@@ -12,7 +12,8 @@ std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
 
 // The longest start of the text that fits `limit` bytes without splitting a
-// UTF-8 sequence, so that a cut text stays readable.
+// UTF-8 sequence, so a cut text stays readable (a cut may drop up to three
+// bytes of a character that would not fit whole).
 std::string CutUtf8(std::string_view text, size_t limit);
 
 // Removes leading and trailing blanks and control characters (bytes <= 0x20).

@@ -11,6 +11,34 @@
 
 namespace folivo {
 
+// The one rule for "this container is a compiled book": a program stands in
+// front of it (its first entry, or its index when it has none, does not
+// start at offset 0), or it carries the book's "Language" entry. A project
+// file's container starts at 0 and has no language file; a book compiled
+// with an empty language file still has the reader program in front.
+bool IsBookContainer(const TResIdxBuilder& index, uint64_t dataEnd);
+
+// No compiled book is smaller than the settings records it carries (stored
+// raw) and its trailer, whatever reader program it was built on.
+extern const uint64_t kMinBookSize;
+
+// Whether the regular file at the path is a compiled book, read from its
+// last bytes only: a file smaller than kMinBookSize, or whose trailer does
+// not point at a compressed index, is never read further. A file that
+// cannot be read is no book as far as this can tell (what reads it next
+// says why it cannot). `size` is the file's size when the caller knows it.
+bool IsCompiledBook(const std::string& path);
+bool IsCompiledBook(const std::string& path, uint64_t size);
+
+// Whether the first bytes of a file are those of a project file written by
+// this program (the "SourceInfo" record that a project starts with: three
+// path fields whose unused tails are zero, a compression code and two flags,
+// then a tree entry when no folder is named). Tells a project that was cut
+// short, so that its index is gone, from a file that holds nothing of ours.
+// It looks at the first kProjectHeadSize bytes at most.
+inline constexpr size_t kProjectHeadSize = 771 + 4;
+bool StartsAsProject(ByteView head);
+
 // A project file of either version or a compiled book, opened to look
 // into: its kind, records, entries and stored bytes (`folivo-cli info` and
 // `extract` show them).
@@ -23,7 +51,8 @@ public:
     };
 
     // Raises IoError when the file cannot be read, FormatError naming it
-    // when it is none of the kinds above.
+    // when it is none of the kinds above (a project cut short or damaged is
+    // called so).
     explicit BookFile(const std::string& path);
 
     const std::string& Path() const { return path_; }
@@ -51,9 +80,5 @@ private:
 };
 
 const char* KindName(BookFile::Kind kind);
-
-// Whether the file is a compiled book (by the rule BookFile decides its kind
-// by); false for anything else, including a file that cannot be read.
-bool IsCompiledBook(const std::string& path);
 
 } // namespace folivo

@@ -2,7 +2,9 @@
 
 #include "io/Error.h"
 #include "io/Paths.h"
+#include "container/ResFileAccess.h"
 #include "project/AppInfo.h"
+#include "project/BookFile.h"
 #include "project/EBookSet.h"
 #include "project/VerConverter.h"
 
@@ -19,18 +21,30 @@ constexpr uint64_t kMinProjectSize = 20;
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
-// The records of a project file or of a compiled book (which carries the
-// records of the project it was built from); the desktop program does not
-// look at "Global", so only the four records it shows are required.
-void CheckRecords(const TeBookSet2& set, const std::string& path)
+// What a project file or a compiled book (which carries the records of the
+// project it was built from) must hold to be opened: a container, of a
+// format this program knows, with the four records the pages show ("Global"
+// only says which program wrote the file). A file that holds something of
+// ours but not all of it is called damaged, not foreign.
+void CheckRecords(const TeBookSet2& set, FileStream& file, bool fromBook, const std::string& path)
 {
-    if (!set.ContainerFound)
+    if (!set.ContainerFound) {
+        if (StartsAsProject(ByteView(file.ReadAt(0, size_t(std::min<uint64_t>(file.Size(), kProjectHeadSize))))))
+            throw FormatError(Quoted(path) + " is a Folivo project but is damaged or incomplete: "
+                                             "the index of its entries at its end is missing");
         throw FormatError(Quoted(path) + " is not a Folivo project");
+    }
+    // Read before the other records: a newer format may have changed them.
+    if (set.GlobalInfo.IsNewerThanCurrent())
+        throw FormatError(Quoted(path) + " was written by a newer Folivo (format " + set.GlobalInfo.Version() +
+                          "); this program reads up to " + std::string(AppInfo.AppVersion));
+    const std::string damaged =
+        Quoted(path) + " is a Folivo " + (fromBook ? "book" : "project") + " but is damaged or incomplete: ";
     for (const auto* list : {&set.MissingRecords, &set.MisSizedRecords}) {
         for (const std::string& name : *list) {
             if (name == entry::Global)
                 continue;
-            throw FormatError(Quoted(path) + " is a damaged project: its record \"" + name + "\" is " +
+            throw FormatError(damaged + "its record \"" + name + "\" is " +
                               (list == &set.MissingRecords ? "missing" : "of the wrong size"));
         }
     }
@@ -117,10 +131,14 @@ void ProjectFile::Open(const std::string& path)
         throw FormatError(Quoted(path) + " is a damaged version 1.0 project: " + e.what());
     }
     const bool converted = set != nullptr;
+    bool fromBook = false;
     if (!set) {
         set = std::make_unique<TeBookSet2>();
-        set->LoadFromStream(file);
-        CheckRecords(*set, path);
+        TResFileAccess access(file);
+        const uint32_t indexLength = access.ReadIndex();
+        set->LoadFromAccess(access, indexLength != 0);
+        fromBook = indexLength != 0 && IsBookContainer(access.Index(), file.Size() - 4 - indexLength);
+        CheckRecords(*set, file, fromBook, path);
     }
 
     // Read aside: the project and the views on its trees see nothing of a
@@ -137,7 +155,8 @@ void ProjectFile::Open(const std::string& path)
         toc.Load(ByteView(set->TocTree.Data()));
         files.Load(ByteView(set->SourceTree.Data()));
     } catch (const FormatError& e) {
-        throw FormatError(Quoted(path) + " is a damaged project: " + e.what());
+        throw FormatError(Quoted(path) + " is a Folivo " + (fromBook ? "book" : "project") +
+                          " but is damaged or incomplete: " + e.what());
     }
     // An old project has no file tree: it is scanned from its folder (when
     // it names one). The folder as stored may lack its separator.
@@ -155,7 +174,7 @@ void ProjectFile::Open(const std::string& path)
 
     Records = records;
     Converted = converted;
-    FromBook = set->Language.Size() != 0;
+    FromBook = fromBook;
     Toc.Nodes().ReplaceWith(std::move(toc.Nodes()));
     Files.Nodes().ReplaceWith(std::move(files.Nodes()));
     if (scan)
@@ -202,8 +221,8 @@ void ProjectFile::Refresh() { ChooseSourceFolder(Records.Source.SourceDir()); }
 
 void ProjectFile::AutoToc()
 {
-    // Through the tree itself: a page that cannot be read keeps the entries
-    // made so far, and the views must hear of them too.
+    // Through the tree itself: should the build fail part-way, the entries
+    // made so far stay, and the views must hear of them too.
     try {
         Toc.AutoToc(Files, Records.Source.SourceDir(), bookText_);
     } catch (...) {

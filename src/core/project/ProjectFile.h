@@ -47,8 +47,10 @@ public:
     // version 1.0 (XML) project is converted and its source tree rebuilt
     // from its folder, as the desktop program refreshes it. A compiled book
     // opens as the project it was built from (FromBook), so an author who
-    // lost a project gets it back. Raises IoError when the file cannot be
-    // read, FormatError naming the file when it is no project or is damaged.
+    // lost a project gets it back; a book is told from a project by
+    // IsBookContainer. Raises IoError when the file cannot be read,
+    // FormatError naming the file when it is no project, is a project (or
+    // book) cut short or damaged, or was written in a newer format.
     // The project is left exactly as it was when this raises: the file is
     // read aside and taken over only when whole; the trees keep their
     // observers, which see one reset each.
@@ -71,9 +73,9 @@ public:
     static SourceScan Scan(const std::string& folder, const std::string& bookText);
     void AdoptScan(SourceScan&& scan);
     // Auto TOC in two halves: the source tree is copied here, the table is
-    // built from the copy anywhere, and AdoptToc takes it over. Unlike
-    // AutoToc, BuildAutoToc raises with nothing to adopt when a page cannot
-    // be read, so the table on show stays as it was.
+    // built from the copy anywhere, and AdoptToc takes it over. Pages that
+    // could not be read are named by the built table's UnreadablePages (and
+    // after AutoToc by Toc.UnreadablePages).
     SourceTree SnapshotFiles() const;
     static TocTree BuildAutoToc(const SourceTree& files, const std::string& sourceFolder,
                                 const std::string& bookText);

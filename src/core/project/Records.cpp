@@ -154,6 +154,33 @@ void ViewerOption::SetHeight(int32_t v) { le::PutI32(&bytes[776], v); }
 int32_t ViewerOption::Width() const { return le::GetI32(&bytes[780]); }
 void ViewerOption::SetWidth(int32_t v) { le::PutI32(&bytes[780], v); }
 
+std::optional<std::pair<unsigned, unsigned>> ParseVersion(std::string_view text)
+{
+    const auto number = [&](size_t& at, unsigned& value) {
+        const size_t from = at;
+        value = 0;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && at - from < 6)
+            value = value * 10 + unsigned(text[at++] - '0');
+        return at > from;
+    };
+    size_t at = 0;
+    std::pair<unsigned, unsigned> version {0, 0};
+    if (!number(at, version.first))
+        return std::nullopt;
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        number(at, version.second);
+    }
+    return version;
+}
+
+bool Global::IsNewerThanCurrent() const
+{
+    const auto mine = ParseVersion(AppInfo.AppVersion);
+    const auto theirs = ParseVersion(Version());
+    return mine && theirs && *theirs > *mine;
+}
+
 Global Global::Current()
 {
     Global g;

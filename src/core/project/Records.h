@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,10 @@ namespace folivo {
 // Setting cuts the text to `capacity` bytes and zero-fills the unused tail.
 std::string GetShortString(const uint8_t* field, size_t capacity);
 void SetShortString(uint8_t* field, size_t capacity, std::string_view text);
+
+// A version text "MAJOR.MINOR" (or "MAJOR") as numbers; none when the text
+// does not start with a number. What follows the numbers is not read.
+std::optional<std::pair<unsigned, unsigned>> ParseVersion(std::string_view text);
 
 // Date-times are doubles: days since 1899-12-30, the fraction the local time of day.
 double ToDateTime(std::time_t localSeconds, int milliseconds = 0);
@@ -164,6 +169,11 @@ struct Global : RecordImage<12> {
     void SetVersion(std::string_view v) { SetStr(0, v, 10); }
     uint8_t Reserved() const { return bytes[11]; }
     void SetReserved(uint8_t v) { bytes[11] = v; }
+    // Whether the version names a format newer than this program writes
+    // ("2.2", "3.0", "10"): this program would misread such a file and,
+    // saving it, write it back as its own older format. A text that names
+    // no version (empty, as in a file without this record) is not newer.
+    bool IsNewerThanCurrent() const;
 };
 
 static_assert(sizeof(SourceInfo) == 771);

@@ -1,13 +1,17 @@
 #include "project/SourceTree.h"
 
 #include "io/Paths.h"
+#include "project/BookFile.h"
 #include "project/TreeStream.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <map>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace folivo {
 
@@ -54,27 +58,30 @@ bool IsSearchExtension(const std::string& ext)
     return ext == ".html" || ext == ".txt" || ext == ".htm";
 }
 
-// A pipe, socket or device (or a link to one): never a book file, and
-// reading one could wait for ever.
-bool IsSpecialFile(const std::string& path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-}
+// What the scan met: its lists of the entries it left out or unticked.
+struct ScanNotes {
+    std::vector<std::string>& Skipped;
+    std::vector<std::string>& Books;
+};
 
 // `seen` holds every folder scanned so far: a folder met again through a
 // link is listed but not entered, which ends loops of links pointing up.
-// Special files are left out of the tree and named in `skipped`.
-void Scan(Tree& tree, TreeNode* parent, const std::string& folder, std::set<FolderId>& seen,
-          std::vector<std::string>& skipped)
+// A pipe, socket or device (or a link to one) is never a book file, and
+// reading one could wait for ever: it is left out of the tree. A compiled
+// book is listed unticked: it would carry a whole book inside the next one.
+void Scan(Tree& tree, TreeNode* parent, const std::string& folder, std::set<FolderId>& seen, ScanNotes& notes)
 {
     std::vector<std::string> names;
     if (!ListFolder(folder, names))
         return;
     for (const std::string& name : names) {
         const std::string path = folder + name;
-        if (IsSpecialFile(path)) {
-            skipped.push_back(path);
+        // One stat an entry (a link to nothing answers none and is listed as a file).
+        struct stat st {};
+        const bool exists = ::stat(path.c_str(), &st) == 0;
+        const bool isFolder = exists && S_ISDIR(st.st_mode);
+        if (exists && !isFolder && !S_ISREG(st.st_mode)) {
+            notes.Skipped.push_back(path);
             continue;
         }
         std::vector<TreeValue> values(SourceColumn::Count);
@@ -85,30 +92,31 @@ void Scan(Tree& tree, TreeNode* parent, const std::string& folder, std::set<Fold
         values[SourceColumn::IsDir] = false;
         if (IsSearchExtension(ExtractFileExt(name)))
             values[SourceColumn::Search] = true;
-
-        FolderId id;
-        const bool isFolder = FolderIdOf(path, id);
         if (isFolder) {
             values[SourceColumn::StartPage] = TreeValue();
             values[SourceColumn::Include] = TreeValue();
             values[SourceColumn::IsDir] = true;
+        } else if (exists && IsCompiledBook(path, uint64_t(st.st_size))) {
+            values[SourceColumn::Include] = false;
+            values[SourceColumn::Search] = false;
+            notes.Books.push_back(path);
         }
         TreeNode* node = tree.Append(parent, std::move(values));
         if (!isFolder)
             continue;
         tree.Move(node, tree.NodeAt(0), 0);
-        if (seen.insert(id).second)
-            Scan(tree, node, AddSlashIfDir(path), seen, skipped);
+        if (seen.insert({uint64_t(st.st_dev), uint64_t(st.st_ino)}).second)
+            Scan(tree, node, AddSlashIfDir(path), seen, notes);
     }
 }
 
-void ScanFrom(Tree& tree, TreeNode* parent, const std::string& folder, std::vector<std::string>& skipped)
+void ScanFrom(Tree& tree, TreeNode* parent, const std::string& folder, ScanNotes notes)
 {
     std::set<FolderId> seen;
     FolderId id;
     if (FolderIdOf(folder, id))
         seen.insert(id);
-    Scan(tree, parent, folder, seen, skipped);
+    Scan(tree, parent, folder, seen, notes);
 }
 
 } // namespace
@@ -123,7 +131,8 @@ std::string SourceTree::SetSourceFolder(const std::string& folder, const std::st
     TreeNode* root = fresh.Append(nullptr, std::move(rootValues));
 
     skipped_.clear();
-    ScanFrom(fresh, root, folder, skipped_);
+    books_.clear();
+    ScanFrom(fresh, root, folder, {skipped_, books_});
     fresh.SetValue(root, SourceColumn::IsDir, true);
     // The default book lies in the source folder: a book built before is
     // never a file of the next one.
@@ -141,7 +150,7 @@ std::string SourceTree::SetSourceFolder(const std::string& folder, const std::st
 
 void SourceTree::ScanFolder(TreeNode* parent, const std::string& folder)
 {
-    ScanFrom(tree_, parent, folder, skipped_);
+    ScanFrom(tree_, parent, folder, {skipped_, books_});
 }
 
 void SourceTree::EnsureStartPage()
@@ -203,6 +212,33 @@ std::vector<BookPathCollision> SourceTree::BookPathCollisions(const std::string&
             files.push_back(node->Value(SourceColumn::RealPath).Text());
     }
     return FindBookPathCollisions(files, sourceFolder);
+}
+
+std::string SourceFileProblem(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        const int error = errno;
+        struct stat link {};
+        if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            if (error == ELOOP)
+                return "is a symbolic link that leads round in a loop";
+            std::string target(size_t(link.st_size > 0 ? link.st_size : 255), '\0');
+            const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+            target.resize(n > 0 ? size_t(n) : 0);
+            return "is a symbolic link to \"" + target + "\", which is not there";
+        }
+        if (error == ENOENT || error == ENOTDIR)
+            return "is missing";
+        return std::string("cannot be read: ") + std::strerror(error);
+    }
+    if (S_ISDIR(st.st_mode))
+        return "is a folder, not a file";
+    if (!S_ISREG(st.st_mode))
+        return "is not a regular file (a pipe, socket or device)";
+    if (::access(path.c_str(), R_OK) != 0)
+        return std::string("cannot be read: ") + std::strerror(errno);
+    return std::string();
 }
 
 std::vector<BookPathCollision> FindBookPathCollisions(const std::vector<std::string>& paths,

@@ -30,6 +30,12 @@ struct BookPathCollision {
     std::string Second;
 };
 
+// Why the file at this path cannot go into a book, as words that follow its
+// quoted name ("is missing", "is a link to "…", which is not there",
+// "cannot be read: …"); empty text when it is a regular file this program
+// can read. The compile and the book check say the same of a file.
+std::string SourceFileProblem(const std::string& path);
+
 // The collisions among these disk paths: each path whose book path another
 // path already had, with that earlier path. Paths that differ only in letter
 // case are not collisions (the book keeps both under one name).
@@ -53,8 +59,8 @@ public:
     // Replaces the tree with a fresh scan of the folder (which should end
     // with the separator) under a root titled with the book text, as one
     // reset. Answers the default output file: folder + book text + the
-    // platform's program suffix. That file, a book built before, is listed
-    // but not included.
+    // platform's program suffix. That file, and every compiled book of the
+    // folder whatever its name, is listed but not included.
     std::string SetSourceFolder(const std::string& folder, const std::string& bookText);
     // Adds the entries of a folder below parent, in the order the system
     // lists them; folders move to the front of the root and are scanned in
@@ -65,6 +71,10 @@ public:
     // Pipes, sockets and devices met by the scans since the last
     // SetSourceFolder: left out of the tree, for the caller to mention.
     const std::vector<std::string>& SkippedSpecialFiles() const { return skipped_; }
+    // Compiled books (IsCompiledBook) met by the scans since the last
+    // SetSourceFolder, under any name: listed with Include and Search
+    // unticked, for the caller to mention.
+    const std::vector<std::string>& CompiledBooks() const { return books_; }
     // Marks a default start page: the first included .htm/.html in creation
     // order, with any included file that is last in display order marked on
     // the way.
@@ -116,6 +126,7 @@ private:
 
     Tree tree_;
     std::vector<std::string> skipped_;
+    std::vector<std::string> books_;
 };
 
 } // namespace folivo

@@ -1,5 +1,6 @@
 #include "project/TocTree.h"
 
+#include "io/Error.h"
 #include "io/Paths.h"
 #include "io/Text.h"
 #include "io/WriteLog.h"
@@ -22,7 +23,7 @@ const std::string& RealPath(const TreeNode* node) { return node->Value(SourceCol
 // that a folder's entries are made right after the folder's own entry. No
 // recursion: a loaded source tree may be deep.
 void Build(Tree& toc, THTMLParser& parser, const TreeNode* sourceNode, TreeNode* tocNode,
-           const std::string& sourceFolder)
+           const std::string& sourceFolder, std::vector<std::string>& unreadable)
 {
     struct Level {
         const TreeNode* source;
@@ -39,12 +40,18 @@ void Build(Tree& toc, THTMLParser& parser, const TreeNode* sourceNode, TreeNode*
         const TreeNode* child = level.source->Child(level.next++);
         TreeNode* parent = level.toc;
         if (child->Value(SourceColumn::Include).IsTrue()) {
-            // The path goes in first, so that an entry whose page cannot be
-            // read still points at it.
-            TreeNode* entry = toc.Append(parent, Entry(TreeValue(), RelativeBookPath(RealPath(child), sourceFolder)));
-            parser.LoadFromFile(RealPath(child));
-            std::string title = parser.GetTitle();
-            toc.SetValue(entry, TocColumn::Toc, Trim(title).empty() ? SourceText(child) : std::move(title));
+            // A page that cannot be read is one broken link of many: it
+            // keeps its entry, titled as a page without a title is, and the
+            // rest of the table is built.
+            std::string title;
+            try {
+                parser.LoadFromFile(RealPath(child));
+                title = parser.GetTitle();
+            } catch (const IoError&) {
+                unreadable.push_back(RealPath(child));
+            }
+            toc.Append(parent, Entry(Trim(title).empty() ? SourceText(child) : std::move(title),
+                                     RelativeBookPath(RealPath(child), sourceFolder)));
         } else if (child->HasChildren()) {
             TreeNode* entry = toc.Append(parent, Entry(SourceText(child), std::string()));
             pending.push_back({child, entry, 0}); // `level` is void from here on
@@ -185,18 +192,20 @@ bool TocTree::MoveEntry(TreeNode* entry, TreeNode* target, bool asChild)
 
 void TocTree::BuildAutoToc(const TreeNode* sourceNode, TreeNode* tocNode, const std::string& sourceFolder)
 {
-    Build(tree_, parser_, sourceNode, tocNode, sourceFolder);
+    unreadable_.clear();
+    Build(tree_, parser_, sourceNode, tocNode, sourceFolder, unreadable_);
 }
 
 void TocTree::AutoToc(const SourceTree& source, const std::string& sourceFolder, const std::string& bookText)
 {
     // Built aside and handed over as one reset; a failure hands over what
     // was made so far.
+    unreadable_.clear();
     Tree fresh(TocColumn::Count);
     TreeNode* root = fresh.Append(nullptr, Entry(bookText));
     try {
         if (const TreeNode* sourceRoot = source.Root())
-            Build(fresh, parser_, sourceRoot, root, sourceFolder);
+            Build(fresh, parser_, sourceRoot, root, sourceFolder, unreadable_);
         Prune(fresh);
     } catch (...) {
         tree_.ReplaceWith(std::move(fresh));

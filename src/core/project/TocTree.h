@@ -5,6 +5,7 @@
 #include "project/Tree.h"
 
 #include <string>
+#include <vector>
 
 namespace folivo {
 
@@ -63,13 +64,19 @@ public:
     bool MoveEntry(TreeNode* entry, TreeNode* target, bool asChild);
 
     // Adds below tocNode an entry for every included file below sourceNode
-    // and a grouping entry for every folder, titles from the pages.
+    // and a grouping entry for every folder, titles from the pages (a file
+    // that cannot be read is titled with its name and noted).
     void BuildAutoToc(const TreeNode* sourceNode, TreeNode* tocNode, const std::string& sourceFolder);
     // The "Auto TOC" command: a fresh root, BuildAutoToc from the source
     // root, then grouping entries left empty are removed (logging each entry
-    // visited). One reset. When a page cannot be read the entries made so
-    // far stay, without the pruning, and the IoError goes on to the caller.
+    // visited). One reset. A file that cannot be read (gone, a link to
+    // nothing) is titled with its file name, as a page without a title is,
+    // and the rest of the table is built; UnreadablePages names such files
+    // for the caller to mention.
     void AutoToc(const SourceTree& source, const std::string& sourceFolder, const std::string& bookText);
+    // The disk paths of the files the last BuildAutoToc or AutoToc could not
+    // read, in the order met.
+    const std::vector<std::string>& UnreadablePages() const { return unreadable_; }
 
     // Every title can be edited; every path except those of the roots.
     bool CanEditCell(const TreeNode* node, size_t column) const;
@@ -83,6 +90,7 @@ public:
 private:
     THTMLParser parser_;
     Tree tree_;
+    std::vector<std::string> unreadable_;
 };
 
 } // namespace folivo

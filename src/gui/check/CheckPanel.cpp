@@ -188,6 +188,8 @@ QString TfrmCheck::CountsText() const
 QString TfrmCheck::KindTitle(FindingKind kind) const
 {
     switch (kind) {
+    case FindingKind::MissingFile:
+        return Tr("Missing or unreadable files");
     case FindingKind::MissingTarget:
         return Tr("Links to missing files");
     case FindingKind::NotIncluded:

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -153,25 +154,6 @@ TEST_P(MakeBookThreads, EachFileIsEncodedNamedAndFlagged)
     EXPECT_TRUE(access.GetEntryBytes("IMAGES\\LOGO.GIF"));
 }
 
-TEST_P(MakeBookThreads, MissingFilesAndFoldersAreSkipped)
-{
-    SourceFolder src;
-    const std::string page = src.Add("a.htm", "page");
-    fs::create_directories(src.root + "/Sub");
-    fs::create_symlink(src.root + "/nowhere", src.root + "/link.htm");
-
-    TMakeBook maker;
-    maker.Threads = GetParam();
-    const Outcome out = BuildBook(maker, StartImage(), src.root,
-                            {src.root + "/gone.htm", src.root + "/Sub", page, src.root + "/link.htm"});
-    EXPECT_TRUE(out.finished);
-    EXPECT_EQ(out.progress, (std::vector<std::string> {"a.htm"}));
-    MemoryStream image(out.image);
-    TResFileAccess access(image);
-    access.ReadIndex();
-    EXPECT_EQ(access.Index().Count(), 7u);
-}
-
 TEST_P(MakeBookThreads, AnEmptyIncludeListRewritesTheIndexUnchanged)
 {
     const Bytes start = StartImage();
@@ -246,21 +228,30 @@ TEST_P(MakeBookThreads, AfterFilesAddsEntriesUnderTheSameIndex)
     EXPECT_EQ(calls, 1);
 }
 
-// A socket cannot be opened; a named pipe could, and its read would wait
-// for a writer for ever.
-TEST_P(MakeBookThreads, AnUnreadableFileRaisesNamingIt)
+// A file the book cannot take ends the run by name, after the files before
+// it: never skipped, or the book would lack it in silence. A socket cannot
+// be opened; a named pipe could, and its read would wait for a writer for ever.
+TEST_P(MakeBookThreads, AFileTheBookCannotTakeRaisesNamingIt)
 {
-    for (const bool pipe : {false, true}) {
-        SCOPED_TRACE(pipe ? "named pipe" : "socket");
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* says;
+    } kinds[] = {
+        {"missing", [](const std::string&) {}, "is missing"},
+        {"link to nothing", [](const std::string& p) { fs::create_symlink(p + ".nowhere", p); }, "symbolic link to"},
+        {"folder", [](const std::string& p) { fs::create_directories(p); }, "is a folder"},
+        {"socket", [](const std::string& p) { MakeSocket(p); }, "not a regular file"},
+        {"named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "not a regular file"},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
         SourceFolder src;
         std::vector<std::string> include;
         for (int i = 0; i < 8; ++i)
             include.push_back(src.Add("f" + std::to_string(i) + ".htm", std::string(20000, char('a' + i))));
         const std::string locked = src.root + "/Locked.htm";
-        if (pipe)
-            ASSERT_EQ(::mkfifo(locked.c_str(), 0644), 0);
-        else
-            MakeSocket(locked);
+        kind.make(locked);
         include.insert(include.begin() + 3, locked);
         const size_t threadsBefore = RunningThreads();
 
@@ -275,7 +266,8 @@ TEST_P(MakeBookThreads, AnUnreadableFileRaisesNamingIt)
             });
             FAIL() << "no error";
         } catch (const IoError& e) {
-            EXPECT_NE(std::string(e.what()).find(locked), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("\"" + locked + "\""), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(kind.says), std::string::npos) << e.what();
         }
         // The files before it went in, in order; no worker is left behind.
         EXPECT_EQ(progress, (std::vector<std::string> {"f0.htm", "f1.htm", "f2.htm"}));
@@ -342,8 +334,6 @@ TEST(MakeBook, TheOutputIsTheSameForAnyThreadCount)
         include.push_back(src.Add(name, content));
         if (i % 3 == 0)
             search.push_back(include.back());
-        if (i % 11 == 0)
-            include.push_back(src.root + "/missing" + std::to_string(i) + ".htm");
     }
     const Bytes start = StartImage();
 

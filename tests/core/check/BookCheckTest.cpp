@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace folivo {
 namespace {
@@ -179,6 +180,58 @@ TEST_F(BookCheckTest, KeptScansGiveTheSameReportAndFollowChanges)
     // A damaged cache file costs the speed, not the report.
     dir.Write("cache/book.scan", "FVSCAN\x01garbage");
     EXPECT_EQ(Listed(CheckBook(*GatherCheckInputs(project), kept)).size(), fresh.size() + 1);
+}
+
+// An included file the compile could not take is an error naming it, read
+// or not (a picture is never parsed); an excluded one is not looked at.
+TEST_F(BookCheckTest, IncludedFilesThatAreGoneOrUnreadableAreReportedByName)
+{
+    std::filesystem::remove(dir / "book/pics/logo.png");
+    std::filesystem::remove(dir / "book/sub/based.html");
+    std::filesystem::create_symlink(dir / "nowhere.html", dir / "book/sub/based.html");
+    std::filesystem::remove(dir / "book/excluded.png");
+    const bool unreadable = ::geteuid() != 0; // root reads a file of mode 000 all the same
+    if (unreadable)
+        std::filesystem::permissions(dir / "book/dup2.html", std::filesystem::perms::none);
+    const CheckReport report = CheckBook(*GatherCheckInputs(project), {});
+    std::filesystem::permissions(dir / "book/dup2.html", std::filesystem::perms::owner_all);
+
+    // Book path and disk path of each.
+    std::vector<std::pair<std::string, std::string>> expected = {
+        {"pics\\logo.png", dir / "book/pics/logo.png"}, {"sub\\based.html", dir / "book/sub/based.html"}};
+    if (unreadable)
+        expected.insert(expected.begin(), {"dup2.html", dir / "book/dup2.html"});
+    std::vector<std::pair<std::string, std::string>> missing;
+    for (const Finding& f : report.Findings) {
+        if (f.Kind != FindingKind::MissingFile)
+            continue;
+        missing.emplace_back(f.Page, f.Reference);
+        EXPECT_EQ(f.Level, Severity::Error);
+        EXPECT_EQ(f.Message.find("\"" + f.Reference.substr(folder.size()) + "\" "), 0u) << f.Message;
+    }
+    EXPECT_EQ(missing, expected) << ::testing::PrintToString(Listed(report));
+    const auto message = [&](const std::string& page) {
+        for (const Finding& f : report.Findings)
+            if (f.Kind == FindingKind::MissingFile && f.Page == page)
+                return f.Message;
+        return std::string();
+    };
+    EXPECT_NE(message("sub\\based.html").find("symbolic link to \"" + dir / "nowhere.html" + "\""), std::string::npos)
+        << message("sub\\based.html");
+    EXPECT_NE(message("pics\\logo.png").find("is missing"), std::string::npos) << message("pics\\logo.png");
+    EXPECT_STREQ(FindingKindName(FindingKind::MissingFile), "missing-file");
+}
+
+// A contents entry leads to its page only in a book that shows its table.
+TEST_F(BookCheckTest, ContentsEntriesCountAgainstOrphansOnlyWhenTheTableIsShown)
+{
+    project.Toc.Nodes().Append(project.Toc.Root(), {"Orphan", "orphan.html"});
+    for (const bool shown : {true, false}) {
+        project.Records.Source.SetEnableToc(shown);
+        const std::vector<std::string> listed = Listed(CheckBook(*GatherCheckInputs(project), {}));
+        EXPECT_EQ(std::count(listed.begin(), listed.end(), "orphan warning orphan.html:0 "), shown ? 0 : 1)
+            << "table shown: " << shown;
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "book/JpegToBitmap.h"
 #include "codec/ContentCodec.h"
 #include "io/Endian.h"
+#include "project/BookFile.h"
 
 #include <algorithm>
 #include <functional>
@@ -220,6 +221,21 @@ TEST_F(CompileProjectTest, ErrorsNameTheFileAndLeaveNoOutput)
         {"output folder missing", [&](CompileInputs& in) { in.Source.SetOutputFile(dir / "nowhere/book"); },
          dir / "nowhere/book"},
         {"no output file", [&](CompileInputs& in) { in.Source.SetOutputFile(""); }, "no file name"},
+        {"included file gone", [&](CompileInputs& in) { in.IncludeList.push_back(source + "gone.png"); },
+         "The included file \"" + source + "gone.png\" is missing"},
+        {"link to nothing",
+         [&](CompileInputs& in) {
+             std::filesystem::create_directories(dir / "links");
+             std::filesystem::create_symlink(dir / "nowhere.css", dir / "links/style.css");
+             in.IncludeList.push_back(dir / "links/style.css");
+         },
+         "\"" + dir / "links/style.css" + "\" is a symbolic link to \"" + dir / "nowhere.css" + "\""},
+        {"start page gone",
+         [&](CompileInputs& in) {
+             in.Source.SetStartPage("sub\\gone.htm");
+             in.IncludeList.push_back(source + "sub/gone.htm");
+         },
+         "The start page \"" + source + "sub/gone.htm\" is missing"},
         // Last: the source folder holds it from here on.
         {"unreadable book file", [&](CompileInputs& in) { in.IncludeList.push_back(MakeSocket("src/locked.html")); },
          socket},
@@ -268,6 +284,30 @@ TEST_F(CompileProjectTest, CompilingAgainReplacesTheBookWhole)
     EXPECT_EQ(Names(BookEntries(output)), expected);
     EXPECT_LT(std::filesystem::file_size(output), firstSize);
     EXPECT_EQ(OutputFolderNames(), std::set<std::string> {"book"});
+}
+
+// The level chosen on the page is the one every file is stored at: each
+// entry is exactly what encoding at that level gives, and the levels differ.
+TEST_F(CompileProjectTest, FilesAreStoredAtTheChosenCompressionLevel)
+{
+    const std::string text = dir.Write("src/long.txt", std::string(20000, 'a') + "end");
+    std::map<int, Bytes> stored;
+    for (const int level : {0, 1, 2, 3}) {
+        CompileInputs in = Inputs();
+        in.Source.SetCompressLevel(uint8_t(level));
+        ASSERT_EQ(CompileProject(in, nullptr).Result, CompileResult::Done) << level;
+        for (const TResIdxEntry& e : BookEntries(output)) {
+            if (e.EntryName == "long.txt") {
+                stored[level] = EntryData(output, e);
+                EXPECT_EQ(stored[level], EncodeEntry(ReadFileBytes(text), level, kDefaultContentKey)) << level;
+            }
+        }
+    }
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_GT(stored[0].size(), 20000u) << "level 0 stores the bytes as they are";
+    EXPECT_LT(stored[3].size(), 1000u);
+    EXPECT_NE(stored[0], stored[2]);
+    EXPECT_NE(stored[1], stored[2]);
 }
 
 TEST_F(CompileProjectTest, AuthorsIconReplacesTheReadersPictureOnlyWhenChosen)
@@ -408,6 +448,16 @@ TEST_F(CompileProjectTest, TheBookBuiltIntoTheSourceFolderNeverGoesIntoTheNextOn
     EXPECT_EQ(std::count(names.begin(), names.end(), "ebook"), 0);
     const auto lines = LogLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Compile :Leave out the book file " + book), lines.end());
+
+    // The book named through a link to the folder is the same file, whatever
+    // its bytes (here no book at all, so only its identity on disk tells).
+    ReplaceFileContents(book, AsBytes("not a book yet"));
+    std::filesystem::create_symlink(source, dir / "linked");
+    in.Source.SetOutputFile(dir / "linked/eBook");
+    const CompileOutcome linked = CompileProject(in, nullptr);
+    ASSERT_EQ(linked.Result, CompileResult::Done) << linked.Message;
+    EXPECT_EQ(linked.Notes, std::vector<std::string> {"The book file \"" + book + "\" itself is left out of the book"});
+    EXPECT_TRUE(IsCompiledBook(book)) << "written through the link";
 }
 
 TEST_F(CompileProjectTest, TwoFilesForOneBookPathFailByName)

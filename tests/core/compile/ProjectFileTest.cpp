@@ -2,6 +2,7 @@
 
 #include "CompileFixture.h"
 #include "io/Error.h"
+#include "project/BookFile.h"
 #include "project/EBookSet.h"
 #include "project/TreeStream.h"
 
@@ -179,25 +180,70 @@ TEST_F(ProjectFileTest, FilesThatAreNoProjectAreRefusedByName)
     }
     records.SourceTree = AsBytes("FVTR broken");
 
+    // A project without a source folder: its first record is all zero.
+    ProjectFile empty("eBook");
+    const Bytes emptyBytes = ProjectFileBytes(empty.Collect());
+    // Written by a newer program: only its version record tells.
+    ProjectRecords newer = good.Collect();
+    newer.GlobalInfo.SetVersion("2.2");
+    ProjectRecords muchNewer = good.Collect();
+    muchNewer.GlobalInfo.SetVersion("10.0");
+    ProjectRecords older = good.Collect();
+    older.GlobalInfo.SetVersion("2.0");
+    ProjectRecords noVersion = good.Collect();
+    noVersion.GlobalInfo.SetVersion("");
+    MemoryStream withoutGlobal;
+    {
+        const ProjectRecords r = good.Collect();
+        TResFileAccess access(withoutGlobal);
+        access.AddEntry(r.Source.View(), "SourceInfo");
+        access.AddEntry(ByteView(r.SourceTree), "SourceTree");
+        access.AddEntry(r.About.View(), "AboutInfo");
+        access.AddEntry(r.Menu.View(), "MenuOption");
+        access.AddEntry(r.Viewer.View(), "ViewerOption");
+        access.FlushIndex();
+    }
+
+    const std::string damaged = "is a Folivo project but is damaged or incomplete";
     const struct {
         const char* name;
         Bytes bytes;
-        std::string says;
+        std::string says; // empty: opens
     } cases[] = {
-        {"short", AsBytes("tiny"), "not a Folivo project"},
-        {"text", AsBytes(std::string(200, 'x')), "not a Folivo project"},
-        {"cut project", Bytes(goodBytes.begin(), goodBytes.end() - 10), "not a Folivo project"},
-        {"record missing", noAbout.Data(), "\"AboutInfo\" is missing"},
-        {"damaged tree", ProjectFileBytes(records), "damaged project"},
+        {"short", AsBytes("tiny"), "is not a Folivo project"},
+        {"text", AsBytes(std::string(200, 'x')), "is not a Folivo project"},
+        {"text the size of a record", AsBytes(std::string(5000, 'x')), "is not a Folivo project"},
+        {"zeros", Bytes(5000, 0), "is not a Folivo project"},
+        {"a program", AsBytes("\x7f" "ELF" + std::string(5000, 'R')), "is not a Folivo project"},
+        {"cut project", Bytes(goodBytes.begin(), goodBytes.end() - 10), damaged + ": the index"},
+        {"cut in the first record", Bytes(goodBytes.begin(), goodBytes.begin() + 600), damaged},
+        {"cut after the first record", Bytes(goodBytes.begin(), goodBytes.begin() + 900), damaged},
+        {"cut project without a folder", Bytes(emptyBytes.begin(), emptyBytes.begin() + 2000), damaged},
+        {"record missing", noAbout.Data(), damaged + ": its record \"AboutInfo\" is missing"},
+        {"damaged tree", ProjectFileBytes(records), damaged},
         {"old project missing keys", AsBytes("<ebook><user_settings/></ebook>" + std::string(20, ' ')), "version 1.0"},
+        {"newer format", ProjectFileBytes(newer),
+         "was written by a newer Folivo (format 2.2); this program reads up to 2.1"},
+        {"much newer format", ProjectFileBytes(muchNewer), "newer Folivo (format 10.0)"},
+        {"older format", ProjectFileBytes(older), ""},
+        {"no version text", ProjectFileBytes(noVersion), ""},
+        {"no version record", withoutGlobal.Data(), ""},
     };
     for (const auto& c : cases) {
         const std::string path = dir / "bad.ebp";
         ReplaceFileContents(path, c.bytes);
         ProjectFile project("eBook");
         const std::string message = ErrorOf([&] { project.Open(path); });
+        if (c.says.empty()) {
+            EXPECT_EQ(message, "(no error)") << c.name;
+            continue;
+        }
         EXPECT_NE(message.find(c.says), std::string::npos) << c.name << ": " << message;
-        EXPECT_NE(message.find(path), std::string::npos) << c.name << ": " << message;
+        EXPECT_NE(message.find("\"" + path + "\""), std::string::npos) << c.name << ": " << message;
+        // Tools that only look (info, extract, check) tell the same apart.
+        if (std::string_view(c.name).starts_with("cut")) {
+            EXPECT_NE(ErrorOf([&] { BookFile book(path); }).find(damaged), std::string::npos) << c.name;
+        }
     }
     const std::string missing = dir / "none.ebp";
     ProjectFile project("eBook");
@@ -278,6 +324,105 @@ TEST_F(ProjectFileTest, CompiledBookOpensAsTheProjectItWasBuiltFrom)
     EXPECT_FALSE(project.FromBook) << "a project file is no book";
 }
 
+// One rule tells a book from a project, wherever it is asked: a container
+// with a program in front of it, or with a language entry. A book compiled
+// with an empty language file is still a book, so saving never writes a
+// project over it.
+TEST_F(ProjectFileTest, EveryCompiledBookIsABookAndAProjectIsNot)
+{
+    ProjectFile built("eBook");
+    built.ChooseSourceFolder(source);
+    const std::string emptyFile = dir.Write("empty", "");
+    const std::string projectPath = dir / "p.ebp";
+    built.Save(projectPath);
+    const struct {
+        const char* name;
+        std::string stub;
+        std::string language;
+    } books[] = {
+        {"book", stub, language},
+        {"book with an empty language file", stub, emptyFile},
+        {"book on an empty reader program", emptyFile, language},
+        {"book on an empty reader program with an empty language file", emptyFile, emptyFile},
+    };
+    for (const auto& b : books) {
+        const std::string path = dir / (std::string(b.name) + ".bin");
+        built.Records.Source.SetOutputFile(path);
+        CompileInputs in = GatherCompileInputs(built.Collect(), built.Files);
+        in.StubPath = b.stub;
+        in.LanguagePath = b.language;
+        ASSERT_EQ(CompileProject(in, nullptr).Result, CompileResult::Done) << b.name;
+
+        EXPECT_TRUE(IsCompiledBook(path)) << b.name;
+        EXPECT_EQ(BookFile(path).FileKind(), BookFile::Kind::Book) << b.name;
+        ProjectFile opened("eBook");
+        opened.Open(path);
+        EXPECT_TRUE(opened.FromBook) << b.name;
+    }
+    // A program with the records after it and no language entry (a writer
+    // that stopped before it, or another tool) is a book all the same.
+    {
+        const std::string path = dir / "no language.bin";
+        MemoryStream image(ReadFileBytes(stub));
+        image.SeekToEnd();
+        WriteProjectData(image, built.Collect());
+        ReplaceFileContents(path, ByteView(image.Data()));
+        EXPECT_TRUE(IsCompiledBook(path));
+        EXPECT_EQ(BookFile(path).FileKind(), BookFile::Kind::Book);
+        ProjectFile opened("eBook");
+        opened.Open(path);
+        EXPECT_TRUE(opened.FromBook);
+    }
+    EXPECT_FALSE(IsCompiledBook(projectPath));
+    EXPECT_EQ(BookFile(projectPath).FileKind(), BookFile::Kind::Project);
+    ProjectFile opened("eBook");
+    opened.Open(projectPath);
+    EXPECT_FALSE(opened.FromBook);
+    EXPECT_FALSE(IsCompiledBook(dir / "nothing-here"));
+}
+
+// A book built earlier under another name (another interface language names
+// it otherwise) is found by its own bytes: listed, unticked and named; the
+// compile leaves out one that is still ticked, saying so.
+TEST_F(ProjectFileTest, CompiledBooksInTheFolderAreListedUntickedAndLeftOut)
+{
+    ProjectFile built("eBook");
+    built.ChooseSourceFolder(source);
+    built.Records.Source.SetOutputFile(source + "Livre");
+    CompileInputs in = GatherCompileInputs(built.Collect(), built.Files);
+    in.StubPath = stub;
+    in.LanguagePath = language;
+    ASSERT_EQ(CompileProject(in, nullptr).Result, CompileResult::Done);
+    std::filesystem::copy_file(source + "Livre", source + "sub/copy.exe");
+    built.Save(source + "project.ebp"); // a project is no book: it stays a file of the book
+
+    const SourceScan scan = ProjectFile::Scan(source, "eBook");
+    EXPECT_EQ(scan.Files.CompiledBooks(), (std::vector<std::string> {source + "Livre", source + "sub/copy.exe"}));
+    const std::vector<std::string> included = scan.Files.GetIncludeList();
+    EXPECT_EQ(std::count(included.begin(), included.end(), source + "Livre"), 0);
+    EXPECT_EQ(std::count(included.begin(), included.end(), source + "sub/copy.exe"), 0);
+    EXPECT_EQ(std::count(included.begin(), included.end(), source + "project.ebp"), 1);
+    EXPECT_TRUE(scan.Files.GetSearchList().size() > 0);
+    for (const std::string& path : scan.Files.GetSearchList())
+        EXPECT_NE(path, source + "Livre");
+
+    ProjectFile project("eBook");
+    project.ChooseSourceFolder(source);
+    project.Records.Source.SetOutputFile(output);
+    TreeNode* copy = project.Files.FindFile("sub/copy.exe", source);
+    ASSERT_TRUE(copy);
+    ASSERT_TRUE(project.Files.ClickInclude(copy));
+    in = GatherCompileInputs(project.Collect(), project.Files);
+    in.StubPath = stub;
+    in.LanguagePath = language;
+    const CompileOutcome outcome = CompileProject(in, nullptr);
+    ASSERT_EQ(outcome.Result, CompileResult::Done) << outcome.Message;
+    EXPECT_EQ(outcome.Notes,
+              std::vector<std::string> {"The file \"" + source + "sub/copy.exe\" is a compiled book; it is left out of the book"});
+    for (const TResIdxEntry& e : test::BookEntries(output))
+        EXPECT_NE(e.EntryName, "sub\\copy.exe");
+}
+
 TEST_F(ProjectFileTest, ScanAndAutoTocRunOnAnotherThreadAndAreAdoptedAsOneReset)
 {
     ProjectFile project("eBook");
@@ -318,13 +463,13 @@ TEST_F(ProjectFileTest, ScanAndAutoTocRunOnAnotherThreadAndAreAdoptedAsOneReset)
     EXPECT_EQ(project.Toc.Serialize(), direct.Toc.Serialize());
     EXPECT_GT(project.Toc.Nodes().Count(), 1u);
 
-    // A page that cannot be read (a link to nothing stays in the tree):
-    // nothing to adopt, the table stays.
+    // A page that cannot be read (a link to nothing stays in the tree): the
+    // table is built all the same and names it.
     std::filesystem::create_symlink(dir / "nowhere.htm", dir / "src/gone.htm");
     project.Refresh();
-    const Bytes before = project.Toc.Serialize();
-    EXPECT_THROW(ProjectFile::BuildAutoToc(project.SnapshotFiles(), source, "eBook"), IoError);
-    EXPECT_EQ(project.Toc.Serialize(), before);
+    const TocTree withGone = ProjectFile::BuildAutoToc(project.SnapshotFiles(), source, "eBook");
+    EXPECT_EQ(withGone.UnreadablePages(), std::vector<std::string> {source + "gone.htm"});
+    EXPECT_EQ(withGone.Nodes().Count(), project.Toc.Nodes().Count() + 1);
 
     project.Files.Nodes().RemoveObserver(&files);
     project.Toc.Nodes().RemoveObserver(&toc);

@@ -37,40 +37,6 @@ protected:
     ProjectEdit edit {project};
 };
 
-// Texts are cut between characters, however many bytes a character takes.
-TEST(TextCut, NeverEndsInsideACharacter)
-{
-    const std::string e = "\xC3\xA9";             // é, 2 bytes
-    const std::string han = "\xE4\xB8\xAD";       // 中, 3 bytes
-    const std::string emoji = "\xF0\x9F\x93\x96"; // 📖, 4 bytes
-    const auto times = [](const std::string& s, int n) {
-        std::string out;
-        for (int i = 0; i < n; ++i)
-            out += s;
-        return out;
-    };
-    const struct {
-        std::string text;
-        size_t kept;
-    } cases[] = {
-        {std::string(300, 'a'), 255},
-        {times(e, 200), 254},        // 127 whole letters
-        {times(han, 100), 255},      // 85 whole, exactly 255 bytes
-        {"a" + times(han, 100), 253}, // the 85th character would end at byte 256
-        {"ab" + times(han, 100), 254},
-        {times(emoji, 70), 252},     // 63 whole; the 64th would need 256
-        {"abc" + times(emoji, 70), 255},
-        {times(han, 10), 30},        // short texts stay whole
-    };
-    for (const auto& c : cases) {
-        const std::string kept = CutUtf8(c.text, 255);
-        EXPECT_EQ(kept.size(), c.kept) << c.text.size();
-        EXPECT_EQ(kept, c.text.substr(0, c.kept));
-        // Whole characters only: the text survives a round trip through UTF-16 unchanged.
-        EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(kept)), kept);
-    }
-}
-
 TEST_F(ProjectEditTest, TextsAreCutWithAWarningAndTheRecordHoldsWhatTheWarningSays)
 {
     std::string title;

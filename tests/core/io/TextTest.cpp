@@ -57,3 +57,39 @@ TEST(Text, BrokenEncodingsBecomeReplacementCharacters)
     EXPECT_EQ(Utf16ToUtf8(std::u16string {u'x', char16_t(0xDC00)}), "x" + replacement) << "unpaired low surrogate";
     EXPECT_EQ(Utf16ToUtf8(std::u16string {char16_t(0xD83D)}), replacement) << "high surrogate at the end";
 }
+
+// A cut at 255 bytes (a record's text field) never ends inside a character,
+// whatever the length of the character it meets.
+TEST(Text, CutUtf8EndsOnACharacterBoundary)
+{
+    const auto times = [](std::string_view unit, size_t n) {
+        std::string s;
+        for (size_t i = 0; i < n; ++i)
+            s += unit;
+        return s;
+    };
+    const std::string e = "\xC3\xA9";            // é, 2 bytes
+    const std::string zhong = "\xE4\xB8\xAD";    // 中, 3 bytes
+    const std::string smile = "\xF0\x9F\x98\x80"; // 😀, 4 bytes
+    const struct {
+        const char* name;
+        std::string text;
+        size_t limit;
+        std::string expected;
+    } cases[] = {
+        {"fits", "abc", 3, "abc"},
+        {"ASCII", std::string(300, 'a'), 255, std::string(255, 'a')},
+        {"2-byte, cut after a lead byte", times(e, 200), 255, times(e, 127)},
+        {"CJK title, cut on a boundary", times(zhong, 100), 255, times(zhong, 85)},
+        {"CJK title, cut after one byte of a character", "a" + times(zhong, 100), 255, "a" + times(zhong, 84)},
+        {"CJK title, cut after two bytes of a character", "ab" + times(zhong, 100), 255, "ab" + times(zhong, 84)},
+        {"4-byte, cut after three bytes of a character", times(smile, 70), 255, times(smile, 63)},
+        {"4-byte, cut after one byte", "ab" + times(smile, 70), 255, "ab" + times(smile, 63)},
+        {"nothing fits", smile, 3, ""},
+    };
+    for (const auto& c : cases) {
+        const std::string cut = CutUtf8(c.text, c.limit);
+        EXPECT_EQ(cut, c.expected) << c.name;
+        EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(cut)), cut) << c.name << ": the cut text is valid UTF-8";
+    }
+}

@@ -294,27 +294,35 @@ TEST_F(TocLog, FolderWithEveryFileExcludedLeavesNoEntry)
               (std::vector<std::string> {"only| 1", "has children False", "Nodes count2", "delete"}));
 }
 
-TEST(TocTree, AutoTocStopsAtAPageThatCannotBeRead)
+// One broken link among many pages: its entry is titled with its file name,
+// the rest of the table is built (and pruned) as usual, and the page is named
+// for the caller to mention.
+TEST(TocTree, AutoTocTitlesAPageThatCannotBeReadWithItsNameAndGoesOn)
 {
     TempDir dir;
-    dir.Write("ok.txt", "ok");
-    dir.Write("after.txt", "after");
+    dir.Write("ok.htm", "<title>Fine</title>");
+    dir.Write("after.htm", "<title>After</title>");
+    std::filesystem::create_symlink(dir / "nowhere.htm", dir / "link.htm");
     SourceBuilder s(dir.Folder());
     TreeNode* e1 = s.Folder("e1");
     s.File(e1, "e1/x.htm", false);
-    s.File(s.root, "ok.txt");
+    s.File(s.root, "ok.htm");
     s.File(s.root, "gone.htm");
-    s.File(s.root, "after.txt");
+    s.File(s.root, "link.htm");
+    s.File(s.root, "after.htm");
 
     TocTree toc;
     toc.Clear("eBook");
     Resets resets;
     toc.Nodes().AddObserver(&resets);
-    EXPECT_THROW(toc.AutoToc(s.tree, dir.Folder(), "eBook"), IoError);
-    EXPECT_EQ(resets.count, 1) << "the entries made so far reach the view";
-    EXPECT_EQ(Shape(toc.Nodes()), "eBook(e1,ok.txt,~)") << "kept as made: no pruning, nothing after the failure";
-    EXPECT_EQ(FindEntry(toc, "ok.txt")->Row(), 1u);
-    EXPECT_EQ(toc.Root()->Child(2)->Value(TocColumn::ResPath).Text(), "gone.htm");
+    toc.AutoToc(s.tree, dir.Folder(), "eBook");
+    EXPECT_EQ(resets.count, 1);
+    EXPECT_EQ(Shape(toc.Nodes()), "eBook(Fine,gone.htm,link.htm,After)") << "the empty folder pruned";
+    EXPECT_EQ(toc.Root()->Child(1)->Value(TocColumn::ResPath).Text(), "gone.htm");
+    EXPECT_EQ(toc.UnreadablePages(), (std::vector<std::string> {dir / "gone.htm", dir / "link.htm"}));
+
+    toc.AutoToc(s.tree, dir.Folder(), "eBook");
+    EXPECT_EQ(toc.UnreadablePages().size(), 2u) << "each run names its own, not those of the run before";
 }
 
 TEST(TocTree, AutoTocWithoutSourceGivesTheRootOnly)

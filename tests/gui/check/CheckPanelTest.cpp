@@ -217,6 +217,30 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !window->Check()->Panel(); }, 5000));
     }
 
+    // A file the build could not take heads the list, named, and leads to
+    // the file in the tree.
+    void missingFileHeadsTheListAndLeadsToTheFile()
+    {
+        BrokenBook f;
+        fs::create_symlink(f.Path("nowhere.png").toStdString(), f.Path("broken/pages/logo.png").toStdString());
+        auto window = f.Start();
+        QVERIFY(f.NewWithFolder(*window));
+        MenuItem(*window, "CheckBook1")->trigger();
+        TfrmCheck* panel = window->Check()->Panel();
+        QVERIFY(panel);
+        QVERIFY(QTest::qWaitFor([&] { return !window->Check()->Running(); }, 20000));
+
+        QTreeWidgetItem* missing = FindingItem(*panel, FindingKind::MissingFile);
+        QVERIFY(missing);
+        QCOMPARE(panel->Findings()->topLevelItem(0), missing->parent());
+        QCOMPARE(missing->parent()->text(0), "Missing or unreadable files (1)");
+        QCOMPARE(missing->text(1), f.Path("broken/pages/logo.png"));
+        QVERIFY(missing->text(2).startsWith("\"pages/logo.png\" is a symbolic link to"));
+        SaveScreenshot(panel, "check-missing-file");
+        DoubleClick(panel->Findings(), missing);
+        QCOMPARE(SelectedFile(*window), f.Path("broken/pages/logo.png"));
+    }
+
     void selectingAPathTakesEitherSeparatorAndAnyCase()
     {
         BrokenBook f;

@@ -407,9 +407,14 @@ void TfrmSource::ScanDone()
             warning += QString("\n%1\n%2").arg(QString::fromStdString(collision.First),
                                                 QString::fromStdString(collision.Second));
         const std::vector<std::string> leftOut = result->Scan->Files.SkippedSpecialFiles();
+        QStringList books;
+        for (const std::string& book : result->Scan->Files.CompiledBooks())
+            books << FromUtf8(book);
         const std::string folder = result->Scan->Folder;
         Tell(Edit().AdoptScan(std::move(*result->Scan))); // the tree expands on its reset
         ShowLeftOut(leftOut, folder);
+        if (!books.isEmpty())
+            emit noticed(Tr("Listed but not included, as they are compiled books: %1").arg(books.join(QStringLiteral(", "))));
     }
     SetWorking(Working());
     if (!result->Error.empty())

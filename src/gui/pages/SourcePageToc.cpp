@@ -142,6 +142,13 @@ void TfrmSource::AutoTocDone()
 {
     const std::shared_ptr<AutoTocResult> result = autoToc_.result();
     if (result->Toc && workTicket_ == ticket_) {
+        // A page that could not be read keeps its file name as its title; say which.
+        QStringList unreadable;
+        for (const std::string& page : result->Toc->UnreadablePages())
+            unreadable << FromUtf8(page);
+        if (!unreadable.isEmpty())
+            emit noticed(Tr("Titled with their file names, as they could not be read: %1")
+                             .arg(unreadable.join(QStringLiteral(", "))));
         Bytes before = Project().Toc.Serialize();
         adoptingToc_ = true;
         Project().AdoptToc(std::move(*result->Toc));

@@ -3,6 +3,8 @@
 // contents, its buttons, Auto TOC and the enable-TOC rule.
 #include "pages/SourcePage.h"
 
+#include "book/CompileProject.h"
+
 #include "models/SourceTreeModel.h"
 #include "models/TocTreeModel.h"
 #include "pages/TreeViews.h"
@@ -519,17 +521,22 @@ void SourcePageTest::autoTocAndItsUndo()
     f.project.Toc.Insert(f.project.Toc.Root(), "edited");
     QVERIFY(!undo->isEnabled());
 
-    // A page that cannot be read: its name in one box, the table as it was.
+    // A page that cannot be read: the table is built, the page titled with
+    // its file name, and that is said.
     const std::string locked = f.dir.Write("zz.htm", "<title>Z</title>");
     QVERIFY(f.ChooseFolder(f.dir.Path()));
     QVERIFY(autoToc->isEnabled());
     std::filesystem::remove(locked);
     std::filesystem::create_directory(locked); // the entry stays a file in the tree, but cannot be read
-    const size_t before = f.project.Toc.Nodes().Count();
+    QStringList notices;
+    QObject::connect(&f.page, &ProjectPage::noticed, [&](const QString& text) { notices << text; });
     QVERIFY(f.Click("btnAuto"));
-    QCOMPARE(f.dialogs.Messages.size(), 1);
-    QVERIFY(f.dialogs.Messages[0].Text.contains("zz.htm"));
-    QCOMPARE(f.project.Toc.Nodes().Count(), before);
+    QVERIFY(f.dialogs.Messages.isEmpty());
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices[0].contains("zz.htm"), qPrintable(notices[0]));
+    const std::vector<std::string> titles = f.Children(f.project.Toc.Root());
+    QVERIFY(std::find(titles.begin(), titles.end(), "zz.htm") != titles.end());
+    QVERIFY(std::find(titles.begin(), titles.end(), "Home") != titles.end());
 }
 
 void SourcePageTest::enableTocRule()
@@ -634,6 +641,23 @@ void SourcePageTest::filesLeftOutOfTheScanAreNamed()
     QVERIFY(f.ChooseFolder(other));
     QVERIFY(leftOut->isHidden());
     QVERIFY(f.dialogs.Messages.isEmpty());
+
+    // A book built earlier into the folder, under any name: listed unticked, and said.
+    {
+        ProjectFile built("eBook");
+        built.ChooseSourceFolder(other);
+        CompileInputs in = GatherCompileInputs(built.Collect(), built.Files);
+        in.Source.SetOutputFile(f.dir / "sub/E-Book");
+        in.StubPath = f.dir.Write("stub", "\x7f" "ELF a reader program");
+        in.LanguagePath = f.dir.Write("German.ini", "[Language]\n");
+        QCOMPARE(int(CompileProject(in, {}).Result), int(CompileResult::Done));
+    }
+    QStringList notices;
+    QObject::connect(&f.page, &ProjectPage::noticed, [&](const QString& text) { notices << text; });
+    QVERIFY(f.Click("btnRefresh"));
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices[0].contains(QString::fromStdString(f.dir / "sub/E-Book")), qPrintable(notices[0]));
+    QCOMPARE(f.Tick("E-Book", SourceTreeModel::Include), Qt::Unchecked);
 }
 
 QTEST_MAIN(SourcePageTest)

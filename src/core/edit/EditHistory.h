@@ -49,6 +49,9 @@ public:
     // inside another belongs to the outer one.
     bool Record(std::string_view label, const std::function<bool()>& edit);
 
+    // Inside Record, Undo or Redo: a notice of the project now is one of ours.
+    bool Busy() const { return busy_ > 0; }
+
     bool CanUndo() const { return !undo_.empty(); }
     bool CanRedo() const { return !redo_.empty(); }
     // The label of the step Undo or Redo would take back; empty when none.

@@ -129,9 +129,15 @@ void SourceView::selectAll()
         }
     }
     selectionModel()->select(files, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    // The space bar then starts from a chosen file.
-    if (!files.isEmpty() && !selectionModel()->isSelected(currentIndex()))
-        selectionModel()->setCurrentIndex(files.first().topLeft(), QItemSelectionModel::NoUpdate);
+    // The space bar then starts from the first chosen file, in sight.
+    if (files.isEmpty() || selectionModel()->isSelected(currentIndex()))
+        return;
+    for (QModelIndex row = shown->index(0, 0); row.isValid(); row = indexBelow(row))
+        if (selectionModel()->isSelected(row)) {
+            selectionModel()->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
+            scrollTo(row);
+            return;
+        }
 }
 
 void SourceView::keyPressEvent(QKeyEvent* event)

@@ -4,6 +4,7 @@
 #include "io/Paths.h"
 
 #include <algorithm>
+#include <set>
 
 namespace folivo {
 
@@ -83,6 +84,49 @@ std::vector<TreeNode*> MatchSourceFiles(const SourceTree& files, const std::stri
     return found;
 }
 
+namespace {
+
+// The page's click rules on each file that is not yet as asked.
+FileActionResult Apply(SourceTree& files, const std::string& sourceFolder, FileAction action,
+                       const std::vector<TreeNode*>& nodes)
+{
+    FileActionResult result;
+    result.Matched = nodes.size();
+    for (TreeNode* node : nodes) {
+        const bool included = node->Value(SourceColumn::Include).IsTrue();
+        const bool searched = node->Value(SourceColumn::Search).IsTrue();
+        bool changed = false;
+        switch (action) {
+        case FileAction::Include:
+            changed = !included && files.ClickInclude(node);
+            break;
+        case FileAction::Exclude:
+            if (included && !files.CellEditable(node, SourceColumn::Include)) {
+                result.StartPageKept = SourceBookPath(node, sourceFolder);
+                result.Refused.push_back(result.StartPageKept + " stays included: it is the start page");
+            } else {
+                changed = included && files.ClickInclude(node);
+            }
+            break;
+        case FileAction::Search:
+            if (!included) {
+                ++result.NotIncluded;
+                result.Refused.push_back(SourceBookPath(node, sourceFolder) + " is not searched: it is not included");
+            } else {
+                changed = !searched && files.ClickSearch(node);
+            }
+            break;
+        case FileAction::NoSearch:
+            changed = searched && files.ClickSearch(node);
+            break;
+        }
+        result.Changed += changed ? 1 : 0;
+    }
+    return result;
+}
+
+} // namespace
+
 FileActionResult ApplyFileAction(SourceTree& files, const std::string& sourceFolder, FileAction action,
                                  const std::vector<std::string>& patterns)
 {
@@ -95,36 +139,70 @@ FileActionResult ApplyFileAction(SourceTree& files, const std::string& sourceFol
             if (std::find(nodes.begin(), nodes.end(), node) == nodes.end())
                 nodes.push_back(node);
     }
-    FileActionResult result;
-    result.Matched = nodes.size();
-    for (TreeNode* node : nodes) {
-        const bool included = node->Value(SourceColumn::Include).IsTrue();
-        const bool searched = node->Value(SourceColumn::Search).IsTrue();
-        const std::string path = SourceBookPath(node, sourceFolder);
-        bool changed = false;
-        switch (action) {
-        case FileAction::Include:
-            changed = !included && files.ClickInclude(node);
-            break;
-        case FileAction::Exclude:
-            if (included && !files.CellEditable(node, SourceColumn::Include))
-                result.Refused.push_back(path + " stays included: it is the start page");
-            else
-                changed = included && files.ClickInclude(node);
-            break;
-        case FileAction::Search:
-            if (!included)
-                result.Refused.push_back(path + " is not searched: it is not included");
-            else
-                changed = !searched && files.ClickSearch(node);
-            break;
-        case FileAction::NoSearch:
-            changed = searched && files.ClickSearch(node);
-            break;
+    return Apply(files, sourceFolder, action, nodes);
+}
+
+std::vector<TreeNode*> FilesBeneath(const SourceTree& files, const std::vector<TreeNode*>& entries)
+{
+    std::set<const TreeNode*> chosen;
+    std::set<std::string, std::less<>> folders; // disk paths with their separator
+    bool all = false;
+    for (const TreeNode* entry : entries) {
+        if (!entry)
+            continue;
+        if (entry == files.Root()) {
+            all = true;
+        } else if (IsFile(entry)) {
+            chosen.insert(entry);
+        } else {
+            folders.insert(entry->Value(SourceColumn::RealPath).Text() + kPathSeparator);
+            // Its own rows too, should a loaded tree's paths have gone stale.
+            for (size_t row = 0; row < entry->ChildCount(); ++row)
+                chosen.insert(entry->Child(row));
         }
-        result.Changed += changed ? 1 : 0;
     }
-    return result;
+    const auto below = [&folders](const std::string& path) {
+        for (size_t at = path.find(kPathSeparator); at != std::string::npos; at = path.find(kPathSeparator, at + 1))
+            if (folders.contains(std::string_view(path).substr(0, at + 1)))
+                return true;
+        return false;
+    };
+    std::vector<TreeNode*> found;
+    const Tree& tree = files.Nodes();
+    for (size_t i = 1; i < tree.Count(); ++i) {
+        TreeNode* node = tree.NodeAt(i);
+        if (IsFile(node) && (all || chosen.contains(node) || below(node->Value(SourceColumn::RealPath).Text())))
+            found.push_back(node);
+    }
+    return found;
+}
+
+FileActionResult ApplyFileActionTo(SourceTree& files, const std::string& sourceFolder, FileAction action,
+                                   const std::vector<TreeNode*>& entries)
+{
+    return Apply(files, sourceFolder, action, FilesBeneath(files, entries));
+}
+
+FileAction ToggleAction(const TreeNode* focused, size_t column, const std::vector<TreeNode*>& files)
+{
+    const bool search = column == SourceColumn::Search;
+    const size_t tick = search ? SourceColumn::Search : SourceColumn::Include;
+    bool on = false;
+    if (focused && IsFile(focused)) {
+        on = focused->Value(tick).IsTrue();
+    } else {
+        // Only included files can be searched, so only they decide Search.
+        size_t counted = 0;
+        on = std::all_of(files.begin(), files.end(), [&](const TreeNode* f) {
+            if (search && !f->Value(SourceColumn::Include).IsTrue())
+                return true;
+            ++counted;
+            return f->Value(tick).IsTrue();
+        }) && counted > 0;
+    }
+    if (search)
+        return on ? FileAction::NoSearch : FileAction::Search;
+    return on ? FileAction::Exclude : FileAction::Include;
 }
 
 } // namespace folivo

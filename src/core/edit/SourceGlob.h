@@ -25,6 +25,10 @@ struct FileActionResult {
     size_t Changed = 0;
     // Book paths the page's rules leave as they are, with why.
     std::vector<std::string> Refused;
+    // The same, for a window to say in its own words: the start page that
+    // stays included, and how many files were not searched as not included.
+    std::string StartPageKept;
+    size_t NotIncluded = 0;
 };
 
 // The Include or Search clicks of the source page on every matching file
@@ -33,6 +37,22 @@ struct FileActionResult {
 // matches no file, before anything changes.
 FileActionResult ApplyFileAction(SourceTree& files, const std::string& sourceFolder, FileAction action,
                                  const std::vector<std::string>& patterns);
+
+// The files that entries chosen in the file tree stand for: a file itself;
+// a folder (or the root), every file below it on disk, whichever row of the
+// tree holds it (the tree keeps every folder beside the others). In
+// creation order, each once.
+std::vector<TreeNode*> FilesBeneath(const SourceTree& files, const std::vector<TreeNode*>& entries);
+
+// ApplyFileAction on entries chosen in the file tree, as FilesBeneath reads them.
+FileActionResult ApplyFileActionTo(SourceTree& files, const std::string& sourceFolder, FileAction action,
+                                   const std::vector<TreeNode*>& entries);
+
+// The space bar on a selection, in the Include or the Search column: the
+// opposite of the focused file's tick; with a folder (or nothing) in focus,
+// Exclude (or NoSearch) when every file reached is included (searched)
+// already, otherwise Include (Search).
+FileAction ToggleAction(const TreeNode* focused, size_t column, const std::vector<TreeNode*>& files);
 
 // The book path of an entry, with '/' between folders ("" for the root).
 std::string SourceBookPath(const TreeNode* node, const std::string& sourceFolder);

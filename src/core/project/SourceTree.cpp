@@ -323,6 +323,18 @@ bool SourceTree::ClickSearch(TreeNode* node)
     return true;
 }
 
+std::string SourceTree::ShownName(const TreeNode* node, const std::string& sourceFolder) const
+{
+    const std::string& name = node->Value(SourceColumn::Source).Text();
+    if (node == Root() || !node->Value(SourceColumn::IsDir).IsTrue())
+        return name;
+    const std::string& path = node->Value(SourceColumn::RealPath).Text();
+    const std::string folder = AddSlashIfDir(sourceFolder);
+    if (sourceFolder.empty() || path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0)
+        return name + kPathSeparator;
+    return path.substr(folder.size()) + kPathSeparator;
+}
+
 bool SourceTree::CellShowsTickBox(const TreeNode* node, size_t column) const
 {
     if (column != SourceColumn::Search && column != SourceColumn::Include && column != SourceColumn::StartPage)

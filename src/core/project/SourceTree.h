@@ -104,6 +104,12 @@ public:
     bool ClickInclude(TreeNode* node);
     bool ClickSearch(TreeNode* node);
 
+    // The name the file tree shows: a folder's path below the source folder
+    // with the platform's separators and one at its end ("whatsnew/c-api/"),
+    // so two folders of one name never look alike; the stored Source text
+    // otherwise (and for a folder outside the source folder).
+    std::string ShownName(const TreeNode* node, const std::string& sourceFolder) const;
+
     // Whether the cell shows a tick box (otherwise it is a blank read-only
     // cell); only the Search, Include and StartPage columns ever do.
     bool CellShowsTickBox(const TreeNode* node, size_t column) const;

@@ -113,7 +113,7 @@ TreeNode* TocTree::Insert(TreeNode* focused, const std::string& newEntryText)
         TreeNode* root = focused ? focused : Root();
         return root ? tree_.Append(root, Entry(newEntryText)) : nullptr;
     }
-    return tree_.Insert(focused->Parent(), focused->Row(), Entry(newEntryText));
+    return tree_.Insert(focused->Parent(), focused->Row() + 1, Entry(newEntryText));
 }
 
 TreeNode* TocTree::Child(TreeNode* focused, const std::string& newEntryText)

@@ -42,6 +42,9 @@ public:
     // others whether anything changed; a button whose condition is not met
     // does nothing. "Child" answers the new entry, whose parent the view
     // expands.
+    // "Insert" adds the new entry right below the focused one, as its next
+    // sibling (with a root or nothing focused: as the root's last child), so
+    // that repeated inserts on the new entry list in reading order.
     TreeNode* Insert(TreeNode* focused, const std::string& newEntryText);
     TreeNode* Child(TreeNode* focused, const std::string& newEntryText);
     bool Delete(TreeNode* focused);

@@ -119,6 +119,44 @@ public:
     }
 };
 
+namespace {
+
+// The order the nodes are written in: creation order, except that a node
+// moved below one made after it (a contents entry dragged onto a later
+// one) waits for that node, since the format names only earlier parents.
+// Answers each node's creation index; `written` gets each creation index's
+// place in the order.
+std::vector<size_t> WriteOrder(const Tree& tree, std::vector<size_t>& written)
+{
+    const size_t count = tree.Count();
+    std::vector<size_t> order;
+    order.reserve(count);
+    written.assign(count, SIZE_MAX);
+    std::vector<std::vector<size_t>> waiting(count);
+    std::vector<size_t> pending;
+    for (size_t i = 0; i < count; ++i) {
+        const TreeNode* parent = tree.NodeAt(i)->Parent();
+        if (parent) {
+            const size_t p = tree.CreationIndex(parent);
+            if (written[p] == SIZE_MAX) {
+                waiting[p].push_back(i);
+                continue;
+            }
+        }
+        pending.push_back(i);
+        while (!pending.empty()) {
+            const size_t next = pending.back();
+            pending.pop_back();
+            written[next] = order.size();
+            order.push_back(next);
+            pending.insert(pending.end(), waiting[next].rbegin(), waiting[next].rend());
+        }
+    }
+    return order;
+}
+
+} // namespace
+
 Bytes SerializeTree(const Tree& tree)
 {
     if (tree.Empty())
@@ -130,10 +168,11 @@ Bytes SerializeTree(const Tree& tree)
     le::PutU16(&out[4], kTreeFormatVersion);
     le::PutU16(&out[6], uint16_t(tree.ColumnCount()));
     le::PutU32(&out[8], uint32_t(tree.Count()));
-    for (size_t i = 0; i < tree.Count(); ++i) {
+    std::vector<size_t> written;
+    for (size_t i : WriteOrder(tree, written)) {
         const TreeNode* node = tree.NodeAt(i);
         const TreeNode* parent = node->Parent();
-        PutU32(out, parent ? uint32_t(tree.CreationIndex(parent) + 1) : 0);
+        PutU32(out, parent ? uint32_t(written[tree.CreationIndex(parent)] + 1) : 0);
         PutU32(out, uint32_t(node->Row()));
         for (size_t c = 0; c < tree.ColumnCount(); ++c) {
             const TreeValue& v = node->Value(c);

@@ -17,7 +17,8 @@ namespace folivo {
 //   4       2     format version, 1
 //   6       2     column count C, 1..kMaxTreeColumns
 //   8       4     node count N, at least 1
-//   12      ...   N nodes, in creation order:
+//   12      ...   N nodes, in creation order (but that a node moved below
+//                 one made after it is written right after that node):
 //                   4  parent: 0 for a top-level node, otherwise 1 + the
 //                      creation index of the parent, which must come earlier
 //                   4  position among the parent's children in display order

@@ -1,5 +1,6 @@
 #include "models/SourceTreeModel.h"
 
+#include "edit/EditHistory.h"
 #include "project/SourceTree.h"
 
 #include <QApplication>
@@ -48,7 +49,7 @@ QVariant SourceTreeModel::data(const QModelIndex& index, int role) const
     switch (column) {
     case Source:
         if (role == Qt::DisplayRole)
-            return Text(value);
+            return QString::fromStdString(files_.ShownName(node, folder_));
         if (role == Qt::ToolTipRole)
             return Text(node->Value(SourceColumn::RealPath));
         if (role == Qt::DecorationRole) {
@@ -73,15 +74,33 @@ bool SourceTreeModel::setData(const QModelIndex& index, const QVariant&, int rol
     if (!node || role != Qt::CheckStateRole)
         return false;
     // A click is a click: the core decides what it turns into.
-    switch (index.column()) {
-    case Start:
-        return files_.ClickStart(node);
-    case Search:
-        return files_.ClickSearch(node);
-    case Include:
-        return files_.ClickInclude(node);
-    default:
+    const int column = index.column();
+    if (column != Start && column != Search && column != Include)
         return false;
+    const auto click = [this, node, column] {
+        switch (column) {
+        case Start: return files_.ClickStart(node);
+        case Search: return files_.ClickSearch(node);
+        default: return files_.ClickInclude(node);
+        }
+    };
+    if (!history_)
+        return click();
+    static constexpr const char* labels[ColumnCount] = {"", "Start", "Search", "Include", "", ""};
+    return history_->Record(labels[column], click);
+}
+
+void SourceTreeModel::SetSourceFolder(const std::string& folder)
+{
+    if (folder == folder_)
+        return;
+    folder_ = folder;
+    // Only the folders' names change, and every folder is a row of the
+    // root: rows, selection and scroll stay.
+    for (int row = 0; row < rowCount(); ++row) {
+        const QModelIndex top = index(row, Source);
+        if (const int count = rowCount(top); count > 0)
+            emit dataChanged(index(0, Source, top), index(count - 1, Source, top), {Qt::DisplayRole});
     }
 }
 

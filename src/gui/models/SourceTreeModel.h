@@ -4,7 +4,10 @@
 
 #include <QIcon>
 
+#include <string>
+
 namespace folivo {
+class EditHistory;
 class SourceTree;
 }
 
@@ -13,7 +16,8 @@ namespace folivo::gui {
 // The source tree as the file tree of the source page shows it: the visible
 // columns in the page's order, then the two the view hides. Every tick click
 // goes to the core's click rules, which also decide where a tick box shows
-// and what may be dragged to the table of contents.
+// and what may be dragged to the table of contents. Folders show their path
+// below the source folder, so that two folders of one name differ.
 class SourceTreeModel : public TreeItemModel {
     Q_OBJECT
 public:
@@ -40,9 +44,15 @@ public:
     static size_t CoreColumn(int column);
 
     SourceTree& Files() const { return files_; }
+    // Folders show their path below this folder.
+    void SetSourceFolder(const std::string& folder);
+    // Where every tick click goes as an undo step; none: straight to the tree.
+    void SetHistory(EditHistory* history) { history_ = history; }
 
 private:
     SourceTree& files_;
+    std::string folder_;
+    EditHistory* history_ = nullptr;
     QString captions_[ColumnCount];
     QIcon folderIcon_;
     QIcon fileIcon_;

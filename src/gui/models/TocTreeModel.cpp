@@ -1,5 +1,6 @@
 #include "models/TocTreeModel.h"
 
+#include "edit/EditHistory.h"
 #include "project/TocTree.h"
 
 #include <QMimeData>
@@ -30,7 +31,18 @@ bool TocTreeModel::setData(const QModelIndex& index, const QVariant& value, int 
     const size_t column = index.column() == Title ? TocColumn::Toc : TocColumn::ResPath;
     if (!node || role != Qt::EditRole || !toc_.CanEditCell(node, column))
         return false;
-    toc_.Nodes().SetValue(node, column, TreeValue(value.toString().toStdString()));
+    TreeValue text(value.toString().toStdString());
+    const auto edit = [this, node, column, &text] {
+        // An edit that leaves the text as it was is no step to undo.
+        if (node->Value(column) == text)
+            return false;
+        toc_.Nodes().SetValue(node, column, std::move(text));
+        return true;
+    };
+    if (history_)
+        history_->Record("Edit Entry", edit);
+    else
+        edit();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "models/TreeItemModel.h"
 
 namespace folivo {
+class EditHistory;
 class TocTree;
 }
 
@@ -35,9 +36,12 @@ public:
     TreeNode* DraggedEntry(const QMimeData* data) const;
 
     TocTree& Toc() const { return toc_; }
+    // Where every edit in place goes as an undo step; none: straight to the tree.
+    void SetHistory(EditHistory* history) { history_ = history; }
 
 private:
     TocTree& toc_;
+    EditHistory* history_ = nullptr;
     QString captions_[ColumnCount];
 };
 

@@ -22,6 +22,7 @@ public:
     bool hasChildren(const QModelIndex& parent = {}) const override;
 
     TreeNode* NodeOf(const QModelIndex& index) const;
+    const Tree& Nodes() const { return tree_; }
     QModelIndex IndexOf(const TreeNode* node, int column = 0) const;
 
 protected:

@@ -1,7 +1,9 @@
 #include "pages/SourcePage.h"
 
 #include "common/Dialogs.h"
+#include "edit/EditHistory.h"
 #include "edit/ProjectEdit.h"
+#include "edit/SourceGlob.h"
 #include "io/Paths.h"
 #include "localization/MultiLang.h"
 #include "models/SourceTreeModel.h"
@@ -17,8 +19,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -73,6 +77,9 @@ TfrmSource::~TfrmSource()
     // The workers read only their own copies; their results are dropped.
     scan_.disconnect(this);
     autoToc_.disconnect(this);
+    // The models go with the page's children; the history tells no one then.
+    if (history_)
+        history_->OnChanged(nullptr);
 }
 
 QWidget* TfrmSource::BuildFileSettings()
@@ -118,6 +125,7 @@ QWidget* TfrmSource::BuildFileTree()
     auto* half = new QWidget(splitter_);
     edtFilter_ = Named(new QLineEdit(half), "edtFilter");
     edtFilter_->setPlaceholderText("Filter");
+    edtFilter_->setToolTip("Enter chooses every file shown");
     edtFilter_->setClearButtonEnabled(true);
     tvlSource_ = Named(new SourceView(half), "tvlSource");
     lblLeftOut_ = Named(new QLabel(half), "lblLeftOut");
@@ -134,8 +142,22 @@ QWidget* TfrmSource::BuildFileTree()
     chkEnableToc_ = Named(new QCheckBox("Enable Table Of Content", half), "chkEnableToc");
     chkShowToc_ = Named(new QCheckBox("Show TOC at Startup", half), "chkShowToc");
     btnAuto_ = Named(new QPushButton("Auto TOC", half), "btnAuto");
-    btnUndoAuto_ = Named(new QPushButton("Undo Auto TOC", half), "btnUndoAuto");
-    btnUndoAuto_->setEnabled(false);
+
+    // Made once and named, so that the translator and authoring mode reach it.
+    mnuFiles_ = Named(new QMenu(half), "mnuFiles");
+    const auto item = [this](const char* name, const char* text, auto slot) {
+        QAction* action = mnuFiles_->addAction(text);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    item("actInclude", "Include", [this] { ApplyToChosen(FileAction::Include); });
+    item("actExclude", "Exclude", [this] { ApplyToChosen(FileAction::Exclude); });
+    item("actSearchOn", "Search On", [this] { ApplyToChosen(FileAction::Search); });
+    item("actSearchOff", "Search Off", [this] { ApplyToChosen(FileAction::NoSearch); });
+    mnuFiles_->addSeparator();
+    item("actSelectShown", "Select All Shown", [this] { tvlSource_->selectAll(); })
+        ->setShortcut(QKeySequence::SelectAll);
 
     // The boxes above each other and the buttons beside them: the strip is
     // what the file tree's half cannot be narrower than, and both halves must
@@ -144,7 +166,6 @@ QWidget* TfrmSource::BuildFileTree()
     strip->addWidget(chkEnableToc_, 0, 0);
     strip->addWidget(chkShowToc_, 1, 0);
     strip->addWidget(btnAuto_, 0, 1);
-    strip->addWidget(btnUndoAuto_, 1, 1);
     strip->setColumnStretch(2, 1);
     auto* layout = new QVBoxLayout(half);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -161,9 +182,21 @@ QWidget* TfrmSource::BuildFileTree()
         tvlSource_->expandAll();
     });
     connect(chkEnableToc_, &QCheckBox::clicked, this, &TfrmSource::EnableTocClicked);
-    connect(chkShowToc_, &QCheckBox::clicked, this, [this](bool on) { Tell(Edit().SetShowToc(on)); });
+    connect(chkShowToc_, &QCheckBox::clicked, this, [this](bool on) {
+        Record("Show TOC at Startup", [&] {
+            Tell(Edit().SetShowToc(on));
+            return true;
+        });
+    });
     connect(btnAuto_, &QPushButton::clicked, this, &TfrmSource::AutoTocClicked);
-    connect(btnUndoAuto_, &QPushButton::clicked, this, &TfrmSource::UndoAutoToc);
+    // Enter takes the author from the filter to the files it shows, all chosen.
+    connect(edtFilter_, &QLineEdit::returnPressed, this, [this] {
+        tvlSource_->setFocus();
+        tvlSource_->selectAll();
+    });
+    tvlSource_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tvlSource_, &QWidget::customContextMenuRequested, this, &TfrmSource::ShowFilesMenu);
+    connect(tvlSource_, &SourceView::toggleRequested, this, &TfrmSource::ToggleChosen);
     return half;
 }
 
@@ -213,6 +246,8 @@ void TfrmSource::Bind(ProjectFile& project, const TMultiLang& lang)
     sourceFilter_ = new QSortFilterProxyModel(this);
     sourceFilter_->setSourceModel(sourceModel_);
     sourceFilter_->setRecursiveFilteringEnabled(true);
+    // A folder the filter names shows with all its files.
+    sourceFilter_->setAutoAcceptChildRows(true);
     sourceFilter_->setFilterCaseSensitivity(Qt::CaseInsensitive);
     sourceFilter_->setFilterKeyColumn(SourceTreeModel::Source);
     tvlSource_->setModel(sourceFilter_);
@@ -221,12 +256,12 @@ void TfrmSource::Bind(ProjectFile& project, const TMultiLang& lang)
 
     tocModel_ = new TocTreeModel(project.Toc, this);
     tvlToc_->setModel(tocModel_);
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(tocModel_, signal, this, &TfrmSource::DropUndo);
-    connect(tocModel_, &QAbstractItemModel::rowsMoved, this, &TfrmSource::DropUndo);
-    connect(tocModel_, &QAbstractItemModel::dataChanged, this, &TfrmSource::DropUndo);
-    connect(tocModel_, &QAbstractItemModel::modelReset, this, &TfrmSource::DropUndo);
     connect(sourceModel_, &QAbstractItemModel::modelReset, tvlSource_, &QTreeView::expandAll);
+
+    history_ = std::make_unique<EditHistory>(project);
+    history_->OnChanged([this] { emit historyChanged(); });
+    sourceModel_->SetHistory(history_.get());
+    tocModel_->SetHistory(history_.get());
 
     Follow(project, lang);
     SetColumnCaptions(lang);
@@ -242,6 +277,7 @@ void TfrmSource::SetColumnCaptions(const TMultiLang& lang)
         sourceModel_->setHeaderData(SourceTreeModel::Start, Qt::Horizontal, tr("start"));
         sourceModel_->setHeaderData(SourceTreeModel::Search, Qt::Horizontal, tr("search"));
         sourceModel_->setHeaderData(SourceTreeModel::Include, Qt::Horizontal, tr("include"));
+        tvlSource_->FitColumns(); // the header texts decide the tick columns' least width
     }
     if (tocModel_) {
         tocModel_->setHeaderData(TocTreeModel::Title, Qt::Horizontal, tr("toc"));
@@ -274,14 +310,21 @@ bool TfrmSource::SelectBookPath(const std::string& bookPath)
 
 void TfrmSource::ProjectReplaced()
 {
+    // The page's own recorded edits and undos replace trees too; those keep
+    // the filter and any work running.
+    if (history_ && history_->Busy())
+        return;
     // A result being worked out for the old project must not land in the new one.
     ++ticket_;
+    edtFilter_->clear();
 }
 
 void TfrmSource::ShowProject()
 {
     const SourceInfo& source = Project().Records.Source;
     const QString folder = QString::fromStdString(source.SourceDir());
+    if (sourceModel_)
+        sourceModel_->SetSourceFolder(source.SourceDir());
     edtSource_->setText(folder);
     edtOutPut_->setText(FromUtf8(source.OutputFile()));
     // A code the list does not offer shows its first item, whatever the
@@ -293,8 +336,6 @@ void TfrmSource::ShowProject()
     if (source.SourceDir() != leftOutFolder_)
         ShowLeftOut({}, {});
     SetPageEnabled(!folder.isEmpty());
-    if (!adoptingToc_)
-        DropUndo();
     tvlToc_->expandAll();
 }
 
@@ -314,12 +355,12 @@ void TfrmSource::SetPageEnabled(bool enabled)
 void TfrmSource::ApplyTocRule()
 {
     const bool on = pageEnabled_ && chkEnableToc_->isChecked();
-    splitter_->handle(1)->setVisible(on);
+    // The table stays in sight, greyed while it is off: its entries are kept,
+    // saved and compiled either way, and the author sees what the box
+    // turns on.
     const int width = splitter_->width();
-    if (on)
-        splitter_->setSizes({width - width / 2 - splitter_->handleWidth(), width / 2});
-    else
-        splitter_->setSizes({width, 0}); // below its least width the half folds away
+    splitter_->setSizes({width - width / 2 - splitter_->handleWidth(), width / 2});
+    tocHalf_->setEnabled(on);
     chkShowToc_->setEnabled(on);
     if (!chkEnableToc_->isChecked())
         chkShowToc_->setChecked(false);
@@ -344,15 +385,151 @@ void TfrmSource::SetWorking(bool working)
 
 void TfrmSource::EnableTocClicked(bool on)
 {
-    Edit().SetEnableToc(on);
+    Record("Enable Table Of Content", [&] {
+        Edit().SetEnableToc(on);
+        return true;
+    });
     ApplyTocRule();
 }
 
 void TfrmSource::CompressChosen(int position)
 {
     const auto choices = CompressionChoices();
-    if (position >= 0 && size_t(position) < choices.size())
+    if (position < 0 || size_t(position) >= choices.size())
+        return;
+    Record("Compression Level", [&] {
+        const uint8_t before = Project().Records.Source.CompressLevel();
         Edit().SetCompression(choices[size_t(position)]);
+        return before != Project().Records.Source.CompressLevel();
+    });
+}
+
+bool TfrmSource::Record(const char* label, const std::function<bool()>& edit)
+{
+    if (!history_)
+        return false;
+    try {
+        return history_->Record(label, edit);
+    } catch (const std::exception& e) {
+        ShowError(this, FromUtf8(e.what()));
+        return false;
+    }
+}
+
+void TfrmSource::Undo() { TakeBack(&EditHistory::Undo); }
+void TfrmSource::Redo() { TakeBack(&EditHistory::Redo); }
+
+void TfrmSource::TakeBack(bool (EditHistory::*how)())
+{
+    if (!history_)
+        return;
+    // A tree that changed shape comes back as a reset, which forgets the
+    // row in focus and the scroll: both are put back by creation index.
+    struct Place {
+        QTreeView* view;
+        size_t entry;
+        int scroll;
+    };
+    const auto place = [](QTreeView* view, const TreeItemModel* model, const QModelIndex& current) {
+        const TreeNode* node = model->NodeOf(current);
+        return Place {view, node ? model->Nodes().CreationIndex(node) : SIZE_MAX, view->verticalScrollBar()->value()};
+    };
+    const Place files = place(tvlSource_, sourceModel_, sourceFilter_->mapToSource(tvlSource_->currentIndex()));
+    const Place toc = place(tvlToc_, tocModel_, tvlToc_->currentIndex());
+    try {
+        (history_.get()->*how)();
+    } catch (const std::exception& e) {
+        ShowError(this, FromUtf8(e.what()));
+    }
+    tvlToc_->expandAll();
+    if (!tvlSource_->currentIndex().isValid())
+        if (const TreeNode* node = Project().Files.Nodes().NodeAt(files.entry)) {
+            tvlSource_->setCurrentIndex(sourceFilter_->mapFromSource(sourceModel_->IndexOf(node)));
+            tvlSource_->verticalScrollBar()->setValue(files.scroll);
+        }
+    if (!tvlToc_->currentIndex().isValid())
+        if (const TreeNode* node = Project().Toc.Nodes().NodeAt(toc.entry)) {
+            tvlToc_->setCurrentIndex(tocModel_->IndexOf(node));
+            tvlToc_->verticalScrollBar()->setValue(toc.scroll);
+        }
+}
+
+std::vector<TreeNode*> TfrmSource::ChosenEntries() const
+{
+    std::vector<TreeNode*> entries;
+    if (!sourceModel_)
+        return entries;
+    QModelIndexList rows = tvlSource_->selectionModel()->selectedRows();
+    if (rows.isEmpty() && tvlSource_->currentIndex().isValid())
+        rows.append(tvlSource_->currentIndex());
+    for (const QModelIndex& row : rows)
+        if (TreeNode* node = sourceModel_->NodeOf(sourceFilter_->mapToSource(row)))
+            entries.push_back(node);
+    return entries;
+}
+
+void TfrmSource::ApplyToChosen(FileAction action) { Apply(action, ChosenEntries()); }
+
+void TfrmSource::ToggleChosen(const QModelIndex& current)
+{
+    const QModelIndex cell = sourceFilter_->mapToSource(current);
+    if (cell.column() == SourceTreeModel::Start) {
+        // One file is the start page: only the one in focus can be.
+        if (cell.flags() & Qt::ItemIsUserCheckable)
+            sourceModel_->setData(cell, Qt::Checked, Qt::CheckStateRole);
+        return;
+    }
+    const size_t column = cell.column() == SourceTreeModel::Search ? SourceColumn::Search : SourceColumn::Include;
+    const std::vector<TreeNode*> entries = ChosenEntries();
+    Apply(ToggleAction(sourceModel_->NodeOf(cell), column, FilesBeneath(Project().Files, entries)), entries);
+}
+
+namespace {
+
+const char* ActionLabel(FileAction action)
+{
+    switch (action) {
+    case FileAction::Include: return "Include";
+    case FileAction::Exclude: return "Exclude";
+    case FileAction::Search: return "Search On";
+    case FileAction::NoSearch: return "Search Off";
+    }
+    return "";
+}
+
+} // namespace
+
+void TfrmSource::Apply(FileAction action, const std::vector<TreeNode*>& entries)
+{
+    if (entries.empty())
+        return;
+    FileActionResult result;
+    Record(ActionLabel(action), [&] {
+        result = ApplyFileActionTo(Project().Files, Project().Records.Source.SourceDir(), action, entries);
+        return result.Changed > 0;
+    });
+    TellResult(action, result);
+}
+
+void TfrmSource::TellResult(FileAction action, const FileActionResult& result)
+{
+    // One file's tick shows in its row; more, or a refusal, are said.
+    QStringList said;
+    if (result.Matched > 1)
+        said << Tr("%1: %2 of %3 files changed").arg(Tr(ActionLabel(action))).arg(result.Changed).arg(result.Matched);
+    if (!result.StartPageKept.empty())
+        said << Tr("%1 stays included: it is the start page").arg(FromUtf8(result.StartPageKept));
+    if (result.NotIncluded > 0)
+        said << Tr("%1 files are not searched: only included files can be").arg(result.NotIncluded);
+    if (!said.isEmpty())
+        emit noticed(said.join(QStringLiteral("; ")));
+}
+
+void TfrmSource::ShowFilesMenu(const QPoint& pos)
+{
+    if (!pageEnabled_ || !sourceModel_)
+        return;
+    mnuFiles_->popup(tvlSource_->viewport()->mapToGlobal(pos));
 }
 
 void TfrmSource::Browse()
@@ -375,11 +552,12 @@ void TfrmSource::Refresh()
 {
     if (!Bound() || Working() || Project().Records.Source.SourceDir().empty())
         return;
-    StartScan(QString::fromStdString(Project().Records.Source.SourceDir()));
+    StartScan(QString::fromStdString(Project().Records.Source.SourceDir()), true);
 }
 
-void TfrmSource::StartScan(const QString& folder)
+void TfrmSource::StartScan(const QString& folder, bool refresh)
 {
+    scanIsRefresh_ = refresh;
     const std::string path = ToUtf8(folder);
     const std::string bookText = Project().BookText();
     workTicket_ = ticket_;
@@ -411,7 +589,16 @@ void TfrmSource::ScanDone()
         for (const std::string& book : result->Scan->Files.CompiledBooks())
             books << FromUtf8(book);
         const std::string folder = result->Scan->Folder;
-        Tell(Edit().AdoptScan(std::move(*result->Scan))); // the tree expands on its reset
+        // A refresh resets every tick of the folder: it can be undone. Another
+        // folder is another book, and empties the undo stack.
+        const auto adopt = [&] {
+            Tell(Edit().AdoptScan(std::move(*result->Scan))); // the tree expands on its reset
+            return true;
+        };
+        if (scanIsRefresh_ && result->Scan->Folder == Project().Records.Source.SourceDir())
+            Record("Refresh", adopt);
+        else
+            adopt();
         ShowLeftOut(leftOut, folder);
         if (!books.isEmpty())
             emit noticed(Tr("Listed but not included, as they are compiled books: %1").arg(books.join(QStringLiteral(", "))));
@@ -463,8 +650,13 @@ void TfrmSource::BrowseOutput()
     const QString suffix = QString::fromUtf8(ProgramSuffix().data(), qsizetype(ProgramSuffix().size()));
     const QString filter = suffix.isEmpty() ? QString("eBook (*)") : QString("eBook (*%1)").arg(suffix);
     const QString path = AppDialogs().SaveFileName(this, QString(), edtOutPut_->text(), filter, suffix.mid(1));
-    if (path.isEmpty() || !Try([&] { Edit().SetOutputFile(ToUtf8(path)); }))
+    if (path.isEmpty())
         return;
+    Record("eBook File Name", [&] {
+        const std::string before = Project().Records.Source.OutputFile();
+        Edit().SetOutputFile(ToUtf8(path));
+        return before != Project().Records.Source.OutputFile();
+    });
     edtOutPut_->setText(FromUtf8(Project().Records.Source.OutputFile()));
 }
 

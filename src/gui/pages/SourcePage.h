@@ -6,6 +6,7 @@
 
 #include <QFutureWatcher>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QSortFilterProxyModel;
@@ -22,6 +24,9 @@ class QSplitter;
 class QToolButton;
 
 namespace folivo {
+class EditHistory;
+enum class FileAction;
+struct FileActionResult;
 struct SourceScan;
 class TreeNode;
 class TocTree;
@@ -55,6 +60,11 @@ public:
     // A folder scan or an Auto TOC is running on a worker.
     bool Working() const;
 
+    // The undo stack of the page's edits: the file tree's ticks, the table
+    // of contents and the page's settings. Another project or folder
+    // empties it. Valid once bound.
+    EditHistory& History() const { return *history_; }
+
     // Where a book check points: the file with this book path (any letter
     // case, '/' or '\' between folders) selected in the file tree, and the
     // TOC entry with this creation index selected in the TOC, each expanded
@@ -70,12 +80,20 @@ public slots:
     // A folder chosen elsewhere (dropped on the window), scanned as Browse
     // scans the one chosen in its dialog.
     void ChooseFolder(const QString& folder);
+    // The Edit menu's Undo and Redo; the rows in focus stay where they were.
+    void Undo();
+    void Redo();
+    // The file tree's context menu: on every chosen file, and on every file
+    // below a chosen folder.
+    void ApplyToChosen(FileAction action);
 
 signals:
     // The page's own Compile button.
     void compileRequested();
     // A folder scan or Auto TOC has ended and its result (if any) is shown.
     void workFinished();
+    // The undo or redo stack changed (for the Edit menu).
+    void historyChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,7 +107,17 @@ private:
     void ApplyTocRule();
     void SetWorking(bool working);
 
-    void StartScan(const QString& folder);
+    // Runs an edit as one undo step; a refusal shows the standard error box.
+    bool Record(const char* label, const std::function<bool()>& edit);
+    void TakeBack(bool (EditHistory::*how)());
+    // The file tree's chosen rows (or the one in focus) as the core's entries.
+    std::vector<TreeNode*> ChosenEntries() const;
+    void ToggleChosen(const QModelIndex& current);
+    void Apply(FileAction action, const std::vector<TreeNode*>& entries);
+    void TellResult(FileAction action, const FileActionResult& result);
+    void ShowFilesMenu(const QPoint& pos);
+
+    void StartScan(const QString& folder, bool refresh = false);
     void ScanDone();
     // The line under the file tree that names the files the last scan left
     // out (pipes, sockets, devices); hidden when it left out none.
@@ -111,8 +139,8 @@ private:
     void EntryDropped(const QModelIndex& entry, const QModelIndex& target, bool asChild);
     void AutoTocClicked();
     void AutoTocDone();
-    void UndoAutoToc();
-    void DropUndo();
+    // A new entry selected, with its title open for typing.
+    void RenameNew(const TreeNode* entry);
 
     QLineEdit* edtSource_;
     QPushButton* btnRefresh_;
@@ -132,7 +160,7 @@ private:
     QCheckBox* chkEnableToc_;
     QCheckBox* chkShowToc_;
     QPushButton* btnAuto_;
-    QPushButton* btnUndoAuto_;
+    QMenu* mnuFiles_;
     TocView* tvlToc_;
     QToolButton* btnInsert_;
     QToolButton* btnChild_;
@@ -155,9 +183,8 @@ private:
     QFutureWatcher<std::shared_ptr<AutoTocResult>> autoToc_;
     unsigned ticket_ = 0;
     unsigned workTicket_ = 0;
-    // The table as it was before the last Auto TOC, until the table changes again.
-    Bytes undoToc_;
-    bool adoptingToc_ = false;
+    bool scanIsRefresh_ = false;
+    std::unique_ptr<EditHistory> history_;
     bool pageEnabled_ = false;
     // The folder whose left-out files the line names; empty when it is hidden.
     std::string leftOutFolder_;

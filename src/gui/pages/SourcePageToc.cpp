@@ -1,9 +1,10 @@
 // The table-of-contents half of the source page: its buttons, drops and
 // Auto TOC. Every rule is the core's TocTree; this file only finds the
-// focused entry and shows the result.
+// focused entry, records each edit as an undo step and shows the result.
 #include "pages/SourcePage.h"
 
 #include "common/Dialogs.h"
+#include "edit/EditHistory.h"
 #include "models/SourceTreeModel.h"
 #include "models/TocTreeModel.h"
 #include "pages/TreeViews.h"
@@ -57,37 +58,69 @@ bool TfrmSource::SelectTocEntry(size_t creationIndex)
     return true;
 }
 
+void TfrmSource::RenameNew(const TreeNode* entry)
+{
+    const QModelIndex index = tocModel_->IndexOf(entry);
+    tvlToc_->setCurrentIndex(index);
+    tvlToc_->scrollTo(index);
+    tvlToc_->setFocus();
+    tvlToc_->edit(index);
+}
+
 void TfrmSource::InsertClicked()
 {
-    // The focus stays where it was, so repeated clicks keep adding in one place.
-    if (tocModel_)
-        Project().Toc.Insert(FocusedEntry(), ToUtf8(Tr("NewDoc")));
+    if (!tocModel_)
+        return;
+    TreeNode* added = nullptr;
+    Record("Insert", [&] {
+        added = Project().Toc.Insert(FocusedEntry(), ToUtf8(Tr("NewDoc")));
+        return added != nullptr;
+    });
+    if (added)
+        RenameNew(added);
 }
 
 void TfrmSource::ChildClicked()
 {
     TreeNode* focused = FocusedEntry();
-    if (focused && Project().Toc.Child(focused, ToUtf8(Tr("NewDoc"))))
+    TreeNode* added = nullptr;
+    Record("Child", [&] {
+        added = focused ? Project().Toc.Child(focused, ToUtf8(Tr("NewDoc"))) : nullptr;
+        return added != nullptr;
+    });
+    if (added) {
         tvlToc_->expand(tocModel_->IndexOf(focused));
+        RenameNew(added);
+    }
 }
 
 void TfrmSource::DeleteClicked()
 {
     if (!tocModel_)
         return;
-    // The view drops an editor whose row goes away.
-    Project().Toc.Delete(FocusedEntry());
+    // The view drops an editor whose row goes away. A group goes whole, and
+    // comes back whole with one undo.
+    Record("Delete", [&] { return Project().Toc.Delete(FocusedEntry()); });
 }
 
 void TfrmSource::ClearClicked()
 {
-    if (tocModel_)
+    if (!tocModel_)
+        return;
+    Record("Clear", [&] {
+        const Tree& tree = Project().Toc.Nodes();
+        const bool cleared = tree.Count() == 1 && tree.TopLevel(0)->Value(TocColumn::Toc).Text() == Project().BookText() &&
+                             tree.TopLevel(0)->Value(TocColumn::ResPath).IsUnset();
         Project().Toc.Clear(Project().BookText());
+        return !cleared;
+    });
 }
 
 void TfrmSource::MoveClicked(bool (TocTree::*move)(TreeNode*))
 {
-    if (TreeNode* focused = FocusedEntry(); focused && (Project().Toc.*move)(focused))
+    const char* label = move == &TocTree::Up ? "Up" : move == &TocTree::Down ? "Down" : move == &TocTree::Top ? "Top" : "Bottom";
+    TreeNode* focused = FocusedEntry();
+    if (focused && Record(label, [&] { return (Project().Toc.*move)(focused); }))
         FocusEntry(focused);
 }
 
@@ -96,22 +129,31 @@ void TfrmSource::SourceDropped(const QList<qulonglong>& entries, const QModelInd
     TreeNode* parent = tocModel_->NodeOf(target);
     const SourceTree& files = Project().Files;
     const std::string folder = Project().Records.Source.SourceDir();
-    for (qulonglong entry : entries) {
-        const TreeNode* file = files.Nodes().NodeAt(size_t(entry));
-        try {
-            Project().Toc.AddFromSource(files, file, parent, folder);
-        } catch (const std::exception& e) {
-            // The entry stays, with its path and no title.
-            ShowError(this, QString::fromUtf8(e.what()));
+    QStringList errors;
+    // All the files of one drop are one step.
+    Record("Add Files", [&] {
+        bool added = false;
+        for (qulonglong entry : entries) {
+            const TreeNode* file = files.Nodes().NodeAt(size_t(entry));
+            try {
+                added = Project().Toc.AddFromSource(files, file, parent, folder) != nullptr || added;
+            } catch (const std::exception& e) {
+                // The entry stays, with its path and no title.
+                added = true;
+                errors << QString::fromUtf8(e.what());
+            }
         }
-    }
+        return added;
+    });
+    for (const QString& error : errors)
+        ShowError(this, error);
     tvlToc_->expandRecursively(target);
 }
 
 void TfrmSource::EntryDropped(const QModelIndex& entry, const QModelIndex& target, bool asChild)
 {
     TreeNode* node = tocModel_->NodeOf(entry);
-    if (node && Project().Toc.MoveEntry(node, tocModel_->NodeOf(target), asChild)) {
+    if (node && Record("Move Entry", [&] { return Project().Toc.MoveEntry(node, tocModel_->NodeOf(target), asChild); })) {
         if (asChild)
             tvlToc_->expand(target);
         FocusEntry(node);
@@ -149,38 +191,17 @@ void TfrmSource::AutoTocDone()
         if (!unreadable.isEmpty())
             emit noticed(Tr("Titled with their file names, as they could not be read: %1")
                              .arg(unreadable.join(QStringLiteral(", "))));
-        Bytes before = Project().Toc.Serialize();
-        adoptingToc_ = true;
-        Project().AdoptToc(std::move(*result->Toc));
-        adoptingToc_ = false;
-        undoToc_ = std::move(before);
-        btnUndoAuto_->setEnabled(true);
+        // A table edited by hand is replaced in one step that one undo takes back.
+        Record("Auto TOC", [&] {
+            Project().AdoptToc(std::move(*result->Toc));
+            return true;
+        });
         tvlToc_->expandAll();
     }
     SetWorking(Working());
     if (!result->Error.empty())
         ShowError(this, QString::fromStdString(result->Error));
     emit workFinished();
-}
-
-void TfrmSource::UndoAutoToc()
-{
-    if (undoToc_.empty())
-        return;
-    const Bytes before = std::move(undoToc_);
-    adoptingToc_ = true;
-    Project().Toc.Load(ByteView(before));
-    adoptingToc_ = false;
-    DropUndo();
-    tvlToc_->expandAll();
-}
-
-void TfrmSource::DropUndo()
-{
-    if (adoptingToc_)
-        return;
-    undoToc_.clear();
-    btnUndoAuto_->setEnabled(false);
 }
 
 } // namespace folivo::gui

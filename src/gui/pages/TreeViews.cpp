@@ -64,6 +64,20 @@ int SourceView::Share(int width, int percent)
     return int(whole);
 }
 
+QList<int> SourceView::ColumnWidths(int width, const QList<int>& tickNeeds)
+{
+    QList<int> widths {Share(width, 55)};
+    int ticks = 0;
+    for (int need : tickNeeds) {
+        widths.append(qMax(Share(width, 10), need));
+        ticks += widths.back();
+    }
+    // The tree is wide enough for the shares: they stand as the page sets
+    // them. Otherwise the names give way, down to a third of the width.
+    widths[0] = qMax(qMin(widths[0], width - ticks), Share(width, 33));
+    return widths;
+}
+
 void SourceView::resizeEvent(QResizeEvent* event)
 {
     QTreeView::resizeEvent(event);
@@ -74,20 +88,63 @@ void SourceView::FitColumns()
 {
     if (!model())
         return;
-    const int width = viewport()->width();
-    header()->resizeSection(SourceTreeModel::Source, Share(width, 55));
-    for (int column : {SourceTreeModel::Start, SourceTreeModel::Search, SourceTreeModel::Include})
-        header()->resizeSection(column, Share(width, 10));
+    const int columns[] = {SourceTreeModel::Start, SourceTreeModel::Search, SourceTreeModel::Include};
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header()) + 6;
+    QList<int> needs;
+    for (int column : columns)
+        needs.append(header()->fontMetrics().horizontalAdvance(
+                         model()->headerData(column, Qt::Horizontal).toString()) + margin);
+    const QList<int> widths = ColumnWidths(viewport()->width(), needs);
+    header()->resizeSection(SourceTreeModel::Source, widths[0]);
+    for (int i = 0; i < 3; ++i)
+        header()->resizeSection(columns[i], widths[i + 1]);
+}
+
+void SourceView::selectAll()
+{
+    QAbstractItemModel* shown = model();
+    if (!shown || !selectionModel())
+        return;
+    // Runs of neighbouring files become one range each, so a big folder is
+    // one range, not thousands.
+    QItemSelection files;
+    std::vector<QModelIndex> pending {QModelIndex()};
+    while (!pending.empty()) {
+        const QModelIndex parent = pending.back();
+        pending.pop_back();
+        int first = -1;
+        const int rows = shown->rowCount(parent);
+        for (int row = 0; row <= rows; ++row) {
+            const QModelIndex index = row < rows ? shown->index(row, 0, parent) : QModelIndex();
+            const bool file = index.isValid() && !shown->hasChildren(index) &&
+                              !index.siblingAtColumn(SourceTreeModel::IsDir).data().toBool();
+            if (index.isValid() && shown->hasChildren(index))
+                pending.push_back(index);
+            if (file && first < 0)
+                first = row;
+            if (!file && first >= 0) {
+                files.select(shown->index(first, 0, parent), shown->index(row - 1, shown->columnCount(parent) - 1, parent));
+                first = -1;
+            }
+        }
+    }
+    selectionModel()->select(files, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // The space bar then starts from the first chosen file, in sight.
+    if (files.isEmpty() || selectionModel()->isSelected(currentIndex()))
+        return;
+    for (QModelIndex row = shown->index(0, 0); row.isValid(); row = indexBelow(row))
+        if (selectionModel()->isSelected(row)) {
+            selectionModel()->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
+            scrollTo(row);
+            return;
+        }
 }
 
 void SourceView::keyPressEvent(QKeyEvent* event)
 {
     const QModelIndex current = currentIndex();
     if (event->key() == Qt::Key_Space && current.isValid() && event->modifiers() == Qt::NoModifier) {
-        const int column = current.column() == SourceTreeModel::Source ? SourceTreeModel::Include : current.column();
-        const QModelIndex cell = current.siblingAtColumn(column);
-        if (cell.flags() & Qt::ItemIsUserCheckable)
-            model()->setData(cell, Qt::Checked, Qt::CheckStateRole);
+        emit toggleRequested(current);
         event->accept();
         return;
     }

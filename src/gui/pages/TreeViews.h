@@ -4,9 +4,9 @@
 
 namespace folivo::gui {
 
-// The file tree of the source page: fixed column shares, and the space bar
-// as a click on the tick cell in focus (the file's Include when the name
-// has the focus).
+// The file tree of the source page: fixed column shares, many rows chosen
+// at once, and the space bar handed to the page, which applies it to every
+// chosen file (on the tick cell in focus; Include when the name has it).
 class SourceView : public QTreeView {
     Q_OBJECT
 public:
@@ -15,13 +15,24 @@ public:
     // Source 55 %, each tick column 10 % of the width, to the nearest pixel
     // (halves to even).
     static int Share(int width, int percent);
+    // The widths of Source and the three tick columns: the shares, but each
+    // tick column at least as wide as its header text needs, taken from
+    // what Source leaves unused first and then from Source.
+    static QList<int> ColumnWidths(int width, const QList<int>& tickNeeds);
+    // Sets the columns again, for the width now and the header texts now.
+    void FitColumns();
+
+    // Chooses every file the filter shows (not the folders, which would
+    // stand for their hidden files too). Ctrl+A.
+    void selectAll() override;
+
+signals:
+    // The space bar, with the cell in focus.
+    void toggleRequested(const QModelIndex& current);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    void FitColumns();
 };
 
 // The table-of-contents tree: entries dropped from the file tree or moved

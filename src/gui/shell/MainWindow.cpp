@@ -6,6 +6,7 @@
 #include "common/Dialogs.h"
 #include "compile/CompileCommand.h"
 #include "compile/ProgressWindow.h"
+#include "edit/EditHistory.h"
 #include "io/Error.h"
 #include "io/WebAddress.h"
 #include "localization/MessageTable.h"
@@ -91,6 +92,16 @@ TFrmMain::TFrmMain(Options options, QWidget* parent)
         connect(page, &ProjectPage::noticed, this, [this](const QString& text) { statusBar()->showMessage(text, 10000); });
     }
     connect(pages_.source, &TfrmSource::compileRequested, this, &TFrmMain::CompileCommandRun);
+    // Undo shows the page it changes.
+    connect(undo_, &QAction::triggered, this, [this] {
+        ShowSheet(tbBasic, "lblBasic");
+        pages_.source->Undo();
+    });
+    connect(redo_, &QAction::triggered, this, [this] {
+        ShowSheet(tbBasic, "lblBasic");
+        pages_.source->Redo();
+    });
+    connect(pages_.source, &TfrmSource::historyChanged, this, &TFrmMain::UpdateUndoItems);
     DockPage(pages_.source, SheetWidget(tbBasic));
     BuildNavigation();
     DockPage(pages_.about, SheetWidget(tbAbout));
@@ -101,6 +112,7 @@ TFrmMain::TFrmMain(Options options, QWidget* parent)
         CurrentUserRegistration(QApplication::applicationFilePath()).Register();
 
     TranslateWindows();
+    UpdateUndoItems();
     ReadCustomInfo();
     setWindowTitle(Q(AppInfo.ProductTitle));
     ShowSheet(tbBasic, "lblBasic");
@@ -157,6 +169,15 @@ void TFrmMain::BuildMenu()
     item = AddItem(file, "Exit1", QStringLiteral("E&xit"));
     item->setShortcut(QKeySequence::Quit);
     connect(item, &QAction::triggered, this, &QWidget::close);
+
+    // The undo stack of the Basic Settings page (its trees and settings);
+    // a text box keeps its own Ctrl+Z while it has the focus.
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("Edit1"));
+    undo_ = AddItem(edit, "Undo1", QStringLiteral("&Undo"), QIcon::fromTheme(QStringLiteral("edit-undo")));
+    undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redo_ = AddItem(edit, "Redo1", QStringLiteral("&Redo"), QIcon::fromTheme(QStringLiteral("edit-redo")));
+    redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
 
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("Tools1"));
@@ -250,6 +271,19 @@ void TFrmMain::TranslateWindows()
     TranslateComponents(pages_.viewer, lang_);
     TranslateComponents(pages_.menu, lang_);
     TranslateComponents(pages_.about, lang_);
+}
+
+void TFrmMain::UpdateUndoItems()
+{
+    const EditHistory& history = pages_.source->History();
+    const auto named = [this](const char* plain, const char* withStep, const std::string& label) {
+        return label.empty() ? Q(lang_.Translate(plain))
+                             : Q(lang_.Translate(withStep)).arg(Q(lang_.Translate(label)));
+    };
+    undo_->setText(named("&Undo", "&Undo %1", history.UndoLabel()));
+    redo_->setText(named("&Redo", "&Redo %1", history.RedoLabel()));
+    undo_->setEnabled(history.CanUndo());
+    redo_->setEnabled(history.CanRedo());
 }
 
 void TFrmMain::ReadCustomInfo()

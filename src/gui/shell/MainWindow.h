@@ -127,6 +127,10 @@ private:
     QToolBar* toolBar_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     QAction* checkNewVersion_ = nullptr; // N9
+    // Edit > Undo and Redo, named after the step they take back.
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
+    void UpdateUndoItems();
     CompileCommand* compile_ = nullptr;
     CheckCommand* check_ = nullptr;
     QPointer<NewVersionCheck> versionCheck_;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace folivo {
 namespace {
 
@@ -87,6 +89,100 @@ TEST_F(SourceGlobActions, APatternThatMatchesNothingChangesNothing)
     const Bytes before = project.Files.Serialize();
     EXPECT_THROW(ApplyFileAction(project.Files, folder, FileAction::Exclude, {"a", "*.gif"}), FieldError);
     EXPECT_EQ(project.Files.Serialize(), before);
+}
+
+// Entries chosen in the file tree: a folder stands for every file below it
+// on disk, its subfolders' too, although the tree keeps those beside it.
+class SourceSelection : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"index.html", "docs/a.html", "docs/api/b.html", "docs/api/c.png", "docsx/d.html",
+                                 "other/e.txt"})
+            dir.Write(std::string("src/") + name, "x");
+        project.ChooseSourceFolder(dir / "src");
+        folder = project.Records.Source.SourceDir();
+        project.Files.ChooseStartPage("index.html", folder);
+    }
+    TreeNode* Entry(const std::string& shown)
+    {
+        const Tree& tree = project.Files.Nodes();
+        for (size_t i = 0; i < tree.Count(); ++i)
+            if (project.Files.ShownName(tree.NodeAt(i), folder) == shown)
+                return tree.NodeAt(i);
+        ADD_FAILURE() << "no entry " << shown;
+        return nullptr;
+    }
+    std::vector<std::string> Paths(const std::vector<TreeNode*>& nodes)
+    {
+        std::vector<std::string> paths;
+        for (const TreeNode* node : nodes)
+            paths.push_back(SourceBookPath(node, folder));
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    }
+
+    test::TempDir dir;
+    ProjectFile project {"eBook"};
+    std::string folder;
+};
+
+TEST_F(SourceSelection, FoldersStandForEveryFileBelowThem)
+{
+    using Names = std::vector<std::string>;
+    const struct {
+        Names chosen;
+        Names files;
+    } cases[] = {
+        {{"docs/"}, {"docs/a.html", "docs/api/b.html", "docs/api/c.png"}}, // not docsx/
+        {{"docs/api/"}, {"docs/api/b.html", "docs/api/c.png"}},
+        {{"docs/api/", "b.html", "index.html"}, {"docs/api/b.html", "docs/api/c.png", "index.html"}}, // each once
+        {{"eBook"}, {"docs/a.html", "docs/api/b.html", "docs/api/c.png", "docsx/d.html", "index.html", "other/e.txt"}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<TreeNode*> chosen;
+        for (const std::string& name : c.chosen)
+            chosen.push_back(Entry(name));
+        EXPECT_EQ(Paths(FilesBeneath(project.Files, chosen)), c.files) << ::testing::PrintToString(c.chosen);
+    }
+}
+
+TEST_F(SourceSelection, ActionsOnASelectionKeepThePageRules)
+{
+    // The start page stays included and says so; the others go.
+    FileActionResult r = ApplyFileActionTo(project.Files, folder, FileAction::Exclude, {Entry("eBook")});
+    EXPECT_EQ(r.Matched, 6u);
+    EXPECT_EQ(r.Changed, 5u);
+    EXPECT_EQ(r.StartPageKept, "index.html");
+    EXPECT_EQ(project.Files.GetIncludeList(), std::vector<std::string> {dir / "src/index.html"});
+
+    // Only included files can be searched; the others are counted.
+    r = ApplyFileActionTo(project.Files, folder, FileAction::Include, {Entry("docs/api/")});
+    EXPECT_EQ(r.Changed, 2u);
+    r = ApplyFileActionTo(project.Files, folder, FileAction::Search, {Entry("docs/")});
+    EXPECT_EQ(r.Changed, 2u) << "both of docs/api/: excluding cleared Search";
+    EXPECT_EQ(r.NotIncluded, 1u) << "docs/a.html";
+    EXPECT_EQ(r.Refused.size(), 1u);
+}
+
+TEST_F(SourceSelection, TheSpaceBarTurnsTheFocusedTickOver)
+{
+    TreeNode* png = Entry("c.png");  // included, not searched
+    TreeNode* page = Entry("b.html"); // included and searched
+    const std::vector<TreeNode*> both {png, page};
+    EXPECT_EQ(ToggleAction(png, SourceColumn::Include, both), FileAction::Exclude);
+    EXPECT_EQ(ToggleAction(png, SourceColumn::Search, both), FileAction::Search);
+    EXPECT_EQ(ToggleAction(page, SourceColumn::Search, both), FileAction::NoSearch);
+    // A folder in focus: all already so turns them off, otherwise on.
+    TreeNode* api = Entry("docs/api/");
+    EXPECT_EQ(ToggleAction(api, SourceColumn::Include, both), FileAction::Exclude);
+    EXPECT_EQ(ToggleAction(api, SourceColumn::Search, both), FileAction::Search);
+    project.Files.ClickInclude(png);
+    EXPECT_EQ(ToggleAction(api, SourceColumn::Include, both), FileAction::Include);
+    // An excluded file cannot be searched, so it does not hold Search back.
+    EXPECT_EQ(ToggleAction(api, SourceColumn::Search, both), FileAction::NoSearch);
+    EXPECT_EQ(ToggleAction(nullptr, SourceColumn::Include, {}), FileAction::Include);
 }
 
 } // namespace

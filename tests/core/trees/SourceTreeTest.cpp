@@ -85,6 +85,24 @@ TEST(SourceTree, FoldersGoToTheFrontOfTheRootInReverseDiscovery)
     EXPECT_TRUE(Find(tree, "x.txt")->Value(SourceColumn::IsDir).IsFalse());
 }
 
+TEST(SourceTree, FoldersShowTheirPathSoTwoOfOneNameDiffer)
+{
+    TempDir dir;
+    dir.Write("c-api/x.htm", "x");
+    dir.Write("whatsnew/c-api/y.htm", "x");
+    SourceTree tree;
+    tree.SetSourceFolder(dir.Folder(), "eBook");
+    std::vector<std::string> shown;
+    for (size_t i = 0; i < tree.Nodes().Count(); ++i)
+        shown.push_back(tree.ShownName(tree.Nodes().NodeAt(i), dir.Folder()));
+    EXPECT_EQ(shown, (std::vector<std::string> {"eBook", "c-api/", "x.htm", "whatsnew/", "whatsnew/c-api/", "y.htm"}));
+    // Only shown so: the stored name stays.
+    EXPECT_EQ(Find(tree, "c-api")->Value(SourceColumn::Source).Text(), "c-api");
+    EXPECT_EQ(tree.ShownName(Find(tree, "y.htm")->Parent(), dir.Path()), "whatsnew/c-api/");
+    // A loaded tree from a folder elsewhere shows the names as stored.
+    EXPECT_EQ(tree.ShownName(Find(tree, "whatsnew"), "/elsewhere/"), "whatsnew/");
+}
+
 TEST(SourceTree, ListingOrderIgnoresLetterCaseSoEveryMachineScansAlike)
 {
     TempDir dir;

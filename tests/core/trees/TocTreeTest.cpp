@@ -79,8 +79,10 @@ TEST(TocTree, ToolbarButtons)
     } cases[] = {
         {"Insert", "", "eBook(A(A1,A2),B,C,New Document)"},
         {"Insert", "eBook", "eBook(A(A1,A2),B,C,New Document)"},
-        {"Insert", "B", "eBook(A(A1,A2),New Document,B,C)"},
-        {"Insert", "A2", "eBook(A(A1,New Document,A2),B,C)"},
+        // Below the focused entry, at its level: the next line to read.
+        {"Insert", "B", "eBook(A(A1,A2),B,New Document,C)"},
+        {"Insert", "A1", "eBook(A(A1,New Document,A2),B,C)"},
+        {"Insert", "A2", "eBook(A(A1,A2,New Document),B,C)"},
         {"Child", "", "eBook(A(A1,A2),B,C)"},
         {"Child", "eBook", "eBook(A(A1,A2),B,C,New Document)"},
         {"Child", "A1", "eBook(A(A1(New Document),A2),B,C)"},

@@ -122,6 +122,21 @@ TEST(TreeStream, EqualTreesGiveEqualBytes)
     EXPECT_TRUE(SerializeTree(Tree(2)).empty()) << "no node, no bytes";
 }
 
+TEST(TreeStream, AnEntryMovedBelowALaterOneIsWrittenAfterIt)
+{
+    // Dragged onto an entry made after it: stored as read back, not damaged.
+    Tree toc(2);
+    TreeNode* root = toc.Append(nullptr, {"eBook"});
+    TreeNode* a = toc.Append(root, {"A"});
+    TreeNode* b = toc.Append(root, {"B"});
+    TreeNode* c = toc.Append(b, {"C"});
+    ASSERT_TRUE(toc.Move(a, c, 0));
+    const Bytes bytes = SerializeTree(toc);
+    const Tree back = DeserializeTree(bytes, 2);
+    EXPECT_EQ(Shape(back), "eBook(B(C(A)))");
+    EXPECT_EQ(SerializeTree(back), bytes);
+}
+
 TEST(TreeStream, DamagedBytesAreRefusedWithAReason)
 {
     const Bytes good = SerializeTree(SmallToc());

@@ -7,6 +7,8 @@
 
 #include "models/SourceTreeModel.h"
 #include "models/TocTreeModel.h"
+#include "edit/EditHistory.h"
+#include "edit/SourceGlob.h"
 #include "pages/TreeViews.h"
 #include "PageFixture.h"
 #include "ScriptedDialogs.h"
@@ -16,10 +18,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -160,6 +164,10 @@ private slots:
     void tocButtons();
     void tocKeys();
     void autoTocAndItsUndo();
+    void manyFilesAtOnce();
+    void pythonSourcesLeftOutInFourActions();
+    void undoAndRedoEveryEdit();
+    void anotherProjectClearsTheFilterAndTheStack();
     void enableTocRule();
     void refreshOfAVanishedFolderKeepsEverything();
     void filesLeftOutOfTheScanAreNamed();
@@ -174,7 +182,9 @@ void SourcePageTest::withoutFolderOnlyBrowseWorks()
     QVERIFY(!f.Get<QWidget>("cboCompress")->isEnabled());
     QVERIFY(!f.Files()->isEnabled());
     QVERIFY(!f.page.EnableTocBox()->isEnabled());
-    QCOMPARE(f.Get<QSplitter>("splitter")->sizes()[1], 0);
+    // The table is in sight, greyed.
+    QVERIFY(f.Get<QSplitter>("splitter")->sizes()[1] > 0);
+    QVERIFY(!f.Toc()->isEnabled());
     gui::test::SaveScreenshot(&f.page, "source-page-empty");
 }
 
@@ -190,7 +200,7 @@ void SourcePageTest::browseShowsTheFolder()
     const QModelIndex root = f.Files()->model()->index(0, 0);
     QCOMPARE(root.data().toString(), "eBook");
     QCOMPARE(f.Files()->model()->rowCount(root), 5);
-    QVERIFY(f.Files()->isExpanded(f.FileRow("sub")));
+    QVERIFY(f.Files()->isExpanded(f.FileRow("sub/")));
     QCOMPARE(f.Tick("index.html", SourceTreeModel::Include), Qt::Checked);
     QCOMPARE(f.Tick("index.html", SourceTreeModel::Search), Qt::Checked);
     QCOMPARE(f.Tick("Readme.TXT", SourceTreeModel::Search), Qt::Unchecked);
@@ -248,7 +258,7 @@ void SourcePageTest::tickRulesByMouseAndKeys()
     f.ClickTick("b.htm", SourceTreeModel::Include);
     QCOMPARE(f.Tick("b.htm", SourceTreeModel::Search), Qt::Unchecked);
     // Folders and the root have no boxes.
-    QVERIFY(!f.HasTickBox("sub", SourceTreeModel::Include));
+    QVERIFY(!f.HasTickBox("sub/", SourceTreeModel::Include));
     QVERIFY(!f.HasTickBox("eBook", SourceTreeModel::Search));
 
     // Space clicks the cell in focus; on the name it clicks Include.
@@ -281,15 +291,29 @@ void SourcePageTest::columnShares()
     QCOMPARE(SourceView::Share(35, 10), 4);      // 3.5 -> 4
     QCOMPARE(SourceView::Share(0, 10), 0);
 
+    // Tick columns at least as wide as their header texts need, taken from
+    // what the names leave unused, then from the names (down to a third).
+    using Widths = QList<int>;
+    QCOMPARE(SourceView::ColumnWidths(1000, {40, 50, 60}), (Widths {550, 100, 100, 100}));
+    QCOMPARE(SourceView::ColumnWidths(300, {40, 50, 60}), (Widths {150, 40, 50, 60}));   // 165 + 150 > 300
+    QCOMPARE(SourceView::ColumnWidths(400, {40, 50, 60}), (Widths {220, 40, 50, 60}));   // the 15 % unused is enough
+    QCOMPARE(SourceView::ColumnWidths(200, {80, 80, 80}), (Widths {66, 80, 80, 80}));    // a third at least
+
     Fixture f;
+    f.page.resize(1600, 640); // room for the shares
     QVERIFY(f.ChooseFolder(f.dir.Path()));
     SourceView* view = f.Files();
     const int width = view->viewport()->width();
     QCOMPARE(view->header()->sectionSize(SourceTreeModel::Source), SourceView::Share(width, 55));
     for (int column : {SourceTreeModel::Start, SourceTreeModel::Search, SourceTreeModel::Include})
         QCOMPARE(view->header()->sectionSize(column), SourceView::Share(width, 10));
+    // Narrow: every header text still fits its column.
     f.page.resize(700, 500);
-    QTRY_COMPARE(view->header()->sectionSize(SourceTreeModel::Source), SourceView::Share(view->viewport()->width(), 55));
+    QTRY_VERIFY(view->viewport()->width() < 400);
+    for (int column : {SourceTreeModel::Start, SourceTreeModel::Search, SourceTreeModel::Include}) {
+        const QString text = view->model()->headerData(column, Qt::Horizontal).toString();
+        QVERIFY2(view->header()->sectionSize(column) > view->header()->fontMetrics().horizontalAdvance(text), qPrintable(text));
+    }
 }
 
 void SourcePageTest::filterBoxNarrowsTheTree()
@@ -378,11 +402,11 @@ void SourcePageTest::dropsIntoTheToc()
     QVERIFY(f.Toc()->isExpanded(f.TocIndex(root->Child(0))));
 
     // An empty folder can be dragged; a folder with files cannot.
-    std::unique_ptr<QMimeData> folder(f.DragFiles({"empty"}));
+    std::unique_ptr<QMimeData> folder(f.DragFiles({"empty/"}));
     QVERIFY(folder);
     QVERIFY(f.Drop(folder.get(), onRoot));
     QCOMPARE(f.Children(root), (std::vector<std::string> {"Home", "empty"}));
-    QVERIFY(!std::unique_ptr<QMimeData>(f.DragFiles({"sub"})));
+    QVERIFY(!std::unique_ptr<QMimeData>(f.DragFiles({"sub/"})));
 
     // Below the last entry there is none under the point: refused.
     std::unique_ptr<QMimeData> refused(f.DragFiles({"b.htm"}));
@@ -415,14 +439,25 @@ void SourcePageTest::tocButtons()
     const auto click = [&](const char* name) { QTest::mouseClick(f.Get<QToolButton>(name), Qt::LeftButton); };
 
     focus(root);
-    click("btnInsert"); // last child of the root, each time
-    click("btnInsert");
-    QCOMPARE(f.Children(root), (std::vector<std::string> {"New Document", "New Document"}));
+    click("btnInsert"); // the root's last child, chosen and open for its title
+    QTRY_VERIFY(toc->viewport()->findChild<QLineEdit*>());
+    auto* editor = toc->viewport()->findChild<QLineEdit*>();
+    QCOMPARE(editor->text(), "New Document");
+    editor->selectAll();
+    QTest::keyClicks(editor, "One");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(f.Children(root), std::vector<std::string> {"One"});
     TreeNode* first = root->Child(0);
+    QCOMPARE(toc->currentIndex(), f.TocIndex(first));
+    click("btnInsert"); // right below the chosen entry, and chosen in turn
+    QTRY_VERIFY(toc->viewport()->findChild<QLineEdit*>());
+    QTest::keyClick(toc->viewport()->findChild<QLineEdit*>(), Qt::Key_Escape);
     TreeNode* second = root->Child(1);
-    focus(second);
-    click("btnInsert"); // right before the focused entry
+    QCOMPARE(toc->currentIndex(), f.TocIndex(second));
+    focus(first);
+    click("btnInsert");
     QCOMPARE(root->ChildCount(), size_t(3));
+    QCOMPARE(root->Child(0), first);
     QCOMPARE(root->Child(2), second);
     f.project.Toc.Delete(root->Child(1));
     focus(first);
@@ -493,13 +528,11 @@ void SourcePageTest::autoTocAndItsUndo()
     Fixture f;
     QVERIFY(f.ChooseFolder(f.dir.Path()));
     auto* autoToc = f.Get<QPushButton>("btnAuto");
-    auto* undo = f.Get<QPushButton>("btnUndoAuto");
     QVERIFY(!autoToc->isEnabled()); // until the table is enabled
     QTest::mouseClick(f.page.EnableTocBox(), Qt::LeftButton);
     QVERIFY(autoToc->isEnabled());
     f.ClickTick("b.htm", SourceTreeModel::Include);
-    TreeNode* mine = f.project.Toc.Insert(f.project.Toc.Root(), "mine");
-    (void)mine;
+    f.project.Toc.Insert(f.project.Toc.Root(), "mine");
 
     QVERIFY(f.Click("btnAuto"));
     // Folder entries first, then the included files of the folder itself.
@@ -507,19 +540,14 @@ void SourcePageTest::autoTocAndItsUndo()
     QCOMPARE(f.Children(root), (std::vector<std::string> {"sub", "Home", "pic.jpg", "Readme.TXT"}));
     QCOMPARE(f.Children(root->Child(0)), std::vector<std::string> {"a.htm"});
     QVERIFY(f.Toc()->isExpanded(f.TocIndex(root->Child(0))));
-    QVERIFY(undo->isEnabled());
+    QCOMPARE(f.page.History().UndoLabel(), "Auto TOC");
     gui::test::SaveScreenshot(&f.page, "source-page-autotoc");
 
-    // Undo once brings back the table as it was.
-    QTest::mouseClick(undo, Qt::LeftButton);
+    // A table edited by hand comes back with one undo, and goes again with one redo.
+    f.page.Undo();
     QCOMPARE(f.Children(f.project.Toc.Root()), std::vector<std::string> {"mine"});
-    QVERIFY(!undo->isEnabled());
-
-    // An edit after Auto TOC ends the chance to undo it.
-    QVERIFY(f.Click("btnAuto"));
-    QVERIFY(undo->isEnabled());
-    f.project.Toc.Insert(f.project.Toc.Root(), "edited");
-    QVERIFY(!undo->isEnabled());
+    f.page.Redo();
+    QCOMPARE(f.Children(f.project.Toc.Root()).size(), size_t(4));
 
     // A page that cannot be read: the table is built, the page titled with
     // its file name, and that is said.
@@ -539,6 +567,207 @@ void SourcePageTest::autoTocAndItsUndo()
     QVERIFY(std::find(titles.begin(), titles.end(), "Home") != titles.end());
 }
 
+void SourcePageTest::manyFilesAtOnce()
+{
+    Fixture f;
+    f.dir.Write("sub/deeper/c.htm", "x");
+    QVERIFY(f.ChooseFolder(f.dir.Path()));
+    QSignalSpy noticed(&f.page, &TfrmSource::noticed);
+    SourceView* view = f.Files();
+    const auto rowPoint = [&](const QString& name) { return view->visualRect(f.FileRow(name)).center(); };
+    const auto included = [&](const QString& name) { return f.Tick(name, SourceTreeModel::Include) == Qt::Checked; };
+
+    // Click, then Shift+click: a run of rows; the space bar unticks them all.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowPoint("pic.jpg"));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowPoint("Readme.TXT"));
+    QCOMPARE(view->selectionModel()->selectedRows().size(), 2);
+    QTest::keyClick(view, Qt::Key_Space);
+    QVERIFY(!included("pic.jpg") && !included("Readme.TXT"));
+    QVERIFY(included("index.html"));
+    QTest::keyClick(view, Qt::Key_Space);
+    QVERIFY(included("pic.jpg") && included("Readme.TXT"));
+
+    // A folder's row stands for every file below it on disk: sub/deeper/ too,
+    // though the tree shows it beside sub/.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowPoint("sub/"));
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, rowPoint("sub/"));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, rowPoint("sub/"), view->viewport()->mapToGlobal(rowPoint("sub/")));
+    QApplication::sendEvent(view->viewport(), &menuEvent);
+    auto* menu = f.Get<QMenu>("mnuFiles");
+    QTRY_VERIFY(menu->isVisible());
+    gui::test::SaveScreenshot(menu, "source-page-context-menu");
+    f.Get<QAction>("actExclude")->trigger();
+    menu->hide();
+    QVERIFY(!included("a.htm") && !included("b.htm") && !included("c.htm"));
+    QVERIFY(included("index.html"));
+    QCOMPARE(noticed.takeLast().at(0).toString(), "Exclude: 3 of 3 files changed");
+    QCOMPARE(f.page.History().UndoCount(), size_t(3)); // each action is one step
+
+    // The root: everything, but the start page stays and says so.
+    view->setCurrentIndex(f.FileRow("eBook"));
+    f.page.ApplyToChosen(FileAction::Exclude);
+    QVERIFY(included("index.html"));
+    QVERIFY(!included("pic.jpg"));
+    QVERIFY(noticed.takeLast().at(0).toString().contains("index.html stays included: it is the start page"));
+    // Only included files can be searched: counted, not done.
+    f.page.ApplyToChosen(FileAction::Search);
+    QVERIFY(noticed.takeLast().at(0).toString().contains("5 files are not searched"));
+
+    // After a filter, Ctrl+A chooses the files shown, not the folders (which
+    // would stand for files the filter hides).
+    f.page.ApplyToChosen(FileAction::Include);
+    QTest::keyClicks(f.Get<QLineEdit>("edtFilter"), ".htm");
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(view->selectionModel()->selectedRows().size(), 4); // index.html, a.htm, b.htm, c.htm
+    gui::test::SaveScreenshot(&f.page, "source-page-selection");
+    QTest::keyClick(view, Qt::Key_Space);
+    QVERIFY(!included("a.htm") && !included("c.htm") && included("index.html"));
+    // pic.jpg, hidden by the filter, is left as it was.
+    QVERIFY(f.project.Files.FindFile("pic.jpg", f.dir.Folder())->Value(SourceColumn::Include).IsTrue());
+}
+
+// The Python documentation's _sources/ (497 files in 15 folders) left out
+// through the real widgets: a click into the filter, the word typed, Enter,
+// the space bar.
+void SourcePageTest::pythonSourcesLeftOutInFourActions()
+{
+    const std::string docs = "/usr/share/doc/python3.11/html";
+    if (!std::filesystem::is_directory(docs + "/_sources"))
+        QSKIP("the Python documentation (python3.11-doc) is not installed");
+    Fixture f;
+    QVERIFY(f.ChooseFolder(docs));
+    const std::string folder = f.project.Records.Source.SourceDir();
+    const auto count = [&](bool below) {
+        size_t n = 0;
+        for (const std::string& path : f.project.Files.GetIncludeList())
+            n += (path.rfind(folder + "_sources/", 0) == 0) == below ? 1 : 0;
+        return n;
+    };
+    const size_t others = count(false);
+    QCOMPARE(count(true), size_t(497));
+
+    int actions = 0;
+    auto* filter = f.Get<QLineEdit>("edtFilter");
+    QTest::mouseClick(filter, Qt::LeftButton), ++actions;
+    QTest::keyClicks(filter, "_sources"), ++actions;
+    QTest::keyClick(filter, Qt::Key_Return), ++actions;
+    gui::test::SaveScreenshot(&f.page, "source-page-python-sources");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space), ++actions;
+
+    QCOMPARE(count(true), size_t(0));
+    QCOMPARE(count(false), others);
+    QVERIFY(actions <= 5);
+    qInfo("_sources/ left out in %d actions", actions);
+}
+
+// Each kind of edit through the widgets, undone and redone: the project
+// comes back to the bytes it had before, and forward to those after.
+void SourcePageTest::undoAndRedoEveryEdit()
+{
+    Fixture f;
+    QVERIFY(f.ChooseFolder(f.dir.Path()));
+    QTest::mouseClick(f.page.EnableTocBox(), Qt::LeftButton);
+    TocView* toc = f.Toc();
+    const auto state = [&] {
+        Bytes all = f.project.Files.Serialize();
+        const Bytes more = f.project.Toc.Serialize();
+        all.insert(all.end(), more.begin(), more.end());
+        const ByteView record = f.project.Records.Source.View();
+        all.insert(all.end(), record.begin(), record.end());
+        return all;
+    };
+    const auto click = [&](const char* name) { QTest::mouseClick(f.Get<QAbstractButton>(name), Qt::LeftButton); };
+    const auto focus = [&](const std::string& title) { toc->setCurrentIndex(f.TocIndex(f.TocEntry(title))); };
+    const auto rename = [&](const char* text) {
+        QTRY_VERIFY(toc->viewport()->findChild<QLineEdit*>());
+        auto* editor = toc->viewport()->findChild<QLineEdit*>();
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!toc->viewport()->findChild<QLineEdit*>());
+    };
+    const struct {
+        const char* label;
+        std::function<void()> edit;
+    } cases[] = {
+        {"Include", [&] { f.ClickTick("pic.jpg", SourceTreeModel::Include); }},
+        {"Exclude", [&] { f.Files()->setCurrentIndex(f.FileRow("sub/")); f.page.ApplyToChosen(FileAction::Exclude); }},
+        // Insert and Child open the new title for typing; it is typed.
+        {"Insert", [&] { toc->setCurrentIndex(f.TocIndex(f.project.Toc.Root())); click("btnInsert"); rename("A"); }},
+        {"Insert", [&] { click("btnInsert"); rename("B"); }},
+        {"Edit Entry", [&] { focus("A"); QTest::keyClick(toc, Qt::Key_F2); rename("A1"); }},
+        {"Child", [&] { focus("A1"); click("btnChild"); rename("Inner"); }},
+        {"Down", [&] { focus("A1"); click("btnDown"); }},
+        {"Up", [&] { focus("A1"); click("btnUp"); }},
+        {"Bottom", [&] { focus("A1"); click("btnBottom"); }},
+        {"Top", [&] { focus("A1"); click("btnTop"); }},
+        {"Add Files", [&] {
+             std::unique_ptr<QMimeData> data(f.DragFiles({"index.html", "pic.jpg"}));
+             QVERIFY(f.Drop(data.get(), toc->visualRect(f.TocIndex(f.TocEntry("B"))).center()));
+         }},
+        {"Move Entry", [&] {
+             std::unique_ptr<QMimeData> data(static_cast<TocTreeModel*>(toc->model())->mimeData({f.TocIndex(f.TocEntry("B"))}));
+             QVERIFY(f.Drop(data.get(), toc->visualRect(f.TocIndex(f.TocEntry("Inner"))).center()));
+         }},
+        {"Delete", [&] { focus("Inner"); click("btnDelete"); }}, // a group, in one step
+        {"Clear", [&] { click("btnClear"); }},
+        {"Auto TOC", [&] { QVERIFY(f.Click("btnAuto")); }},
+        {"Show TOC at Startup", [&] { QTest::mouseClick(f.Get<QCheckBox>("chkShowToc"), Qt::LeftButton); }},
+        {"Refresh", [&] { QVERIFY(f.Click("btnRefresh")); }},
+    };
+    for (const auto& c : cases) {
+        const Bytes before = state();
+        c.edit();
+        const Bytes after = state();
+        QVERIFY2(before != after, c.label);
+        const bool typed = c.label == std::string("Insert") || c.label == std::string("Child");
+        QCOMPARE(f.page.History().UndoLabel(), std::string(typed ? "Edit Entry" : c.label));
+        f.page.Undo();
+        // A new entry's title typed at once is a step of its own: the entry
+        // goes with a second undo.
+        if (c.label == std::string("Insert") || c.label == std::string("Child"))
+            f.page.Undo();
+        QVERIFY2(state() == before, c.label);
+        f.page.Redo();
+        if (c.label == std::string("Insert") || c.label == std::string("Child"))
+            f.page.Redo();
+        QVERIFY2(state() == after, c.label);
+    }
+    // Back through all of them.
+    while (f.page.History().CanUndo())
+        f.page.Undo();
+    QCOMPARE(f.project.Toc.Nodes().Count(), size_t(1));
+    QCOMPARE(f.Tick("a.htm", SourceTreeModel::Include), Qt::Checked);
+
+    // An undo of ticks keeps the file tree's row in focus and its scroll.
+    f.Files()->setCurrentIndex(f.FileRow("b.htm"));
+    f.ClickTick("b.htm", SourceTreeModel::Include);
+    f.Files()->setCurrentIndex(f.FileRow("b.htm"));
+    f.page.Undo();
+    QCOMPARE(f.Files()->currentIndex(), f.FileRow("b.htm"));
+}
+
+void SourcePageTest::anotherProjectClearsTheFilterAndTheStack()
+{
+    Fixture f;
+    QVERIFY(f.ChooseFolder(f.dir.Path()));
+    auto* filter = f.Get<QLineEdit>("edtFilter");
+    QTest::keyClicks(filter, "sub");
+    f.ClickTick("a.htm", SourceTreeModel::Include);
+    QVERIFY(f.page.History().CanUndo());
+    // A refresh is an edit like any other: the filter and the stack stay.
+    QVERIFY(f.Click("btnRefresh"));
+    QCOMPARE(filter->text(), "sub");
+    QCOMPARE(f.page.History().UndoLabel(), "Refresh");
+    // New (or Open, or another folder): both go.
+    QSignalSpy changed(&f.page, &TfrmSource::historyChanged);
+    f.project.Reset();
+    QVERIFY(filter->text().isEmpty());
+    QVERIFY(!f.page.History().CanUndo());
+    QVERIFY(changed.count() >= 1);
+}
+
 void SourcePageTest::enableTocRule()
 {
     Fixture f;
@@ -548,11 +777,16 @@ void SourcePageTest::enableTocRule()
     auto* splitter = f.Get<QSplitter>("splitter");
     QVERIFY(!enable->isChecked());
     QVERIFY(!show->isEnabled());
-    QCOMPARE(splitter->sizes()[1], 0);
+    // Off: the table in sight, greyed, half the width as when it is on.
+    QCOMPARE(splitter->sizes()[1], splitter->width() / 2);
+    QVERIFY(!f.Toc()->isEnabled());
+    QVERIFY(!f.Get<QToolButton>("btnInsert")->isEnabled());
+    gui::test::SaveScreenshot(&f.page, "source-page-toc-off");
 
     QTest::mouseClick(enable, Qt::LeftButton);
     QVERIFY(f.project.Records.Source.EnableToc());
     QVERIFY(show->isEnabled());
+    QVERIFY(f.Toc()->isEnabled());
     QCOMPARE(splitter->sizes()[1], splitter->width() / 2);
     QTest::mouseClick(show, Qt::LeftButton);
     QVERIFY(f.project.Records.Source.ShowToc());
@@ -566,7 +800,8 @@ void SourcePageTest::enableTocRule()
     QVERIFY(!f.Get<QPushButton>("btnAuto")->isEnabled());
     QVERIFY(!f.project.Records.Source.ShowToc());
     QCOMPARE(f.project.Toc.Nodes().Count(), size_t(2));
-    QCOMPARE(splitter->sizes()[1], 0);
+    QVERIFY(!f.Toc()->isEnabled());
+    QVERIFY(f.Toc()->isVisible());
 }
 
 void SourcePageTest::refreshOfAVanishedFolderKeepsEverything()

@@ -73,8 +73,13 @@ void TreeModelsTest::sourceModelFollowsEveryChange()
     QCOMPARE(root.data().toString(), "eBook");
     // Folders first (the deeper one first), then the folder's own files.
     QCOMPARE(model.rowCount(root), 5);
-    QCOMPARE(model.index(0, 0, root).data().toString(), "b");
-    QCOMPARE(model.index(1, 0, root).data().toString(), "a");
+    // Folders by their path below the source folder, once the model knows it.
+    QCOMPARE(model.index(0, 0, root).data().toString(), "b/");
+    QSignalSpy shown(&model, &QAbstractItemModel::dataChanged);
+    model.SetSourceFolder(project.Records.Source.SourceDir());
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(model.index(0, 0, root).data().toString(), "a/b/");
+    QCOMPARE(model.index(1, 0, root).data().toString(), "a/");
 
     // Clicks through the model change values and rows' shown cells.
     const QModelIndex readme = Find(model, "Readme.TXT");
@@ -104,7 +109,7 @@ void TreeModelsTest::sourceCellsShowTheCoreRules()
     const QModelIndex root = model.index(0, 0);
     const QModelIndex index = Find(model, "index.html");
     const QModelIndex readme = Find(model, "Readme.TXT");
-    const QModelIndex folder = Find(model, "a");
+    const QModelIndex folder = Find(model, "a/");
     const auto check = [](const QModelIndex& row, int column) {
         return row.siblingAtColumn(column).data(Qt::CheckStateRole);
     };
@@ -152,7 +157,7 @@ void TreeModelsTest::sourceDragCarriesOnlyDraggableEntries()
     project.ChooseSourceFolder(dir->Folder());
 
     const QModelIndex root = model.index(0, 0);
-    const QModelIndex folder = Find(model, "a");
+    const QModelIndex folder = Find(model, "a/");
     const QModelIndex pic = Find(model, "pic.jpg");
     const QModelIndex index = Find(model, "index.html");
     QVERIFY(!(root.flags() & Qt::ItemIsDragEnabled));

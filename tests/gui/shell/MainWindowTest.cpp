@@ -7,6 +7,7 @@
 #include "pages/SourcePage.h"
 #include "pages/ViewerPage.h"
 #include "project/AppInfo.h"
+#include "project/SourceTree.h"
 #include "shell/TaskActions.h"
 
 #include <QStatusBar>
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <unistd.h>
 
@@ -60,16 +62,70 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Ctrl+Z and Ctrl+Shift+Z (or Ctrl+Y) through the window, on a tick and
+    // on an edit of the contents; the Edit menu names the step; New
+    // empties both stacks.
+    void undoAndRedoByKeys()
+    {
+        MainWindowFixture f;
+        auto window = f.Start();
+        QVERIFY(f.NewWithFolder(*window));
+        folivo::ProjectFile& project = window->Project();
+        TfrmSource* page = window->Pages().source;
+        auto* undo = window->findChild<QAction*>("Undo1");
+        auto* redo = window->findChild<QAction*>("Redo1");
+        QVERIFY(!undo->isEnabled() && !redo->isEnabled());
+        QCOMPARE(undo->text(), "&Undo");
+
+        folivo::TreeNode* a = project.Files.FindFile("pages/a.htm", project.Records.Source.SourceDir());
+        QTest::mouseClick(page->EnableTocBox(), Qt::LeftButton);
+        auto* insert = page->findChild<QAbstractButton*>("btnInsert");
+        QTest::mouseClick(insert, Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); // the new title, as offered
+        QCOMPARE(project.Toc.Nodes().Count(), size_t(2));
+        window->PageControl()->setCurrentIndex(TfrmShell::tbAbout);
+        window->findChild<QWidget*>("tvlSource")->setFocus(); // a tree, not a text box, has the keys
+
+        QCOMPARE(undo->text(), "&Undo Insert");
+        QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(project.Toc.Nodes().Count(), size_t(1));
+        QCOMPARE(MainWindowFixture::Page(*window), int(TfrmShell::tbBasic)); // it shows what it changed
+        QCOMPARE(undo->text(), "&Undo Enable Table Of Content");
+        QCOMPARE(redo->text(), "&Redo Insert");
+        QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(project.Toc.Nodes().Count(), size_t(2));
+        QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(window.get(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(project.Toc.Nodes().Count(), size_t(2));
+
+        // A tick, by the space bar.
+        auto* files = window->findChild<QTreeView*>("tvlSource");
+        page->SelectBookPath("pages/a.htm");
+        QTest::keyClick(files, Qt::Key_Space);
+        QVERIFY(a->Value(folivo::SourceColumn::Include).IsFalse());
+        QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(a->Value(folivo::SourceColumn::Include).IsTrue());
+        SaveScreenshot(window.get(), "main-window-undo");
+
+        // A new project starts with nothing to undo.
+        f.dialogs.Answers.push_back(QMessageBox::No);
+        QVERIFY(f.NewWithFolder(*window));
+        QVERIFY(!undo->isEnabled() && !redo->isEnabled());
+        QCOMPARE(undo->text(), "&Undo");
+    }
+
     void menuAndToolbarFollowTheCommandTable()
     {
         MainWindowFixture f;
         auto window = f.Start();
         QMenuBar* bar = window->MainMenu();
-        const QList<QAction*> top = bar->actions();
-        QCOMPARE(top.size(), 4);
-        QCOMPARE(Entries(top.mid(0, 3)), (QStringList{"&File", "&Tools", "&Help"}));
-        QCOMPARE(top[3]->text(), QString()); // languageL1: no language choice
-        QVERIFY(!top[3]->isEnabled());
+        QList<QAction*> top = bar->actions();
+        QCOMPARE(top.size(), 5);
+        QCOMPARE(Entries(top.mid(0, 4)), (QStringList{"&File", "&Edit", "&Tools", "&Help"}));
+        QCOMPARE(top[4]->text(), QString()); // languageL1: no language choice
+        QVERIFY(!top[4]->isEnabled());
+        QCOMPARE(Entries(top[1]->menu()->actions()), (QStringList{"&Undo", "&Redo"}));
+        top.removeAt(1);
         QCOMPARE(Entries(top[0]->menu()->actions()),
                  (QStringList{"&New...", "&Open...", "&Save", "Save &As...", "-", "&Compile", "Check &Book",
                               "-", "&Recent Projects", "E&xit"}));

@@ -162,7 +162,6 @@ QWidget* TfrmSource::BuildFileTree()
     });
     connect(chkEnableToc_, &QCheckBox::clicked, this, &TfrmSource::EnableTocClicked);
     connect(chkShowToc_, &QCheckBox::clicked, this, [this](bool on) { Tell(Edit().SetShowToc(on)); });
-    connect(btnAuto_, &QPushButton::clicked, this, &TfrmSource::AutoTocClicked);
     connect(btnUndoAuto_, &QPushButton::clicked, this, &TfrmSource::UndoAutoToc);
     return half;
 }

@@ -6,6 +6,7 @@
 
 #include <QFutureWatcher>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ namespace folivo {
 struct SourceScan;
 class TreeNode;
 class TocTree;
+enum class TocSource : uint8_t;
 } // namespace folivo
 
 namespace folivo::gui {
@@ -109,7 +111,11 @@ private:
     void MoveClicked(bool (TocTree::*move)(TreeNode*));
     void SourceDropped(const QList<qulonglong>& entries, const QModelIndex& target);
     void EntryDropped(const QModelIndex& entry, const QModelIndex& target, bool asChild);
-    void AutoTocClicked();
+    // "Auto TOC" offers its three sources in the button's menu; a contents
+    // page is chosen in a small dialog first.
+    void BuildAutoTocMenu();
+    void ChooseContentsPage();
+    void AutoTocClicked(TocSource source, const std::string& page = std::string());
     void AutoTocDone();
     void UndoAutoToc();
     void DropUndo();

@@ -63,9 +63,15 @@ void TocPanel::Activate(QTreeWidgetItem* item)
 void TocPanel::ShowCurrent(const std::string& bookPath)
 {
     QTreeWidgetItem* item = byPath_.value(QString::fromStdString(LowerAscii(bookPath)));
-    // The entry shown already keeps the list where the reader left it.
+    // The entry shown already keeps the list where the reader left it, and so
+    // does an entry of another place on the same page that the reader chose.
     if (!item || item == currentItem())
         return;
+    if (const QTreeWidgetItem* current = currentItem()) {
+        const std::string path = LowerAscii(current->data(0, kPathRole).toString().toStdString());
+        if (path.substr(0, path.find('#')) == LowerAscii(bookPath) || path == LowerAscii(bookPath))
+            return;
+    }
     const QSignalBlocker blocker(this);
     setCurrentItem(item);
     scrollToItem(item);

@@ -8,6 +8,7 @@
 #include "io/Paths.h"
 #include "io/Stream.h"
 #include "project/BookFile.h"
+#include "project/HtmlLink.h"
 #include "project/TocTree.h"
 
 #include <algorithm>
@@ -292,7 +293,8 @@ private:
                                     " is in the folder but not included");
             else if (!target.Fragment.empty() && LowerAscii(target.Fragment) != "top" && results_[size_t(file)].Parsed &&
                      IsPagePath(inputs_.Files[size_t(file)].BookPath) &&
-                     !results_[size_t(file)].Anchors.contains(target.Fragment))
+                     !results_[size_t(file)].Anchors.contains(target.Fragment) &&
+                     !results_[size_t(file)].Anchors.contains(PercentDecoded(target.Fragment)))
                 f = MakeFinding(FindingKind::MissingFragment, "", 0, entry.Path,
                                 "contents entry " + Quoted(entry.Title) + ": no id or name " + Quoted(target.Fragment) +
                                     " on " + Quoted(inputs_.Files[size_t(file)].BookPath));

@@ -121,13 +121,14 @@ TEST_F(BookCheckTest, ReportsEachFindingOnceAndNothingElse)
 // without the place, and the place must be on the page.
 TEST_F(BookCheckTest, ContentsEntriesWithAPlace)
 {
-    dir.Write("book/odd#name.html", "<title>Odd</title><p id=here>");
+    dir.Write("book/odd#name.html", "<title>Odd</title><p id=here><p id=\"\xC3\xBC(1)\">");
     project.Refresh();
     project.Toc.Clear("eBook");
     Tree& toc = project.Toc.Nodes();
     TreeNode* root = project.Toc.Root();
     for (const char* path : {"sub\\page.html#sec", "index.html#top", "index.html#top-part", "odd#name.html",
-                             "odd#name.html#here"})
+                             "odd#name.html#here",
+                             "odd#name.html#%C3%BC%281%29"}) // as written, then percent-decoded, as browsers match
         toc.Append(root, {"fine", path});
     const size_t nowhere = toc.CreationIndex(toc.Append(root, {"Nowhere", "sub\\page.html#nowhere"}));
     const size_t gone = toc.CreationIndex(toc.Append(root, {"Gone", "gone.html#sec"}));

@@ -19,6 +19,7 @@
 #include "project/ProjectFile.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <type_traits>
 #include <vector>
 
 using namespace folivo;
@@ -99,7 +101,9 @@ struct Page {
         QApplication::processEvents();
     }
     // Runs a button that hands work to a worker, until its result is painted.
-    double TimeWork(QAbstractButton* button)
+    // The work a button or a menu item starts, until the page says it ended.
+    template <class Trigger>
+    double TimeWork(Trigger* trigger)
     {
         QEventLoop loop;
         bool finished = false;
@@ -109,7 +113,10 @@ struct Page {
         });
         QElapsedTimer clock;
         clock.start();
-        button->click();
+        if constexpr (std::is_base_of_v<QAction, Trigger>)
+            trigger->trigger();
+        else
+            trigger->click();
         if (!finished)
             loop.exec();
         QObject::disconnect(connection);
@@ -191,7 +198,7 @@ int main(int argc, char** argv)
         dialogs.Folder = pages;
         page.TimeWork(page.page.BrowseButton());
         page.page.EnableTocBox()->click();
-        tocs.push_back(page.TimeWork(page.page.findChild<QAbstractButton*>("btnAuto")));
+        tocs.push_back(page.TimeWork(page.page.findChild<QAction*>("actAutoEveryFile")));
         if (page.project.Toc.Nodes().Count() != 10101)
             qFatal("the table holds %zu entries", page.project.Toc.Nodes().Count());
     }

@@ -7,6 +7,7 @@
 
 #include "io/AtomicFile.h"
 #include "io/Error.h"
+#include "edit/ProjectEdit.h"
 #include "project/ContentsPageToc.h"
 #include "project/TocOutline.h"
 
@@ -17,9 +18,6 @@
 namespace folivo::cli {
 
 namespace {
-
-// Skipped links beyond this many are counted, not listed.
-constexpr size_t kSkippedShown = 10;
 
 struct TocOptions {
     std::string Project;
@@ -67,18 +65,11 @@ int RunToc(const TocOptions& o)
 
     auto project = OpenForEdit(path);
     const std::string folder = project->Records.Source.SourceDir();
-    if (o.Auto || o.PagesOnly) {
-        TocTree toc = o.Auto ? ProjectFile::BuildAutoToc(project->Files, folder, project->BookText())
-                             : BuildPagesOnlyToc(project->Files, folder, project->BookText());
-        PrintUnreadablePages(toc.UnreadablePages());
-        project->AdoptToc(std::move(toc));
-    } else if (!o.From.empty()) {
-        ContentsPageResult r = BuildContentsPageToc(project->Files, folder, project->BookText(), o.From);
-        for (size_t i = 0; i < r.Skipped.size() && i < kSkippedShown; ++i)
-            std::cerr << "folivo-cli: warning: skipped " << r.Skipped[i] << '\n';
-        if (r.Skipped.size() > kSkippedShown)
-            std::cerr << "folivo-cli: warning: " << r.Skipped.size() - kSkippedShown << " more links skipped\n";
-        project->AdoptToc(std::move(r.Toc));
+    if (o.Auto || o.PagesOnly || !o.From.empty()) {
+        const TocSource source = o.Auto ? TocSource::EveryFile : o.PagesOnly ? TocSource::PagesOnly : TocSource::ContentsPage;
+        ContentsPageResult made = MakeToc(source, project->Files, folder, project->BookText(), o.From);
+        PrintUnreadablePages(made.Toc.UnreadablePages());
+        PrintWarnings(ProjectEdit(*project).AdoptToc(std::move(made)));
     } else {
         const std::string name = o.Import == "-" ? "standard input" : AbsolutePath(o.Import);
         TocFromOutline(project->Toc, ReadInput(o.Import == "-" ? o.Import : name), name);
@@ -97,11 +88,11 @@ void AddTocCommand(CLI::App& app, CommandAction& action)
     auto o = std::make_shared<TocOptions>();
     CLI::App* sub = app.add_subcommand("toc", "Print or make a project's table of contents");
     sub->add_option("PROJECT", o->Project, "Project file (.ebp); a book or old project can be printed")->required();
-    CLI::Option* autoToc = sub->add_flag("--auto", o->Auto, "Auto TOC: an entry for every included file, by folder");
+    CLI::Option* autoToc = sub->add_flag("--auto", o->Auto, "Auto TOC: an entry for every included file, by folder; enables the table");
     CLI::Option* pages = sub->add_flag("--pages-only", o->PagesOnly,
-                                       "Auto TOC of the pages (.htm, .html) and the folders that hold them");
+                                       "Auto TOC of the pages (.htm, .html) and the folders that hold them; enables the table");
     CLI::Option* from = sub->add_option("--from", o->From,
-                                        "Mirror the nested lists of links of this contents page of the book")
+                                        "Mirror the nested lists of links of this contents page of the book, each entry with its #place; enables the table")
                             ->type_name("PAGE");
     CLI::Option* import = sub->add_option("--import", o->Import, "Read the table from an outline file (- for standard input)")
                               ->type_name("FILE");

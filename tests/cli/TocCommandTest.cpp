@@ -20,6 +20,7 @@ TEST_F(TocCommand, MakesPrintsExportsAndImportsTheTable)
 
     test::CliResult r = Run({"toc", project, "--pages-only"});
     EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Run({"get", project, "enableToc"}).out, "true\n");
     EXPECT_EQ(r.out, "Table of contents: 5 entries, depth 3\n");
     EXPECT_EQ(Run({"toc", project}).out, "eBook\n  Chapter1\n    Intro | chapter1\\intro.htm\n"
                                          "  contents.htm | contents.htm\n  Start | index.html\n");
@@ -27,9 +28,13 @@ TEST_F(TocCommand, MakesPrintsExportsAndImportsTheTable)
     r = Run({"toc", project, "--auto"});
     EXPECT_EQ(r.out, "Table of contents: 12 entries, depth 3\n") << Run({"toc", project}).out;
 
+    // Each way of making the table enables it, as new --auto-toc does; a
+    // contents page's entries keep the place their links name.
+    ASSERT_EQ(Run({"set", project, "enableToc=false"}).status, 0);
     r = Run({"toc", project, "--from", "contents.htm"});
     EXPECT_EQ(r.status, 0) << r.err;
-    const std::string fromPage = "eBook\n  The intro | chapter1\\intro.htm\n    Back | index.html\n";
+    EXPECT_EQ(Run({"get", project, "enableToc"}).out, "true\n");
+    const std::string fromPage = "eBook\n  The intro | chapter1\\intro.htm#top\n    Back | index.html\n";
     EXPECT_EQ(Run({"toc", project, "--export"}).out, fromPage);
 
     // The exported outline, edited, goes back in.

@@ -591,11 +591,11 @@ private slots:
         QCOMPARE(toc->verticalScrollBar()->value(), 0);
         QVERIFY(toc->currentItem());
         QCOMPARE(LowerAscii(toc->currentItem()->data(0, Qt::UserRole + 1).toString().toStdString()), window.Book().StartPath());
-        // The title as the reader sees it; the book keeps it as the page wrote it.
+        // The title as the reader sees it; the book keeps it decoded, as Auto TOC read it.
         QCOMPARE(toc->currentItem()->text(0), QStringLiteral("Files \u2014 a test book <one>"));
         const auto& entries = window.Book().Toc();
         QVERIFY(std::any_of(entries.begin(), entries.end(),
-                            [](const TocEntry& e) { return e.Title.find("&#8212;") != std::string::npos; }));
+                            [](const TocEntry& e) { return e.Title == "Files \u2014 a test book <one>"; }));
         Screenshot(QStringLiteral("reader-toc-at-start.png"));
     }
 
@@ -621,6 +621,49 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(std::abs(RunScript(window.Page(), QStringLiteral(
             "document.getElementById('part-5').getBoundingClientRect().top")).toDouble()) < 40, 5000);
         QVERIFY(RunScript(window.Page(), QStringLiteral("window.scrollY")).toInt() > 500);
+    }
+
+    // A contents entry that names a place ("long.html#part-5") opens its
+    // page there; another place on the page shown moves there in place.
+    void tocEntryOpensItsPlaceOnThePage()
+    {
+        ReaderWindow& window = FilesWindow();
+        QVERIFY(Open(window, window.Book().StartPath()));
+        TocPanel* toc = window.Toc();
+        QVERIFY(toc);
+        window.findChild<QAction*>(QStringLiteral("actionToc"))->setChecked(true);
+        const auto item = [toc](const QString& title) {
+            const QList<QTreeWidgetItem*> found = toc->findItems(title, Qt::MatchExactly | Qt::MatchRecursive);
+            return found.isEmpty() ? nullptr : found.first();
+        };
+        const auto top = [&window](const char* id) {
+            return RunScript(window.Page(), QStringLiteral("document.getElementById('%1').getBoundingClientRect().top")
+                                                .arg(QLatin1String(id)))
+                .toDouble();
+        };
+        QTreeWidgetItem* five = item(QStringLiteral("Part five"));
+        QTreeWidgetItem* two = item(QStringLiteral("Part two"));
+        QVERIFY2(five && two, "run_e2e.sh adds the two entries with a place to the files book");
+        QCOMPARE(five->data(0, Qt::UserRole + 1).toString(), QStringLiteral("long.html#part-5"));
+
+        toc->scrollToItem(five);
+        QSignalSpy loaded(&window, &ReaderWindow::pageLoaded);
+        QTest::mouseClick(toc->viewport(), Qt::LeftButton, {}, toc->visualItemRect(five).center());
+        QVERIFY(WaitForLoad(loaded));
+        QCOMPARE(window.CurrentPath(), std::string("long.html"));
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(top("part-5")) < 40, 5000);
+        QVERIFY(RunScript(window.Page(), QStringLiteral("window.scrollY")).toInt() > 500);
+        QCOMPARE(toc->currentItem(), five); // the entry chosen stays marked, not the page's first
+        Screenshot(QStringLiteral("reader-toc-place.png"));
+
+        // The page stays; the view moves to the other place on it.
+        RunScript(window.Page(), QStringLiteral("window.kept = 1; 1"));
+        toc->scrollToItem(two);
+        QTest::mouseClick(toc->viewport(), Qt::LeftButton, {}, toc->visualItemRect(two).center());
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(top("part-2")) < 40, 5000);
+        QCOMPARE(window.CurrentPath(), std::string("long.html"));
+        QCOMPARE(RunScript(window.Page(), QStringLiteral("window.kept")).toInt(), 1);
+        QCOMPARE(toc->currentItem(), two);
     }
 
     void fetchReadsABookFile()

@@ -57,6 +57,10 @@ for i in $(seq -w 1 60); do
 done
 "$cli" new "$files" -o "$work/files.ebp" --auto-toc --show-toc --start-page index.html --allow-print --no-splash \
     --output "$work/files-book"
+# Two contents entries that name places on one page.
+"$cli" toc "$work/files.ebp" --export "$work/files-toc.txt"
+printf '  Part five | long.html#part-5\n  Part two | long.html#part-2\n' >>"$work/files-toc.txt"
+"$cli" toc "$work/files.ebp" --import "$work/files-toc.txt" >/dev/null
 "$cli" build "$work/files.ebp" --stub "$stub" -o "$work/files-book"
 
 "$book" --check | tee "$work/check.txt"

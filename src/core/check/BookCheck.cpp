@@ -9,6 +9,8 @@
 #include "io/Stream.h"
 #include "project/BookFile.h"
 #include "project/SourceTree.h"
+#include "project/HtmlLink.h"
+#include "project/TocTree.h"
 
 #include <algorithm>
 #include <atomic>
@@ -305,7 +307,10 @@ private:
     void CheckToc()
     {
         for (const CheckTocEntry& entry : inputs_.Toc) {
-            const long file = resolver_.Find(entry.Path);
+            // An entry may open a place on its page ("page.html#part").
+            const TocTarget target =
+                SplitTocPath(entry.Path, [this](std::string_view path) { return resolver_.Find(std::string(path)) >= 0; });
+            const long file = resolver_.Find(target.File);
             Finding f;
             if (file < 0)
                 f = MakeFinding(FindingKind::TocMissing, "", 0, entry.Path,
@@ -314,6 +319,13 @@ private:
                 f = MakeFinding(FindingKind::TocNotIncluded, "", 0, entry.Path,
                                 "contents entry " + Quoted(entry.Title) + ": " + Quoted(entry.Path) +
                                     " is in the folder but not included");
+            else if (!target.Fragment.empty() && LowerAscii(target.Fragment) != "top" && results_[size_t(file)].Parsed &&
+                     IsPagePath(inputs_.Files[size_t(file)].BookPath) &&
+                     !results_[size_t(file)].Anchors.contains(target.Fragment) &&
+                     !results_[size_t(file)].Anchors.contains(PercentDecoded(target.Fragment)))
+                f = MakeFinding(FindingKind::MissingFragment, "", 0, entry.Path,
+                                "contents entry " + Quoted(entry.Title) + ": no id or name " + Quoted(target.Fragment) +
+                                    " on " + Quoted(inputs_.Files[size_t(file)].BookPath));
             else
                 continue;
             f.TocEntry = entry.Index;

@@ -6,122 +6,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <iconv.h>
 #include <memory>
 #include <optional>
 
 namespace folivo {
 
 namespace {
-
-void AppendUtf8(std::string& out, uint32_t code)
-{
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xF0 | (code >> 18));
-        out += char(0x80 | ((code >> 12) & 0x3F));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
-}
-
-std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
-{
-    std::string out;
-    out.reserve(bytes.size());
-    auto unit = [&](size_t i) {
-        const auto a = uint8_t(bytes[i]), b = uint8_t(bytes[i + 1]);
-        return bigEndian ? uint32_t(a << 8 | b) : uint32_t(b << 8 | a);
-    };
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        uint32_t code = unit(i);
-        if (code >= 0xD800 && code < 0xDC00 && i + 3 < bytes.size()) {
-            const uint32_t low = unit(i + 2);
-            if (low >= 0xDC00 && low < 0xE000) {
-                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            } else {
-                code = 0xFFFD;
-            }
-        } else if (code >= 0xD800 && code < 0xE000) {
-            code = 0xFFFD;
-        }
-        AppendUtf8(out, code);
-    }
-    return out;
-}
-
-std::string Latin1ToUtf8(std::string_view bytes)
-{
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    for (char c : bytes)
-        AppendUtf8(out, uint8_t(c));
-    return out;
-}
-
-// Bytes in a charset the system's converter knows (GBK, Shift_JIS, KOI8-R
-// …) as UTF-8; a byte that is no character there becomes U+FFFD. Nothing
-// when the converter does not know the charset.
-std::optional<std::string> ConvertToUtf8(std::string_view bytes, const std::string& charset)
-{
-    const iconv_t cd = ::iconv_open("UTF-8", charset.c_str());
-    if (cd == iconv_t(-1))
-        return std::nullopt;
-    std::string out(bytes.size() * 2 + 16, '\0');
-    char* in = const_cast<char*>(bytes.data());
-    size_t inLeft = bytes.size();
-    size_t done = 0;
-    while (inLeft > 0) {
-        char* to = out.data() + done;
-        size_t toLeft = out.size() - done;
-        const size_t result = ::iconv(cd, &in, &inLeft, &to, &toLeft);
-        done = out.size() - toLeft;
-        if (result != size_t(-1))
-            break;
-        if (errno == E2BIG) {
-            out.resize(out.size() * 2);
-        } else if (errno == EILSEQ || errno == EINVAL) {
-            // Not a character, or cut off at the end: one byte is lost.
-            out.resize(std::max(out.size(), done + 3 + inLeft * 2));
-            out.replace(done, 3, "\xEF\xBF\xBD");
-            done += 3;
-            ++in;
-            --inLeft;
-        } else {
-            break;
-        }
-    }
-    ::iconv_close(cd);
-    out.resize(done);
-    return out;
-}
-
-// The charset a page declares in its first bytes (<meta charset> or
-// http-equiv content), lower case; empty when none is found.
-std::string DeclaredCharset(std::string_view bytes)
-{
-    const std::string head = LowerAscii(bytes.substr(0, 2048));
-    size_t at = head.find("charset=");
-    if (at == std::string::npos)
-        return std::string();
-    at += 8;
-    while (at < head.size() && (head[at] == '"' || head[at] == '\'' || head[at] == ' '))
-        ++at;
-    size_t end = at;
-    while (end < head.size() && (std::isalnum(uint8_t(head[end])) || head[end] == '-' || head[end] == '_'))
-        ++end;
-    return head.substr(at, end - at);
-}
 
 std::string CollapseBlanks(std::string_view text)
 {
@@ -209,23 +99,6 @@ constexpr ReferenceAttribute kReferenceAttributes[] = {
 };
 
 } // namespace
-
-std::string PageTextAsUtf8(std::string_view bytes)
-{
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        return std::string(bytes.substr(3));
-    if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE")
-        return Utf16ToUtf8(bytes.substr(2), false);
-    if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF")
-        return Utf16ToUtf8(bytes.substr(2), true);
-    const std::string charset = DeclaredCharset(bytes);
-    if (charset == "iso-8859-1" || charset == "latin1" || charset == "windows-1252" || charset == "cp1252")
-        return Latin1ToUtf8(bytes);
-    if (!charset.empty() && charset != "utf-8" && charset != "utf8" && charset != "us-ascii")
-        if (std::optional<std::string> text = ConvertToUtf8(bytes, charset))
-            return std::move(*text);
-    return std::string(bytes);
-}
 
 void ScanCssUrls(std::string_view css, size_t firstLine, std::vector<RawReference>& out)
 {

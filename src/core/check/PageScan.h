@@ -1,5 +1,7 @@
 #pragma once
 
+#include "io/PageCharset.h" // PageTextAsUtf8: what ScanHtml reads
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,17 +30,10 @@ struct PageScan {
     std::string Base;                 // the first <base href>, as written
 };
 
-// Pages are bytes in whatever charset their author used; the parser reads
-// UTF-8. A UTF-8 or UTF-16 byte order mark, or a charset the page declares
-// (ISO-8859-1 and windows-1252 here, any other through the system's
-// converter), is decoded; anything else is passed as it is (the parser
-// replaces invalid sequences). Line breaks are kept, so lines agree.
-std::string PageTextAsUtf8(std::string_view bytes);
-
 // The version of what ScanHtml and ScanCssUrls take from a file: scans kept
 // from earlier checks are used only under the same version, so it goes up
 // whenever either starts to report something else.
-constexpr uint32_t kScanRules = 2;
+constexpr uint32_t kScanRules = 3;
 
 // Parses a page (UTF-8) with an HTML5 parser. Never fails: whatever the
 // bytes, the parser makes a document of them.

@@ -185,6 +185,14 @@ void ProjectEdit::SetEnableToc(bool on)
         source.SetShowToc(false);
 }
 
+EditWarnings ProjectEdit::AdoptToc(ContentsPageResult&& made)
+{
+    // Ticked first: the observers the adoption tells see both at once.
+    project_.Records.Source.SetEnableToc(true);
+    project_.AdoptToc(std::move(made.Toc));
+    return SkippedLinkWarnings(made.Skipped);
+}
+
 EditWarnings ProjectEdit::SetShowToc(bool on)
 {
     SourceInfo& source = project_.Records.Source;

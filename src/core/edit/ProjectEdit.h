@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/ContentsPageToc.h"
 #include "project/ProjectFile.h"
 
 #include <cstdint>
@@ -69,6 +70,11 @@ public:
     // latter is offered only while the former is ticked.
     void SetEnableToc(bool on);
     EditWarnings SetShowToc(bool on);
+    // A table made by Auto TOC (from any of its sources) taken over, with
+    // "Enable Table Of Content" ticked: a table made on purpose is meant to
+    // be shown. Answers a warning for each link target a contents page named
+    // that the table left out.
+    EditWarnings AdoptToc(ContentsPageResult&& made);
 
     // ---- Viewer style page
 

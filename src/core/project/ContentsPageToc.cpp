@@ -1,6 +1,7 @@
 #include "project/ContentsPageToc.h"
 
 #include "io/Error.h"
+#include "io/PageCharset.h"
 #include "io/Paths.h"
 #include "io/Stream.h"
 #include "project/GumboDocument.h"
@@ -42,7 +43,20 @@ std::map<std::string, std::string> IncludedFiles(const SourceTree& files, const 
     return out;
 }
 
-bool IsList(const GumboNode* node) { return IsElement(node, GUMBO_TAG_UL) || IsElement(node, GUMBO_TAG_OL); }
+bool IsList(const GumboNode* node)
+{
+    return IsElement(node, GUMBO_TAG_UL) || IsElement(node, GUMBO_TAG_OL) || IsElement(node, GUMBO_TAG_DL);
+}
+
+std::string ReadPage(const std::string& diskPath)
+{
+    FileStream file(diskPath, FileStream::Mode::Read);
+    std::string bytes(size_t(file.Size()), '\0');
+    for (size_t done = 0, n = 0; done < bytes.size(); done += n)
+        if ((n = file.Read(bytes.data() + done, bytes.size() - done)) == 0)
+            throw IoError("\"" + diskPath + "\" could not be read to its end");
+    return bytes;
+}
 
 void AppendText(const GumboNode* node, std::string& out)
 {
@@ -93,33 +107,78 @@ public:
     {
         if (depth > kMaxListDepth)
             throw FormatError("its lists are nested more than " + std::to_string(kMaxListDepth) + " deep");
+        if (!IsElement(list, GUMBO_TAG_DL)) {
+            ForChildren(list, [&](const GumboNode* item) {
+                if (IsElement(item, GUMBO_TAG_LI))
+                    AddItem(toc, parent, item, {item}, depth);
+            });
+            return;
+        }
+        // A definition list as DocBook writes contents: each <dt> an entry,
+        // the lists of the <dd> after it the entries below it.
+        const GumboNode* term = nullptr;
+        std::vector<const GumboNode*> parts;
+        const auto flush = [&] {
+            if (term)
+                AddItem(toc, parent, term, parts, depth);
+            term = nullptr;
+            parts.clear();
+        };
         ForChildren(list, [&](const GumboNode* item) {
-            if (IsElement(item, GUMBO_TAG_LI))
-                AddItem(toc, parent, item, depth);
+            if (IsElement(item, GUMBO_TAG_DT)) {
+                flush();
+                term = item;
+                parts.push_back(item);
+            } else if (IsElement(item, GUMBO_TAG_DD)) {
+                if (term) {
+                    parts.push_back(item);
+                } else {
+                    // A <dd> with no <dt> before it: its lists stand at this level.
+                    for (const GumboNode* inner : ListsIn(item))
+                        AddList(toc, parent, inner, depth + 1);
+                }
+            }
         });
+        flush();
     }
 
 private:
-    // An item: its first link (outside its own nested lists) and the lists
-    // inside it.
-    void AddItem(Tree& toc, TreeNode* parent, const GumboNode* item, size_t depth)
+    // The lists inside a node, not those inside another of its lists.
+    static std::vector<const GumboNode*> ListsIn(const GumboNode* node)
+    {
+        std::vector<const GumboNode*> lists;
+        Walk(
+            node, [&](const GumboNode* n) { if (n != node && IsList(n)) lists.push_back(n); },
+            [&](const GumboNode* n) { return n == node || !IsList(n); });
+        return lists;
+    }
+
+    // An item (<li>, or a <dt> with the <dd>s after it, all in `parts`): the
+    // first link of its first part (outside nested lists), and the lists
+    // inside every part.
+    void AddItem(Tree& toc, TreeNode* parent, const GumboNode* item, const std::vector<const GumboNode*>& parts,
+                 size_t depth)
     {
         const GumboNode* link = nullptr;
         std::vector<const GumboNode*> lists;
         std::string ownText;
-        Walk(
-            item,
-            [&](const GumboNode* n) {
-                if (n == item)
-                    return;
-                if (IsList(n))
-                    lists.push_back(n);
-                else if (!link && IsElement(n, GUMBO_TAG_A) && gumbo_get_attribute(&n->v.element.attributes, "href"))
-                    link = n;
-                else if (n->type == GUMBO_NODE_TEXT)
-                    ownText += std::string(n->v.text.text) + " ";
-            },
-            [&](const GumboNode* n) { return !IsList(n) && !IsElement(n, GUMBO_TAG_A); });
+        for (const GumboNode* part : parts) {
+            const bool first = part == item;
+            Walk(
+                part,
+                [&](const GumboNode* n) {
+                    if (n == part)
+                        return;
+                    if (IsList(n))
+                        lists.push_back(n);
+                    else if (first && !link && IsElement(n, GUMBO_TAG_A) &&
+                             gumbo_get_attribute(&n->v.element.attributes, "href"))
+                        link = n;
+                    else if (first && n->type == GUMBO_NODE_TEXT)
+                        ownText += std::string(n->v.text.text) + " ";
+                },
+                [&](const GumboNode* n) { return n == part || (!IsList(n) && !IsElement(n, GUMBO_TAG_A)); });
+        }
 
         std::string title;
         std::string path;
@@ -138,7 +197,7 @@ private:
         if (!inBook && lists.empty())
             return;
         if (title.empty())
-            title = path.empty() ? "(untitled)" : ExtractFileName(path);
+            title = path.empty() ? "(untitled)" : ExtractFileName(path.substr(0, path.find('#')));
         TreeNode* entry = toc.Append(parent, {title, path});
         for (const GumboNode* list : lists)
             AddList(toc, entry, list, depth + 1);
@@ -187,6 +246,9 @@ private:
             !EqualsIgnoreCase(std::filesystem::path(found->second).lexically_normal().string(), full.string()))
             return false;
         bookPath = candidate;
+        // The place on the page, as written: the reader opens it there.
+        if (link.HasFragment && !link.Fragment.empty())
+            bookPath += "#" + link.Fragment;
         return true;
     }
 
@@ -226,12 +288,7 @@ ContentsPageResult BuildContentsPageToc(const SourceTree& files, const std::stri
         throw Error("\"" + page + "\" is not an included file of the book");
     const std::string& diskPath = found->second;
 
-    FileStream file(diskPath, FileStream::Mode::Read);
-    std::string html(size_t(file.Size()), '\0');
-    for (size_t done = 0, n = 0; done < html.size(); done += n)
-        if ((n = file.Read(html.data() + done, html.size() - done)) == 0)
-            throw IoError("\"" + diskPath + "\" could not be read to its end");
-    const GumboDocument doc(html);
+    const GumboDocument doc(PageTextAsUtf8(ReadPage(diskPath)));
 
     // The lists that are not inside another list; the one with the most
     // links wins, with the lists beside it.
@@ -250,7 +307,7 @@ ContentsPageResult BuildContentsPageToc(const SourceTree& files, const std::stri
         }
     }
     if (!best)
-        throw FormatError("\"" + diskPath + "\" has no list of links (<ul> or <ol> with <a href>) to make a table of contents from");
+        throw FormatError("\"" + diskPath + "\" has no list of links (<ul>, <ol> or <dl> with <a href>) to make a table of contents from");
 
     ContentsPageResult result;
     Tree& toc = result.Toc.Nodes();
@@ -266,6 +323,72 @@ ContentsPageResult BuildContentsPageToc(const SourceTree& files, const std::stri
     }
     result.Skipped = builder.SkippedLinks();
     return result;
+}
+
+ContentsPageResult MakeToc(TocSource source, const SourceTree& files, const std::string& sourceFolder,
+                           const std::string& bookText, const std::string& page)
+{
+    switch (source) {
+    case TocSource::EveryFile: {
+        ContentsPageResult result;
+        result.Toc.AutoToc(files, sourceFolder, bookText);
+        return result;
+    }
+    case TocSource::PagesOnly: return {BuildPagesOnlyToc(files, sourceFolder, bookText), {}};
+    case TocSource::ContentsPage: return BuildContentsPageToc(files, sourceFolder, bookText, page);
+    }
+    throw Error("unknown source of a table of contents");
+}
+
+std::vector<std::string> ContentsPageChoices(const SourceTree& files, const std::string& sourceFolder)
+{
+    struct Likely {
+        size_t Depth;
+        size_t Links;
+        std::string Path;
+    };
+    std::vector<Likely> likely;
+    std::vector<std::string> others;
+    for (const auto& [bookPath, diskPath] : IncludedFiles(files, sourceFolder)) {
+        if (!IsPagePath(bookPath))
+            continue;
+        const size_t depth = size_t(std::count(bookPath.begin(), bookPath.end(), kBookSeparator));
+        const std::string name = ExtractFileName(bookPath);
+        const std::string stem = name.substr(0, name.find('.'));
+        if (depth > 1 || (stem != "contents" && stem != "toc" && stem != "index")) {
+            others.push_back(bookPath);
+            continue;
+        }
+        size_t links = 0;
+        try {
+            const std::string text = LowerAscii(ReadPage(diskPath));
+            for (size_t at = text.find("href"); at != std::string::npos; at = text.find("href", at + 4))
+                ++links;
+        } catch (const std::exception&) {
+            // Unreadable now: offered all the same, last of the likely ones;
+            // choosing it says why.
+        }
+        likely.push_back({depth, links, bookPath});
+    }
+    std::stable_sort(likely.begin(), likely.end(), [](const Likely& a, const Likely& b) {
+        return a.Depth != b.Depth ? a.Depth < b.Depth : a.Links > b.Links;
+    });
+    std::vector<std::string> out;
+    out.reserve(likely.size() + others.size());
+    for (Likely& page : likely)
+        out.push_back(std::move(page.Path));
+    out.insert(out.end(), std::make_move_iterator(others.begin()), std::make_move_iterator(others.end()));
+    return out;
+}
+
+std::vector<std::string> SkippedLinkWarnings(const std::vector<std::string>& skipped, size_t shown)
+{
+    std::vector<std::string> out;
+    for (size_t i = 0; i < skipped.size() && i < shown; ++i)
+        out.push_back("skipped " + skipped[i]);
+    if (skipped.size() > shown)
+        out.push_back(std::to_string(skipped.size() - shown) + " more link targets skipped");
+    return out;
 }
 
 } // namespace folivo

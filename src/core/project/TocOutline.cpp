@@ -27,15 +27,72 @@ std::string EscapeTitle(const std::string& title)
             out += "\\n";
         else if (c == '\r')
             out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
         else
             out += c;
     }
     return out;
 }
 
+// A path is written as it is, '\' and all, unless that would not read back
+// the same: one with a line break, a leading quote or blanks at either end
+// is written in quotes, with '\' as "\\", '"' as "\"", line breaks as "\n"
+// and "\r".
+std::string WritePath(const std::string& path)
+{
+    const bool plain = path.find_first_of("\r\n") == std::string::npos && path.front() != '"' &&
+                       path.front() != ' ' && path.back() != ' ' && path.back() != '\t';
+    if (plain)
+        return path;
+    std::string out = "\"";
+    for (char c : path) {
+        if (c == '\\' || c == '"')
+            out += '\\';
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out + '"';
+}
+
 [[noreturn]] void Fail(const std::string& name, size_t line, const std::string& what)
 {
     throw FormatError("\"" + name + "\" line " + std::to_string(line) + ": " + what);
+}
+
+std::string ReadPath(std::string_view text, const std::string& name, size_t number)
+{
+    if (text.empty() || text.front() != '"')
+        return std::string(text);
+    std::string path;
+    for (size_t i = 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            if (i + 1 != text.size())
+                Fail(name, number, "text after a quoted path");
+            return path;
+        }
+        if (c != '\\') {
+            path += c;
+            continue;
+        }
+        if (++i == text.size())
+            break;
+        const char next = text[i];
+        if (next == '\\' || next == '"')
+            path += next;
+        else if (next == 'n')
+            path += '\n';
+        else if (next == 'r')
+            path += '\r';
+        else
+            Fail(name, number, std::string("unknown escape \\") + next + " in a quoted path");
+    }
+    Fail(name, number, "a quoted path needs its closing quote");
 }
 
 struct OutlineLine {
@@ -45,7 +102,8 @@ struct OutlineLine {
     std::string Path;
 };
 
-// The title up to an unescaped " | "; what follows is the path, taken as it is.
+// The title up to an unescaped " | "; what follows is the path, taken as it
+// is unless it is quoted.
 OutlineLine ParseEntry(std::string_view text, const std::string& name, size_t number)
 {
     OutlineLine entry;
@@ -62,13 +120,16 @@ OutlineLine ParseEntry(std::string_view text, const std::string& name, size_t nu
                 entry.Title += '\n';
             else if (next == 'r')
                 entry.Title += '\r';
+            else if (next == 't')
+                entry.Title += '\t';
             else
                 Fail(name, number, std::string("unknown escape \\") + next + " in a title");
         } else if (text.substr(i).starts_with(kPathMark)) {
             entry.HasPath = true;
-            entry.Path = std::string(text.substr(i + kPathMark.size()));
-            if (entry.Path.find('\r') != std::string::npos)
-                Fail(name, number, "a path cannot hold a carriage return");
+            const std::string_view written = text.substr(i + kPathMark.size());
+            if (written.find('\r') != std::string_view::npos && !written.starts_with('"'))
+                Fail(name, number, "a path cannot hold a carriage return but in quotes, as \\r");
+            entry.Path = ReadPath(written, name, number);
             break;
         } else if (c == '|') {
             Fail(name, number, "a '|' in a title must be written \\|");
@@ -101,7 +162,7 @@ std::string TocToOutline(const TocTree& toc)
         out += EscapeTitle(item.node->Value(TocColumn::Toc).Text());
         const std::string& path = item.node->Value(TocColumn::ResPath).Text();
         if (!path.empty())
-            out += std::string(kPathMark) + path;
+            out += std::string(kPathMark) + WritePath(path);
         out += '\n';
         for (size_t row = item.node->ChildCount(); row-- > 0;)
             pending.push_back({item.node->Child(row), item.level + 1});
@@ -129,6 +190,8 @@ void TocFromOutline(TocTree& toc, std::string_view text, const std::string& name
         if (indent % 2 != 0)
             Fail(name, number, "indentation of " + std::to_string(indent) + " spaces is not two per level");
         const size_t level = indent / 2;
+        if (level == 0 && fresh.TopLevelCount() > 0)
+            Fail(name, number, "a second top-level entry: the table has one root, and every other entry is indented below it");
         if (level > open.size())
             Fail(name, number, "indented more than one level below the line before");
         if (line.substr(indent).starts_with(kPathMark.substr(1)))

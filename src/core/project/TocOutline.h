@@ -17,17 +17,21 @@ namespace folivo {
 //       Chapter 1
 //         Intro | chapter1\intro.htm
 //
-// In a title, '\' is written "\\", '|' "\|", a line break "\n" and a
-// leading blank "\ ". An entry
-// without " | " only groups others: a top-level one has no path at all, a
-// deeper one an empty path, as the editor makes them.
+// In a title, '\' is written "\\", '|' "\|", a line break "\n" or "\r", a
+// tab "\t" and a leading blank "\ ". A path is written as it is ('\'
+// between folders), unless it holds a line break, starts with '"' or has a
+// blank at either end: then it is written in double quotes, with "\\" for
+// '\', "\"" for '"' and "\n", "\r" for line breaks. An entry without " | "
+// only groups others: the root has no path at all, a deeper one an empty
+// path, as the editor makes them.
 std::string TocToOutline(const TocTree& toc);
 
 // Replaces the table with the outline's entries, as one reset; blank lines
 // are skipped. Raises FormatError naming `name` and the line for a tab in
 // the indentation, indentation that is not two spaces per level or that
-// goes more than one level deeper, an empty title, or a bad escape. The
-// table is left as it was when this raises.
+// goes more than one level deeper, a second top-level entry (the table has
+// one root), an empty title, or a bad escape. The table is left as it was
+// when this raises.
 void TocFromOutline(TocTree& toc, std::string_view text, const std::string& name);
 
 struct TocShape {

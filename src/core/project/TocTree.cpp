@@ -93,6 +93,17 @@ void Prune(Tree& toc)
 
 } // namespace
 
+TocTarget SplitTocPath(std::string_view path, const std::function<bool(std::string_view)>& isFile)
+{
+    const size_t first = path.find('#');
+    if (first == std::string_view::npos || isFile(path))
+        return {std::string(path), std::string()};
+    for (size_t hash = first; hash != std::string_view::npos; hash = path.find('#', hash + 1))
+        if (isFile(path.substr(0, hash)))
+            return {std::string(path.substr(0, hash)), std::string(path.substr(hash + 1))};
+    return {std::string(path.substr(0, first)), std::string(path.substr(first + 1))};
+}
+
 TocTree::TocTree() : tree_(TocColumn::Count) {}
 
 TreeNode* TocTree::AddTocRoot(const std::string& bookText)

@@ -4,8 +4,10 @@
 #include "io/Stream.h"
 #include "project/Tree.h"
 
+#include <functional>
 #include <string>
 #include <vector>
+#include <string_view>
 
 namespace folivo {
 
@@ -19,6 +21,16 @@ enum : size_t {
     Count
 };
 }
+
+// An entry's path may name a place on its page, as a link does:
+// "guide\one.html#part". The page is the whole path when the book has a
+// file of that very name (a file name may hold '#'), else the part before the
+// first '#' that names a file of the book, else the part before the first '#'.
+struct TocTarget {
+    std::string File;
+    std::string Fragment; // as written, without the '#'; empty when none
+};
+TocTarget SplitTocPath(std::string_view path, const std::function<bool(std::string_view)>& isFile);
 
 // The table of contents and the rules of its editor: the toolbar buttons,
 // drops from the source tree, the automatic table and which cells can be

@@ -188,7 +188,6 @@ QWidget* TfrmSource::BuildFileTree()
             return true;
         });
     });
-    connect(btnAuto_, &QPushButton::clicked, this, &TfrmSource::AutoTocClicked);
     // Enter takes the author from the filter to the files it shows, all chosen.
     connect(edtFilter_, &QLineEdit::returnPressed, this, [this] {
         tvlSource_->setFocus();

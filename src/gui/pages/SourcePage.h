@@ -6,6 +6,7 @@
 
 #include <QFutureWatcher>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,7 @@ struct FileActionResult;
 struct SourceScan;
 class TreeNode;
 class TocTree;
+enum class TocSource : uint8_t;
 } // namespace folivo
 
 namespace folivo::gui {
@@ -137,7 +139,11 @@ private:
     void MoveClicked(bool (TocTree::*move)(TreeNode*));
     void SourceDropped(const QList<qulonglong>& entries, const QModelIndex& target);
     void EntryDropped(const QModelIndex& entry, const QModelIndex& target, bool asChild);
-    void AutoTocClicked();
+    // "Auto TOC" offers its three sources in the button's menu; a contents
+    // page is chosen in a small dialog first.
+    void BuildAutoTocMenu();
+    void ChooseContentsPage();
+    void AutoTocClicked(TocSource source, const std::string& page = std::string());
     void AutoTocDone();
     // A new entry selected, with its title open for typing.
     void RenameNew(const TreeNode* entry);

@@ -5,19 +5,27 @@
 
 #include "common/Dialogs.h"
 #include "edit/EditHistory.h"
+#include "edit/ProjectEdit.h"
 #include "models/SourceTreeModel.h"
 #include "models/TocTreeModel.h"
 #include "pages/TreeViews.h"
+#include "project/ContentsPageToc.h"
 #include "project/ProjectFile.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace folivo::gui {
 
 struct TfrmSource::AutoTocResult {
-    std::unique_ptr<TocTree> Toc;
+    std::unique_ptr<ContentsPageResult> Made;
     std::string Error;
 };
 
@@ -34,6 +42,68 @@ void TfrmSource::ConnectTocButtons()
     connect(tvlToc_, &TocView::deletePressed, this, &TfrmSource::DeleteClicked);
     connect(tvlToc_, &TocView::sourceDropped, this, &TfrmSource::SourceDropped);
     connect(tvlToc_, &TocView::entryDropped, this, &TfrmSource::EntryDropped);
+    BuildAutoTocMenu();
+}
+
+void TfrmSource::BuildAutoTocMenu()
+{
+    // Named children of the page, so that the page's translation finds them.
+    auto* menu = new QMenu(btnAuto_);
+    menu->setObjectName("mnuAutoToc");
+    const auto add = [menu](const char* name, const char* text) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(name);
+        return action;
+    };
+    connect(add("actAutoEveryFile", "&Every File"), &QAction::triggered, this,
+            [this] { AutoTocClicked(TocSource::EveryFile); });
+    connect(add("actAutoPagesOnly", "&Pages Only"), &QAction::triggered, this,
+            [this] { AutoTocClicked(TocSource::PagesOnly); });
+    connect(add("actAutoContentsPage", "From a &Contents Page..."), &QAction::triggered, this,
+            &TfrmSource::ChooseContentsPage);
+    btnAuto_->setMenu(menu);
+}
+
+void TfrmSource::ChooseContentsPage()
+{
+    if (Working())
+        return;
+    const std::vector<std::string> pages =
+        ContentsPageChoices(Project().Files, Project().Records.Source.SourceDir());
+    if (pages.empty()) {
+        ShowError(this, Tr("No page (.htm, .html) is included, so there is no contents page to choose."));
+        return;
+    }
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName("dlgContentsPage");
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(Tr("Table of Contents from a Page"));
+    auto* label = new QLabel(Tr("The lists of links of this page become the table of contents; each entry opens "
+                                "the place its link names. Likely contents pages come first."),
+                             dialog);
+    label->setWordWrap(true);
+    auto* choice = new QComboBox(dialog);
+    choice->setObjectName("cboContentsPage");
+    for (const std::string& page : pages) {
+        // Shown with the platform's '/', kept as the book path.
+        QString shown = QString::fromStdString(page);
+        shown.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        choice->addItem(shown, QString::fromStdString(page));
+    }
+    label->setBuddy(choice);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    buttons->setObjectName("btnsContentsPage");
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(label);
+    layout->addWidget(choice);
+    layout->addWidget(buttons);
+    dialog->resize(480, dialog->sizeHint().height());
+    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    connect(dialog, &QDialog::accepted, this, [this, choice] {
+        AutoTocClicked(TocSource::ContentsPage, choice->currentData().toString().toStdString());
+    });
+    dialog->open();
 }
 
 TreeNode* TfrmSource::FocusedEntry() const { return tocModel_ ? tocModel_->NodeOf(tvlToc_->currentIndex()) : nullptr; }
@@ -160,7 +230,7 @@ void TfrmSource::EntryDropped(const QModelIndex& entry, const QModelIndex& targe
     }
 }
 
-void TfrmSource::AutoTocClicked()
+void TfrmSource::AutoTocClicked(TocSource source, const std::string& page)
 {
     if (Working())
         return;
@@ -169,10 +239,10 @@ void TfrmSource::AutoTocClicked()
     const std::string bookText = Project().BookText();
     workTicket_ = ticket_;
     SetWorking(true);
-    autoToc_.setFuture(QtConcurrent::run([files, folder, bookText] {
+    autoToc_.setFuture(QtConcurrent::run([files, folder, bookText, source, page] {
         auto result = std::make_shared<AutoTocResult>();
         try {
-            result->Toc = std::make_unique<TocTree>(ProjectFile::BuildAutoToc(*files, folder, bookText));
+            result->Made = std::make_unique<ContentsPageResult>(MakeToc(source, *files, folder, bookText, page));
         } catch (const std::exception& e) {
             result->Error = e.what();
         }
@@ -183,17 +253,18 @@ void TfrmSource::AutoTocClicked()
 void TfrmSource::AutoTocDone()
 {
     const std::shared_ptr<AutoTocResult> result = autoToc_.result();
-    if (result->Toc && workTicket_ == ticket_) {
+    if (result->Made && workTicket_ == ticket_) {
         // A page that could not be read keeps its file name as its title; say which.
         QStringList unreadable;
-        for (const std::string& page : result->Toc->UnreadablePages())
+        for (const std::string& page : result->Made->Toc.UnreadablePages())
             unreadable << FromUtf8(page);
         if (!unreadable.isEmpty())
             emit noticed(Tr("Titled with their file names, as they could not be read: %1")
                              .arg(unreadable.join(QStringLiteral(", "))));
-        // A table edited by hand is replaced in one step that one undo takes back.
+        // A table edited by hand is replaced in one step that one undo takes back;
+        // links a contents page named but the table left out are said, not dropped in silence.
         Record("Auto TOC", [&] {
-            Project().AdoptToc(std::move(*result->Toc));
+            Tell(Edit().AdoptToc(std::move(*result->Made)));
             return true;
         });
         tvlToc_->expandAll();

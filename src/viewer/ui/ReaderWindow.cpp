@@ -9,6 +9,7 @@
 #include "book/TocOrder.h"
 #include "io/Paths.h"
 #include "project/AppInfo.h"
+#include "project/TocTree.h"
 #include "ui/AboutDialog.h"
 #include "ui/BookFetch.h"
 #include "ui/BookFileSaver.h"
@@ -332,10 +333,11 @@ void ReaderWindow::OpenStartPage()
 
 void ReaderWindow::OpenPage(const std::string& bookPath, const QStringList& highlight)
 {
-    // "page.html#place" (a contents entry may name a place) unless a file of the book has that very name.
-    const size_t hash = book_->Find(bookPath) ? std::string::npos : bookPath.find('#');
+    // A contents entry may name a place on its page: "page.html#place".
+    const TocTarget target =
+        SplitTocPath(bookPath, [this](std::string_view path) { return book_->Find(path) != nullptr; });
     pendingHighlight_ = highlight;
-    Load(bookPath.substr(0, hash), hash == std::string::npos ? std::string() : bookPath.substr(hash + 1));
+    Load(target.File, target.Fragment);
 }
 
 void ReaderWindow::OpenPlace(const std::string& bookPath, const std::string& anchor)

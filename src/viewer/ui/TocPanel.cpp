@@ -34,9 +34,14 @@ TocPanel::TocPanel(const std::vector<TocEntry>& entries, QWidget* parent) : QTre
         item->setData(0, kPathRole, QString::fromStdString(entry.ResPath));
         item->setIcon(0, style()->standardIcon(entry.ChildCount > 0 ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
         items.push_back(item);
-        const QString key = QString::fromStdString(LowerAscii(entry.ResPath));
-        if (!key.isEmpty() && !byPath_.contains(key))
-            byPath_.insert(key, item);
+        // The page an entry opens marks the first entry of that page, whatever
+        // place on it ("page.html#part") the entry names.
+        const std::string path = LowerAscii(entry.ResPath);
+        for (const std::string& page : {path, path.substr(0, path.find('#'))}) {
+            const QString key = QString::fromStdString(page);
+            if (!key.isEmpty() && !byPath_.contains(key))
+                byPath_.insert(key, item);
+        }
     }
     // The root and the entries below it open; deeper levels on demand.
     expandToDepth(1);
@@ -58,9 +63,15 @@ void TocPanel::Activate(QTreeWidgetItem* item)
 void TocPanel::ShowCurrent(const std::string& bookPath)
 {
     QTreeWidgetItem* item = byPath_.value(QString::fromStdString(LowerAscii(bookPath)));
-    // The entry shown already keeps the list where the reader left it.
+    // The entry shown already keeps the list where the reader left it, and so
+    // does an entry of another place on the same page that the reader chose.
     if (!item || item == currentItem())
         return;
+    if (const QTreeWidgetItem* current = currentItem()) {
+        const std::string path = LowerAscii(current->data(0, kPathRole).toString().toStdString());
+        if (path.substr(0, path.find('#')) == LowerAscii(bookPath) || path == LowerAscii(bookPath))
+            return;
+    }
     const QSignalBlocker blocker(this);
     setCurrentItem(item);
     scrollToItem(item);

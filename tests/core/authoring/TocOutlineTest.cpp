@@ -15,13 +15,12 @@ TEST(TocOutline, ReadsAndWritesTheSameText)
                                 "    A \\| B \\\\ C | part1\\a.htm\n"
                                 "      Deeper | part1\\a b.htm\n"
                                 "    \\ \\ Two blanks\\nand a break\n"
-                                "  Last | z.html\n"
-                                "Second root\n";
+                                "  Last | z.html#place\n";
     TocTree toc;
     TocFromOutline(toc, outline, "t.txt");
     EXPECT_EQ(TocToOutline(toc), outline);
     const Tree& t = toc.Nodes();
-    ASSERT_EQ(t.TopLevelCount(), 2u);
+    ASSERT_EQ(t.TopLevelCount(), 1u);
     const TreeNode* part = t.TopLevel(0)->Child(1);
     EXPECT_EQ(part->Value(TocColumn::Toc).Text(), "Part 1");
     EXPECT_TRUE(part->Value(TocColumn::ResPath).IsText()) << "a grouping entry has an empty path";
@@ -29,13 +28,42 @@ TEST(TocOutline, ReadsAndWritesTheSameText)
     EXPECT_EQ(part->Child(0)->Child(0)->Value(TocColumn::ResPath).Text(), "part1\\a b.htm");
     EXPECT_EQ(part->Child(1)->Value(TocColumn::Toc).Text(), "  Two blanks\nand a break");
     EXPECT_TRUE(t.TopLevel(0)->Value(TocColumn::ResPath).IsUnset()) << "a root has no path, as the editor makes it";
-    EXPECT_EQ(MeasureToc(toc).Entries, 8u);
+    EXPECT_EQ(MeasureToc(toc).Entries, 7u);
     EXPECT_EQ(MeasureToc(toc).Depth, 4u);
 
     // Line ends of either kind and blank lines are taken.
     TocTree crlf;
     TocFromOutline(crlf, "eBook\r\n\r\n  A | a.htm\r\n", "t.txt");
     EXPECT_EQ(TocToOutline(crlf), "eBook\n  A | a.htm\n");
+}
+
+// Paths are written as they are ('\' between folders) unless that would not
+// read back the same: a page named with a line break once turned 5 entries
+// into 6 and two roots.
+TEST(TocOutline, PathsThatWouldNotReadBackAreQuoted)
+{
+    TocTree toc;
+    toc.Clear("eBook");
+    TreeNode* root = toc.Root();
+    const std::vector<std::string> paths {"line\nbreak.html", "cr\rhere.htm", "\"quoted\".html", " lead.htm",
+                                          "trail.htm ", "dir\\new\\a \"b\".html"};
+    for (const std::string& path : paths)
+        toc.Nodes().Append(root, {"T\tab", path});
+    const std::string outline = TocToOutline(toc);
+    EXPECT_EQ(outline, "eBook\n"
+                       "  T\\tab | \"line\\nbreak.html\"\n"
+                       "  T\\tab | \"cr\\rhere.htm\"\n"
+                       "  T\\tab | \"\\\"quoted\\\".html\"\n"
+                       "  T\\tab | \" lead.htm\"\n"
+                       "  T\\tab | \"trail.htm \"\n"
+                       "  T\\tab | dir\\new\\a \"b\".html\n");
+    TocTree back;
+    TocFromOutline(back, outline, "t.txt");
+    EXPECT_EQ(MeasureToc(back).Entries, 1 + paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(back.Root()->Child(i)->Value(TocColumn::ResPath).Text(), paths[i]);
+        EXPECT_EQ(back.Root()->Child(i)->Value(TocColumn::Toc).Text(), "T\tab");
+    }
 }
 
 TEST(TocOutline, BadLinesAreNamedAndLeaveTheTableAsItWas)
@@ -52,6 +80,11 @@ TEST(TocOutline, BadLinesAreNamedAndLeaveTheTableAsItWas)
         {"eBook\n  A|B | a.htm\n", "line 2: a '|' in a title"},
         {"eBook\n  A \\q\n", "line 2: unknown escape \\q"},
         {"eBook\n  A \\", "line 2: a title ends in a lone"},
+        {"eBook\n  A | a.htm\nSecond root\n", "line 3: a second top-level entry"},
+        {"eBook\n  A | \"a.htm\n", "line 2: a quoted path needs its closing quote"},
+        {"eBook\n  A | \"a.htm\" x\n", "line 2: text after a quoted path"},
+        {"eBook\n  A | \"a\\q.htm\"\n", "line 2: unknown escape \\q in a quoted path"},
+        {"eBook\n  A | a\rb.htm\n", "line 2: a path cannot hold a carriage return"},
     };
     TocTree toc;
     toc.Clear("Kept");

@@ -118,6 +118,37 @@ TEST_F(BookCheckTest, ReportsEachFindingOnceAndNothingElse)
     EXPECT_EQ(CheckBook(*GatherCheckInputs(project), {}).Count(Severity::Info), 0u);
 }
 
+// A contents entry may open a place on its page: the file is looked up
+// without the place, and the place must be on the page.
+TEST_F(BookCheckTest, ContentsEntriesWithAPlace)
+{
+    dir.Write("book/odd#name.html", "<title>Odd</title><p id=here><p id=\"\xC3\xBC(1)\">");
+    project.Refresh();
+    project.Toc.Clear("eBook");
+    Tree& toc = project.Toc.Nodes();
+    TreeNode* root = project.Toc.Root();
+    for (const char* path : {"sub\\page.html#sec", "index.html#top", "index.html#top-part", "odd#name.html",
+                             "odd#name.html#here",
+                             "odd#name.html#%C3%BC%281%29"}) // as written, then percent-decoded, as browsers match
+        toc.Append(root, {"fine", path});
+    const size_t nowhere = toc.CreationIndex(toc.Append(root, {"Nowhere", "sub\\page.html#nowhere"}));
+    const size_t gone = toc.CreationIndex(toc.Append(root, {"Gone", "gone.html#sec"}));
+    const size_t odd = toc.CreationIndex(toc.Append(root, {"Odd", "odd#name.html#there"}));
+    std::vector<std::string> found;
+    std::vector<size_t> entries;
+    for (const Finding& f : CheckBook(*GatherCheckInputs(project), {}).Findings)
+        if (f.TocEntry) {
+            found.push_back(std::string(FindingKindName(f.Kind)) + " " + f.Reference + ": " + f.Message);
+            entries.push_back(*f.TocEntry);
+        }
+    EXPECT_EQ(found, (std::vector<std::string> {
+                         "missing-fragment odd#name.html#there: contents entry \"Odd\": no id or name \"there\" on \"odd#name.html\"",
+                         "missing-fragment sub\\page.html#nowhere: contents entry \"Nowhere\": no id or name \"nowhere\" on \"sub\\page.html\"",
+                         "toc-missing gone.html#sec: contents entry \"Gone\": \"gone.html#sec\" is not in the book",
+                     }));
+    EXPECT_EQ(entries, (std::vector<size_t> {odd, nowhere, gone})); // in the report's order
+}
+
 TEST_F(BookCheckTest, StartPageMissingFromTheFolder)
 {
     const auto inputs = GatherCheckInputs(project);

@@ -71,8 +71,9 @@ TEST(PageScan, DecodesByteOrderMarksAndDeclaredCharsets)
     EXPECT_EQ(PageTextAsUtf8("<meta charset=x-no-such>\xD6"), "<meta charset=x-no-such>\xD6");
     EXPECT_EQ(Listed(ScanHtml(PageTextAsUtf8("<meta charset=gb2312><a href='\xD6\xD0.html'>")).References),
               "link \xE4\xB8\xAD.html @1; ");
-    // Undeclared bytes go as they are; the parser copes.
-    EXPECT_EQ(PageTextAsUtf8("\xE9\xFF"), "\xE9\xFF");
+    // Undeclared bytes are UTF-8 when they can be, else windows-1252, as browsers read them.
+    EXPECT_EQ(PageTextAsUtf8("\xC3\xA9"), "\xC3\xA9");
+    EXPECT_EQ(PageTextAsUtf8("\xE9\xFF\x80"), "\xC3\xA9\xC3\xBF\xE2\x82\xAC");
     const std::string utf16 = PageTextAsUtf8(std::string("\xFF\xFE<\0a\0 \0h\0r\0e\0f\0=\0x\0>\0", 22));
     EXPECT_EQ(Listed(ScanHtml(utf16).References), "link x @1; ");
 }

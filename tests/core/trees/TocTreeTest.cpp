@@ -223,7 +223,7 @@ TEST(TocTree, AutoTocTitles)
 
     const std::pair<const char*, const char*> want[] = {
         {"blank.htm", "blank.htm"},   // a blank title gives the file name
-        {"spaced.htm", " Spaced "},   // a real title is kept untrimmed
+        {"spaced.htm", "Spaced"},     // blanks collapsed, as a browser shows the title
         {"quote.html", "A \"B\""},
         {"pic.jpg", "not a page"},    // every included file is read for a title
         {"plain.txt", "plain.txt"},

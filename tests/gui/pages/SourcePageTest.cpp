@@ -9,6 +9,7 @@
 #include "models/TocTreeModel.h"
 #include "edit/EditHistory.h"
 #include "edit/SourceGlob.h"
+#include "project/TocOutline.h"
 #include "pages/TreeViews.h"
 #include "PageFixture.h"
 #include "ScriptedDialogs.h"
@@ -19,6 +20,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QTimer>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -60,6 +65,13 @@ struct Fixture : gui::test::BoundPage<TfrmSource> {
         dialogs.FileNames.push_back(QString::fromStdString(folder));
         QSignalSpy done(&page, &TfrmSource::workFinished);
         QTest::mouseClick(page.BrowseButton(), Qt::LeftButton);
+        return done.count() == 1 || done.wait(5000);
+    }
+    // One of Auto TOC's sources, as its menu item does it.
+    bool AutoToc(const char* action)
+    {
+        QSignalSpy done(&page, &TfrmSource::workFinished);
+        Get<QAction>(action)->trigger();
         return done.count() == 1 || done.wait(5000);
     }
     bool Click(const char* name)
@@ -168,6 +180,7 @@ private slots:
     void pythonSourcesLeftOutInFourActions();
     void undoAndRedoEveryEdit();
     void anotherProjectClearsTheFilterAndTheStack();
+    void autoTocFromAContentsPage();
     void enableTocRule();
     void refreshOfAVanishedFolderKeepsEverything();
     void filesLeftOutOfTheScanAreNamed();
@@ -534,7 +547,7 @@ void SourcePageTest::autoTocAndItsUndo()
     f.ClickTick("b.htm", SourceTreeModel::Include);
     f.project.Toc.Insert(f.project.Toc.Root(), "mine");
 
-    QVERIFY(f.Click("btnAuto"));
+    QVERIFY(f.AutoToc("actAutoEveryFile"));
     // Folder entries first, then the included files of the folder itself.
     TreeNode* root = f.project.Toc.Root();
     QCOMPARE(f.Children(root), (std::vector<std::string> {"sub", "Home", "pic.jpg", "Readme.TXT"}));
@@ -558,7 +571,7 @@ void SourcePageTest::autoTocAndItsUndo()
     std::filesystem::create_directory(locked); // the entry stays a file in the tree, but cannot be read
     QStringList notices;
     QObject::connect(&f.page, &ProjectPage::noticed, [&](const QString& text) { notices << text; });
-    QVERIFY(f.Click("btnAuto"));
+    QVERIFY(f.AutoToc("actAutoEveryFile"));
     QVERIFY(f.dialogs.Messages.isEmpty());
     QCOMPARE(notices.size(), 1);
     QVERIFY2(notices[0].contains("zz.htm"), qPrintable(notices[0]));
@@ -712,7 +725,7 @@ void SourcePageTest::undoAndRedoEveryEdit()
          }},
         {"Delete", [&] { focus("Inner"); click("btnDelete"); }}, // a group, in one step
         {"Clear", [&] { click("btnClear"); }},
-        {"Auto TOC", [&] { QVERIFY(f.Click("btnAuto")); }},
+        {"Auto TOC", [&] { QVERIFY(f.AutoToc("actAutoEveryFile")); }},
         {"Show TOC at Startup", [&] { QTest::mouseClick(f.Get<QCheckBox>("chkShowToc"), Qt::LeftButton); }},
         {"Refresh", [&] { QVERIFY(f.Click("btnRefresh")); }},
     };
@@ -766,6 +779,70 @@ void SourcePageTest::anotherProjectClearsTheFilterAndTheStack()
     QVERIFY(filter->text().isEmpty());
     QVERIFY(!f.page.History().CanUndo());
     QVERIFY(changed.count() >= 1);
+}
+
+// Through the real button: its menu, the contents page chosen in the small
+// dialog, the table made off the window's thread with each entry's place.
+void SourcePageTest::autoTocFromAContentsPage()
+{
+    Fixture f;
+    f.dir.Write("contents.html", "<title>Contents</title><div class=toc><ul>"
+                                 "<li><a href='sub/b.htm'>B</a><ul><li><a href='sub/b.htm#part-1'>Part 1</a></li>"
+                                 "<li><a href='sub/b.htm#part-2'>Part &#8212; 2</a></li></ul></li>"
+                                 "<li><a href='index.html#top'>Home</a></li>"
+                                 "<li><a href='gone.html'>Gone</a></li></ul></div>");
+    QVERIFY(f.ChooseFolder(f.dir.Path()));
+    QTest::mouseClick(f.page.EnableTocBox(), Qt::LeftButton);
+    QSignalSpy noticed(&f.page, &ProjectPage::noticed);
+
+    // The button drops its menu; the third item asks for the page.
+    auto* button = f.Get<QPushButton>("btnAuto");
+    bool menuShown = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        menuShown = menu->objectName() == "mnuAutoToc" && menu->actions().size() == 3;
+        QTest::keyClick(menu, Qt::Key_C); // the item's access key
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(menuShown);
+    auto* dialog = f.page.findChild<QDialog*>("dlgContentsPage");
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    auto* choice = dialog->findChild<QComboBox*>("cboContentsPage");
+    // The likely contents pages first: contents.html holds the most links.
+    QCOMPARE(choice->itemText(0), QString("contents.html"));
+    QCOMPARE(choice->itemText(1), QString("index.html"));
+    QCOMPARE(choice->count(), 4); // and the other pages
+    gui::test::SaveScreenshot(dialog, "source-page-contents-dialog");
+
+    QSignalSpy done(&f.page, &TfrmSource::workFinished);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    QVERIFY(done.count() == 1 || done.wait(5000));
+    TreeNode* root = f.project.Toc.Root();
+    QCOMPARE(f.Children(root), (std::vector<std::string> {"B", "Home"}));
+    QCOMPARE(f.Children(root->Child(0)), (std::vector<std::string> {"Part 1", "Part \u2014 2"}));
+    QCOMPARE(root->Child(0)->Child(1)->Value(TocColumn::ResPath).Text(), std::string("sub\\b.htm#part-2"));
+    QCOMPARE(root->Child(1)->Value(TocColumn::ResPath).Text(), std::string("index.html#top"));
+    // The view shows the path with its place; the link that left the book is said.
+    QCOMPARE(f.TocIndex(root->Child(0)->Child(0)).siblingAtColumn(TocTreeModel::Path).data().toString(),
+             QString("sub\\b.htm#part-1"));
+    QVERIFY(f.Toc()->isExpanded(f.TocIndex(root->Child(0))));
+    QVERIFY(f.project.Records.Source.EnableToc());
+    QCOMPARE(noticed.count(), 1);
+    QVERIFY(noticed[0][0].toString().contains("gone.html"));
+    QCOMPARE(f.page.History().UndoLabel(), "Auto TOC");
+    gui::test::SaveScreenshot(&f.page, "source-page-contents-toc");
+
+    // Cancelled, the dialog makes nothing.
+    const std::string before = TocToOutline(f.project.Toc);
+    f.Get<QAction>("actAutoContentsPage")->trigger();
+    dialog = f.page.findChild<QDialog*>("dlgContentsPage");
+    QVERIFY(dialog);
+    dialog->reject();
+    QVERIFY(!f.page.Working());
+    QCOMPARE(TocToOutline(f.project.Toc), before);
 }
 
 void SourcePageTest::enableTocRule()

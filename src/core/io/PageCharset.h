@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace folivo {
+
+// Pages are bytes in whatever charset their author used; titles, contents
+// and the check read UTF-8. The charset is found as a browser finds it: a
+// UTF-8 or UTF-16 byte order mark, else the charset the page declares in a
+// <meta> tag of its head (windows-1252 for its Latin-1 labels, any other
+// through the system's converter), else UTF-8 when the bytes are valid UTF-8
+// and windows-1252 (Latin-1 with the printable 0x80-0x9F) when they are
+// not. A byte that is no character of the charset becomes U+FFFD; a declared
+// charset the converter does not know leaves the bytes as they are. Line
+// breaks are kept, so lines agree with the file's.
+std::string PageTextAsUtf8(std::string_view bytes);
+
+// The charset a page declares in a <meta charset> or <meta http-equiv
+// content="…; charset=…"> of its first bytes, lower case; empty when none.
+std::string DeclaredCharset(std::string_view bytes);
+
+bool IsValidUtf8(std::string_view bytes);
+
+} // namespace folivo

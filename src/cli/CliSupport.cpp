@@ -66,7 +66,7 @@ std::string AbsolutePath(const std::string& path)
 
 const TMultiLang& Translator()
 {
-    static const TMultiLang translator = ProgramTranslator(ProgramDir(), UserChoicesFile());
+    static const TMultiLang translator = ProgramTranslator(ProgramDir(), UserLanguageFile());
     return translator;
 }
 

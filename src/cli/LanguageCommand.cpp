@@ -42,7 +42,7 @@ void PrintProblems(const LanguageFolder& folder)
 
 int RunLanguage(const LanguageOptions& o)
 {
-    const std::string choices = UserChoicesFile();
+    const std::string choices = UserLanguageFile();
     const LanguageFolder folder = InspectLanguages(ProgramDir() + "languages/language.ini", UserLanguage(choices));
     if (o.Name.empty()) {
         PrintList(folder);

@@ -50,10 +50,10 @@ TEST_F(LanguageCommand, ListsTheLanguagesAndSetsOneByEitherName)
     // user's to write); the choice is the user's own.
     const std::string list = ReadText(Languages("language.ini"));
     ASSERT_EQ(Run("deutsch"), 0) << err;
-    EXPECT_EQ(out, "Language set to Deutsch (German.ini) for you, in \"" + (dir / "config/folivo/choices.ini") +
+    EXPECT_EQ(out, "Language set to Deutsch (German.ini) for you, in \"" + (dir / "config/folivo/language.ini") +
                        "\": the desktop program starts in it and books you build from now on carry it.\n");
     EXPECT_EQ(ReadText(Languages("language.ini")), list);
-    EXPECT_NE(ReadText(dir / "config/folivo/choices.ini").find("Current=German.ini\r\n"), std::string::npos);
+    EXPECT_NE(ReadText(dir / "config/folivo/language.ini").find("Current=German.ini\r\n"), std::string::npos);
     ASSERT_EQ(Run(""), 0) << err;
     EXPECT_NE(out.find("* German.ini"), std::string::npos) << out;
     ASSERT_EQ(Run("simplifiedchinese"), 0) << err;

@@ -156,7 +156,7 @@ std::string UserStateDir() { return UserXdgDir("XDG_STATE_HOME", ".local/state")
 
 std::string UserCacheDir() { return UserXdgDir("XDG_CACHE_HOME", ".cache"); }
 
-std::string UserChoicesFile() { return UserXdgDir("XDG_CONFIG_HOME", ".config") + "choices.ini"; }
+std::string UserConfigDir() { return UserXdgDir("XDG_CONFIG_HOME", ".config"); }
 
 bool CreatePrivateFolders(const std::string& path)
 {

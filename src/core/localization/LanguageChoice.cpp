@@ -190,6 +190,8 @@ const LanguageOffer* FindLanguage(const std::vector<LanguageOffer>& languages, s
     return nullptr;
 }
 
+std::string UserLanguageFile() { return UserConfigDir() + "language.ini"; }
+
 std::string UserLanguage(const std::string& choicesPath)
 {
     try {

@@ -33,9 +33,11 @@ struct LanguageFolder {
 // choice) is current when it is there, as the translator takes it.
 LanguageFolder InspectLanguages(const std::string& listFilePath, const std::string& preferredFile = {});
 
-// The user's own language, a file name kept in the user's choices file
-// (section "Language", key "Current"); empty when none was chosen or the
-// file cannot be read (the program folder's default then serves).
+// The user's own language file, UserConfigDir() + "language.ini": section
+// "Language", key "Current", as in the program folder's list file.
+std::string UserLanguageFile();
+// The language file named there; empty when none was chosen or the file
+// cannot be read (the program folder's default then serves).
 std::string UserLanguage(const std::string& choicesPath);
 
 // The translator as the programs start it: the list file of the program

@@ -153,7 +153,7 @@ TEST_F(Languages, FindsALanguageByFileOrShownNameInAnyCase)
 TEST_F(Languages, ChoosingIsKeptPerUserAndTheTranslatorFollowsAtItsNextStart)
 {
     WriteList("English.ini");
-    const std::string choices = dir / "config/folivo/choices.ini";
+    const std::string choices = dir / "config/folivo/language.ini";
     const std::string listBefore = ReadText(List());
     const LanguageFolder folder = InspectLanguages(List(), UserLanguage(choices));
     ASSERT_TRUE(folder.languages[0].current);
@@ -170,7 +170,7 @@ TEST_F(Languages, ChoosingIsKeptPerUserAndTheTranslatorFollowsAtItsNextStart)
     EXPECT_TRUE(seen.languages[1].current && !seen.languages[0].current);
     EXPECT_TRUE(seen.currentIsUsers);
 
-    const TMultiLang others = ProgramTranslator(dir.Folder(), dir / "other/folivo/choices.ini");
+    const TMultiLang others = ProgramTranslator(dir.Folder(), dir / "other/folivo/language.ini");
     EXPECT_EQ(others.Translate("File"), "File");
 }
 
@@ -181,10 +181,10 @@ TEST_F(Languages, AUsersChoiceThatCannotServeGivesWayToTheDefault)
     WriteList("German.ini");
     dir.Write("elsewhere/Evil.ini", "[Language]\r\nFile=Evil\r\n");
     for (const char* choice : {"Klingon.ini", "../elsewhere/Evil.ini", ""}) {
-        dir.Write("config/choices.ini", std::string("[Language]\r\nCurrent=") + choice + "\r\n");
-        const TMultiLang lang = ProgramTranslator(dir.Folder(), dir / "config/choices.ini");
+        dir.Write("config/language.ini", std::string("[Language]\r\nCurrent=") + choice + "\r\n");
+        const TMultiLang lang = ProgramTranslator(dir.Folder(), dir / "config/language.ini");
         EXPECT_EQ(lang.Translate("File"), "Datei") << choice;
-        EXPECT_FALSE(InspectLanguages(List(), UserLanguage(dir / "config/choices.ini")).currentIsUsers) << choice;
+        EXPECT_FALSE(InspectLanguages(List(), UserLanguage(dir / "config/language.ini")).currentIsUsers) << choice;
     }
 }
 
@@ -193,7 +193,7 @@ TEST_F(Languages, AChoicesFileThatCannotBeWrittenIsSaid)
     WriteList("English.ini");
     dir.Write("config", "a file where the folder should be");
     const LanguageFolder folder = InspectLanguages(List());
-    EXPECT_THROW(ChooseLanguage(folder, folder.languages[1], dir / "config/folivo/choices.ini"), IoError);
+    EXPECT_THROW(ChooseLanguage(folder, folder.languages[1], dir / "config/folivo/language.ini"), IoError);
 }
 
 TEST_F(Languages, ABrokenLanguageIsNamedAndNeverChosen)
@@ -205,9 +205,9 @@ TEST_F(Languages, ABrokenLanguageIsNamedAndNeverChosen)
     EXPECT_EQ(folder.problems[0], "\"" + dir / "languages/German.ini" + "\" line 2 has no \"=\"");
     EXPECT_EQ(folder.languages[1].problem, "line 2 has no \"=\"");
     const std::string before = ReadText(List());
-    EXPECT_THROW(ChooseLanguage(folder, folder.languages[1], dir / "config/choices.ini"), Error);
+    EXPECT_THROW(ChooseLanguage(folder, folder.languages[1], dir / "config/language.ini"), Error);
     EXPECT_EQ(ReadText(List()), before);
-    EXPECT_FALSE(std::filesystem::exists(dir / "config/choices.ini"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "config/language.ini"));
 }
 
 // Whatever is wrong, the translator gives the base texts; the inspection says

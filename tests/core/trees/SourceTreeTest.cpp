@@ -253,6 +253,18 @@ TEST(SourceTree, AnIndexPageOfASubfolderIsNoFrontPage)
     EXPECT_EQ(tree.GetStartPage(dir.Folder()), "index.html");
 }
 
+// The Python documentation lists about.html first; its front page is index.html.
+TEST(SourceTree, ThePythonDocumentationOpensOnItsFrontPage)
+{
+    const std::string docs = "/usr/share/doc/python3.11/html/";
+    if (!fs::exists(docs + "index.html"))
+        GTEST_SKIP() << "python3.11-doc is not installed";
+    SourceTree tree;
+    tree.SetSourceFolder(docs, "eBook");
+    tree.EnsureStartPage();
+    EXPECT_EQ(tree.GetStartPage(docs), "index.html");
+}
+
 TEST(SourceTree, EnsureStartPageMarksTheLastDisplayedFileOnTheWay)
 {
     // Listed in this order: b.txt, then dir holding index.html.

@@ -82,6 +82,12 @@ std::string TMultiLang::GetCurrentLanguage() const
     return controlFile_.ReadString(kLanguageSection, kCurrentKey);
 }
 
+std::string TMultiLang::CurrentLocale() const
+{
+    const std::string name = ExtractFileName(GetCurrentLanguage());
+    return name.empty() ? std::string() : controlFile_.ReadString("locale", name);
+}
+
 std::string TMultiLang::CurrentLanguagePath() const
 {
     // Only the name counts, so a list file cannot point outside its folder.

@@ -39,6 +39,10 @@ public:
     // The language file in use: the preferred one when it was taken, else
     // "Current" of the list file as it stands now (after any SetLanguage).
     std::string GetCurrentLanguage() const;
+    // The locale the current language speaks ("de", "zh_CN"), from the list
+    // file's section "locale" (lines "file=locale"); empty when it names none.
+    // The desktop program loads the toolkit's own texts in it.
+    std::string CurrentLocale() const;
     // The current language file: the list file's folder + GetCurrentLanguage();
     // empty when no language is chosen. A book carries this file.
     std::string CurrentLanguagePath() const;

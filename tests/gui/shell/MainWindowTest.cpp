@@ -62,11 +62,15 @@ private slots:
         MainWindowFixture f;
         auto window = f.Start();
         QMenuBar* bar = window->MainMenu();
-        const QList<QAction*> top = bar->actions();
-        QCOMPARE(top.size(), 4);
-        QCOMPARE(Entries(top.mid(0, 3)), (QStringList{"&File", "&Tools", "&Help"}));
-        QCOMPARE(top[3]->text(), QString()); // languageL1: no language choice
-        QVERIFY(!top[3]->isEnabled());
+        QList<QAction*> top = bar->actions();
+        QCOMPARE(top.size(), 5);
+        QCOMPARE(Entries(top), (QStringList{"&File", "&View", "&Tools", "&Help", "&Language"}));
+        // The languages of the program folder, by their own names, the current one ticked.
+        QCOMPARE(Entries(top[4]->menu()->actions()), (QStringList{"English", "Deutsch", "简体中文"}));
+        QVERIFY(top[4]->menu()->actions()[0]->isChecked());
+        QCOMPARE(Entries(top[1]->menu()->actions()),
+                 (QStringList{"&Basic Settings", "&About Dialog", "Viewer &Option", "Viewer &Style"}));
+        top.removeAt(1);
         QCOMPARE(Entries(top[0]->menu()->actions()),
                  (QStringList{"&New...", "&Open...", "&Save", "Save &As...", "-", "&Compile", "Check &Book",
                               "-", "&Recent Projects", "E&xit"}));

@@ -115,9 +115,10 @@ void TFrmMain::LoadStartProject()
         return;
     // The caption names the project from the start, so the author sees
     // which project the window holds.
-    if (Guarded([this] { session_.Load(options_.startProject.toStdString()); }))
+    if (Guarded([this] { session_.Load(options_.startProject.toStdString()); })) {
         RememberProject();
-    UpdateCaption();
+        UpdateCaption();
+    }
 }
 
 void TFrmMain::UpdateCaption()

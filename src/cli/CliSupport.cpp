@@ -2,6 +2,7 @@
 
 #include "io/AtomicFile.h"
 #include "io/Paths.h"
+#include "localization/LanguageChoice.h"
 #include "localization/MessageTable.h"
 #include "project/Records.h"
 
@@ -65,7 +66,7 @@ std::string AbsolutePath(const std::string& path)
 
 const TMultiLang& Translator()
 {
-    static const TMultiLang translator(ProgramDir() + "languages/language.ini", DefaultMessageTable());
+    static const TMultiLang translator = ProgramTranslator(ProgramDir(), UserLanguageFile());
     return translator;
 }
 

@@ -1,5 +1,6 @@
 // folivo-cli language: lists the interface languages of the program folder
-// and chooses the one the desktop program starts in and books carry.
+// and chooses the user's own, which the desktop program starts in and books
+// carry; the program folder's list stays the default for everyone else.
 
 #include "CliSupport.h"
 #include "Commands.h"
@@ -41,7 +42,8 @@ void PrintProblems(const LanguageFolder& folder)
 
 int RunLanguage(const LanguageOptions& o)
 {
-    const LanguageFolder folder = InspectLanguages(ProgramDir() + "languages/language.ini");
+    const std::string choices = UserLanguageFile();
+    const LanguageFolder folder = InspectLanguages(ProgramDir() + "languages/language.ini", UserLanguage(choices));
     if (o.Name.empty()) {
         PrintList(folder);
         PrintProblems(folder);
@@ -56,9 +58,9 @@ int RunLanguage(const LanguageOptions& o)
                   << (known.empty() ? std::string(", which offers none") : "; it offers " + known) << '\n';
         return kExitUsage;
     }
-    ChooseLanguage(folder, *offer);
-    std::cout << "Language set to " << offer->name << " (" << offer->file
-              << "): the desktop program starts in it and books built from now on carry it.\n";
+    ChooseLanguage(folder, *offer, choices);
+    std::cout << "Language set to " << offer->name << " (" << offer->file << ") for you, in \"" << choices
+              << "\": the desktop program starts in it and books you build from now on carry it.\n";
     return kExitOk;
 }
 

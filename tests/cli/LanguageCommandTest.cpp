@@ -1,6 +1,6 @@
 // folivo-cli language, run from a program folder of the test's own (a copy
-// of the built program beside a languages folder), since the command writes
-// the program folder's list file.
+// of the built program beside a languages folder) with a configuration
+// folder of its own, where the user's choice is written.
 
 #include "TempDir.h"
 
@@ -28,7 +28,8 @@ protected:
 
     int Run(const std::string& args)
     {
-        const std::string command = "'" + (dir / "program/folivo-cli") + "' language " + args + " >'" +
+        const std::string command = "XDG_CONFIG_HOME='" + (dir / "config") + "' '" + (dir / "program/folivo-cli") +
+                                    "' language " + args + " >'" +
                                     (dir / "out") + "' 2>'" + (dir / "err") + "'";
         const int status = std::system(command.c_str());
         out = ReadText(dir / "out");
@@ -45,10 +46,16 @@ TEST_F(LanguageCommand, ListsTheLanguagesAndSetsOneByEitherName)
                    "  SimplifiedChinese.ini  \xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87\n");
     EXPECT_EQ(err, "");
 
+    // The program folder is left as it was (installed, it is not the
+    // user's to write); the choice is the user's own.
+    const std::string list = ReadText(Languages("language.ini"));
     ASSERT_EQ(Run("deutsch"), 0) << err;
-    EXPECT_EQ(out, "Language set to Deutsch (German.ini): the desktop program starts in it and books built from "
-                   "now on carry it.\n");
-    EXPECT_NE(ReadText(Languages("language.ini")).find("Current=German.ini\r\n"), std::string::npos);
+    EXPECT_EQ(out, "Language set to Deutsch (German.ini) for you, in \"" + (dir / "config/folivo/language.ini") +
+                       "\": the desktop program starts in it and books you build from now on carry it.\n");
+    EXPECT_EQ(ReadText(Languages("language.ini")), list);
+    EXPECT_NE(ReadText(dir / "config/folivo/language.ini").find("Current=German.ini\r\n"), std::string::npos);
+    ASSERT_EQ(Run(""), 0) << err;
+    EXPECT_NE(out.find("* German.ini"), std::string::npos) << out;
     ASSERT_EQ(Run("simplifiedchinese"), 0) << err;
     ASSERT_EQ(Run(""), 0) << err;
     EXPECT_NE(out.find("* SimplifiedChinese.ini"), std::string::npos) << out;
@@ -56,12 +63,11 @@ TEST_F(LanguageCommand, ListsTheLanguagesAndSetsOneByEitherName)
 
 TEST_F(LanguageCommand, AnUnknownNameIsWrongUsageAndChangesNothing)
 {
-    const std::string before = ReadText(Languages("language.ini"));
     EXPECT_EQ(Run("Klingon"), 2);
     EXPECT_EQ(err, "folivo-cli: no language \"Klingon\" in \"" + Languages("language.ini") +
                        "\"; it offers English (English.ini), Deutsch (German.ini), "
                        "\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87 (SimplifiedChinese.ini)\n");
-    EXPECT_EQ(ReadText(Languages("language.ini")), before);
+    EXPECT_FALSE(std::filesystem::exists(dir / "config"));
 }
 
 TEST_F(LanguageCommand, NamesWhatIsWrongAndFailsWithoutChoosingABrokenFile)
@@ -72,11 +78,10 @@ TEST_F(LanguageCommand, NamesWhatIsWrongAndFailsWithoutChoosingABrokenFile)
               std::string::npos) << out;
     EXPECT_EQ(err, "folivo-cli: \"" + Languages("German.ini") + "\" line 3: the translation drops \"$version\"\n");
 
-    const std::string before = ReadText(Languages("language.ini"));
     EXPECT_EQ(Run("German"), 1);
     EXPECT_EQ(err, "folivo-cli: Cannot choose Deutsch: \"" + Languages("German.ini") +
                        "\" line 3: the translation drops \"$version\"\n");
-    EXPECT_EQ(ReadText(Languages("language.ini")), before);
+    EXPECT_FALSE(std::filesystem::exists(dir / "config"));
 
     std::filesystem::remove_all(dir / "program/languages");
     EXPECT_EQ(Run(""), 1);

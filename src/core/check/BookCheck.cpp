@@ -58,7 +58,8 @@ Severity SeverityOf(FindingKind kind)
     switch (kind) {
     case FindingKind::Orphan:
     case FindingKind::NoTitle:
-    case FindingKind::DuplicateTitle: return Severity::Warning;
+    case FindingKind::DuplicateTitle:
+    case FindingKind::AboutDefault: return Severity::Warning;
     case FindingKind::CaseMismatch: return Severity::Notice;
     case FindingKind::External: return Severity::Info;
     default: return Severity::Error;
@@ -127,6 +128,7 @@ public:
         CheckOrphans();
         CheckTitles();
         CheckCollisions();
+        CheckAbout();
         std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
             return std::tie(a.Kind, a.Page, a.Line, a.Reference) < std::tie(b.Kind, b.Page, b.Line, b.Reference);
         });
@@ -432,6 +434,20 @@ private:
         }
     }
 
+    // A book built without a look at its About page names the program's
+    // vendor as its author, site and mail.
+    void CheckAbout()
+    {
+        if (inputs_.VendorAboutFields.empty())
+            return;
+        std::string fields;
+        for (const std::string& field : inputs_.VendorAboutFields)
+            fields += (fields.empty() ? "" : ", ") + field;
+        findings_.push_back(MakeFinding(FindingKind::AboutDefault, "", 0, fields,
+                                        "the About page still credits the program's vendor (" + fields +
+                                            "): fill in your own details, or keep yours with \"Use as my defaults\""));
+    }
+
     const CheckInputs& inputs_;
     const CheckOptions& options_;
     std::optional<ScanCache> cache_;
@@ -467,6 +483,7 @@ const char* FindingKindName(FindingKind kind)
     case FindingKind::Orphan: return "orphan";
     case FindingKind::NoTitle: return "no-title";
     case FindingKind::DuplicateTitle: return "duplicate-title";
+    case FindingKind::AboutDefault: return "about-default";
     case FindingKind::CaseMismatch: return "case-mismatch";
     case FindingKind::External: return "external";
     }

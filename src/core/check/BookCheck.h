@@ -25,6 +25,7 @@ enum class FindingKind {
     Orphan,            // a page that no link, TOC entry or the start page reaches
     NoTitle,           // a page with an empty or missing <title>
     DuplicateTitle,    // a title that several pages share
+    AboutDefault,      // the About page still credits the program's vendor, not the book's author
     CaseMismatch,      // a reference in another letter case than the file
     External,          // a link with a scheme (listed only on request)
 };

@@ -31,6 +31,7 @@ struct CheckInputs {
     std::vector<CheckTocEntry> Toc;
     bool TocShown = false;  // "Enable Table Of Content": only then does the TOC lead to pages
     std::string StartPage;  // book path as stored; empty when none
+    std::vector<std::string> VendorAboutFields; // About fields that still hold the vendor's texts
 };
 
 } // namespace folivo

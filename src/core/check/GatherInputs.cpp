@@ -3,6 +3,7 @@
 #include "codec/ContentCodec.h"
 #include "io/Error.h"
 #include "io/Paths.h"
+#include "project/AboutDefaults.h"
 #include "project/BookFile.h"
 #include "project/ProjectFile.h"
 
@@ -54,6 +55,7 @@ std::shared_ptr<const CheckInputs> GatherCheckInputs(const ProjectFile& project)
         inputs->StartPage = firstPage;
     GatherToc(project.Toc, *inputs);
     inputs->TocShown = project.Records.Source.EnableToc();
+    inputs->VendorAboutFields = VendorAboutFields(project.Records.About);
     return inputs;
 }
 
@@ -80,6 +82,7 @@ std::shared_ptr<const CheckInputs> GatherBookCheckInputs(const std::string& book
     GatherToc(toc, *inputs);
     inputs->TocShown = book.Records().Source.EnableToc();
     inputs->StartPage = book.Records().Source.StartPage();
+    inputs->VendorAboutFields = VendorAboutFields(book.Records().About);
     return inputs;
 }
 

@@ -156,6 +156,8 @@ std::string UserStateDir() { return UserXdgDir("XDG_STATE_HOME", ".local/state")
 
 std::string UserCacheDir() { return UserXdgDir("XDG_CACHE_HOME", ".cache"); }
 
+std::string UserConfigDir() { return UserXdgDir("XDG_CONFIG_HOME", ".config"); }
+
 bool CreatePrivateFolders(const std::string& path)
 {
     std::string dir = path;

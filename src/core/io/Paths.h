@@ -53,6 +53,11 @@ std::string UserStateDir();
 // The user's folder for what may be thrown away and made again (the book
 // check's kept scans): $XDG_CACHE_HOME/folivo/, or ~/.cache/folivo/.
 std::string UserCacheDir();
+// The user's folder for the choices the desktop program and folivo-cli share
+// (the interface language, the About details of new projects), apart from
+// the program folder, which may be read-only: $XDG_CONFIG_HOME/folivo/, or
+// ~/.config/folivo/. Not created here.
+std::string UserConfigDir();
 
 // Creates a folder and the folders above it that are missing, each readable
 // by its owner only; answers whether the folder exists afterwards.

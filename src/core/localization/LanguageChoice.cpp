@@ -122,7 +122,7 @@ std::string LanguageFileProblem(const std::string& path)
     return ProblemOfText(text);
 }
 
-LanguageFolder InspectLanguages(const std::string& listFilePath)
+LanguageFolder InspectLanguages(const std::string& listFilePath, const std::string& preferredFile)
 {
     LanguageFolder folder;
     folder.listPath = listFilePath;
@@ -141,6 +141,10 @@ LanguageFolder InspectLanguages(const std::string& listFilePath)
         return folder;
     }
     folder.current = ExtractFileName(list.ReadString(kLanguageSection, "Current"));
+    if (const std::string preferred = ExtractFileName(preferredFile); !preferred.empty() && FileExists(dir + preferred)) {
+        folder.current = preferred;
+        folder.currentIsUsers = true;
+    }
 
     for (const std::string& line : list.SectionValues(kListSection)) {
         const size_t eq = line.find('=');
@@ -186,12 +190,33 @@ const LanguageOffer* FindLanguage(const std::vector<LanguageOffer>& languages, s
     return nullptr;
 }
 
-void ChooseLanguage(const LanguageFolder& folder, const LanguageOffer& offer)
+std::string UserLanguageFile() { return UserConfigDir() + "language.ini"; }
+
+std::string UserLanguage(const std::string& choicesPath)
+{
+    try {
+        return ExtractFileName(IniFile::Load(choicesPath).ReadString(kLanguageSection, "Current"));
+    } catch (const Error&) {
+        return {};
+    }
+}
+
+TMultiLang ProgramTranslator(const std::string& programDir, const std::string& choicesPath)
+{
+    return TMultiLang(programDir + "languages/language.ini", DefaultMessageTable(), UserLanguage(choicesPath));
+}
+
+void ChooseLanguage(const LanguageFolder& folder, const LanguageOffer& offer, const std::string& choicesPath)
 {
     if (!offer.problem.empty())
         throw Error("Cannot choose " + offer.name + ": " + Quoted(FolderOf(folder.listPath) + offer.file) +
                     " " + offer.problem);
-    TMultiLang(folder.listPath, DefaultMessageTable()).SetLanguage(offer.file);
+    // Read first: a choices file that cannot be read is not written over.
+    IniFile choices = IniFile::Load(choicesPath);
+    choices.WriteString(kLanguageSection, "Current", offer.file);
+    if (!CreatePrivateFolders(ExtractFileDir(choicesPath)))
+        throw IoError("Cannot make the folder " + Quoted(ExtractFileDir(choicesPath)) + " for the language choice");
+    choices.Save(choicesPath);
 }
 
 } // namespace folivo

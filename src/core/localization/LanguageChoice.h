@@ -1,5 +1,7 @@
 #pragma once
 
+#include "localization/MultiLang.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,13 +23,26 @@ struct LanguageOffer {
 struct LanguageFolder {
     std::string listPath;
     std::vector<LanguageOffer> languages;
-    std::string current;                // "Current" of the list file
+    std::string current;                // the language in use: the user's own, else "Current" of the list file
+    bool currentIsUsers = false;        // the user's own choice is in use
     std::vector<std::string> problems;  // each names its file; empty when all is well
 };
 
 // Reads the list file and checks every language file it lists, and the
-// current one whether listed or not.
-LanguageFolder InspectLanguages(const std::string& listFilePath);
+// current one whether listed or not. A preferred file (the user's own
+// choice) is current when it is there, as the translator takes it.
+LanguageFolder InspectLanguages(const std::string& listFilePath, const std::string& preferredFile = {});
+
+// The user's own language file, UserConfigDir() + "language.ini": section
+// "Language", key "Current", as in the program folder's list file.
+std::string UserLanguageFile();
+// The language file named there; empty when none was chosen or the file
+// cannot be read (the program folder's default then serves).
+std::string UserLanguage(const std::string& choicesPath);
+
+// The translator as the programs start it: the list file of the program
+// folder's "languages", with the user's own language preferred.
+TMultiLang ProgramTranslator(const std::string& programDir, const std::string& choicesPath);
 
 // What is wrong with one language file, or empty: missing, unreadable, not
 // UTF-8 text, no [Language] section or no line in it, a line without "=", a
@@ -39,10 +54,12 @@ std::string LanguageFileProblem(const std::string& path);
 // its shown name, in any letter case; nullptr when none.
 const LanguageOffer* FindLanguage(const std::vector<LanguageOffer>& languages, std::string_view name);
 
-// Makes the offer the current language through the translator; it takes
-// effect at the next start. Raises Error when its file cannot serve (the
-// list file is left as it was), IoError when the list cannot be written.
-void ChooseLanguage(const LanguageFolder& folder, const LanguageOffer& offer);
+// Makes the offer the user's own language, written into the user's choices
+// file (its folder made when missing), so that no rights on the program
+// folder are needed and other users keep the folder's default. Raises Error
+// when its file cannot serve (nothing is written), IoError when the choices
+// file cannot be read or written.
+void ChooseLanguage(const LanguageFolder& folder, const LanguageOffer& offer, const std::string& choicesPath);
 
 // The placeholders of a text, in order of appearance: "$" and the letters,
 // digits and "_" after it ("$version"), or "%" and the digits after it ("%1").

@@ -27,7 +27,7 @@ IniFile LoadQuietly(const std::string& path, bool& read)
 
 } // namespace
 
-TMultiLang::TMultiLang(std::string listFilePath, std::vector<std::string> messageTable)
+TMultiLang::TMultiLang(std::string listFilePath, std::vector<std::string> messageTable, std::string preferredFile)
     : table_(std::move(messageTable)), listPath_(std::move(listFilePath))
 {
     for (const std::string& line : table_) {
@@ -37,6 +37,13 @@ TMultiLang::TMultiLang(std::string listFilePath, std::vector<std::string> messag
     }
     controlFile_ = LoadQuietly(listPath_, controlFileRead_);
     currentFile_ = ExtractFileName(controlFile_.ReadString(kLanguageSection, kCurrentKey));
+    // Only a name counts, so a preference cannot point outside the folder;
+    // one whose file is gone leaves the folder's default in use.
+    preferredFile = ExtractFileName(preferredFile);
+    if (!preferredFile.empty() && FileExists(PathInListFolder(preferredFile))) {
+        currentFile_ = preferredFile;
+        preferredTaken_ = true;
+    }
     if (!currentFile_.empty())
         languageFile_ = LoadQuietly(PathInListFolder(currentFile_), languageFileRead_);
 }
@@ -70,7 +77,15 @@ void TMultiLang::SetLanguage(const std::string& path)
 
 std::string TMultiLang::GetCurrentLanguage() const
 {
+    if (preferredTaken_)
+        return currentFile_;
     return controlFile_.ReadString(kLanguageSection, kCurrentKey);
+}
+
+std::string TMultiLang::CurrentLocale() const
+{
+    const std::string name = ExtractFileName(GetCurrentLanguage());
+    return name.empty() ? std::string() : controlFile_.ReadString("locale", name);
 }
 
 std::string TMultiLang::CurrentLanguagePath() const

@@ -17,9 +17,13 @@ namespace folivo {
 // (section "Language", key "Current") and the available ones (section "list",
 // lines "file=shown name"). Both files are read once, at construction; a
 // missing or unreadable file simply gives no translations.
+//
+// A preferred language (the user's own choice, a file name of the list
+// file's folder) replaces the list file's "Current" when that file is there:
+// the list file stays the default for every user of the program folder.
 class TMultiLang {
 public:
-    TMultiLang(std::string listFilePath, std::vector<std::string> messageTable);
+    TMultiLang(std::string listFilePath, std::vector<std::string> messageTable, std::string preferredFile = {});
 
     // The translation of a message key or a form text; the key itself when
     // the language file has none.
@@ -32,8 +36,13 @@ public:
     // Raises IoError when the list file cannot be written, or when it exists
     // but could not be read (writing it would lose the list).
     void SetLanguage(const std::string& path);
-    // "Current" of the list file, as it stands now (after any SetLanguage).
+    // The language file in use: the preferred one when it was taken, else
+    // "Current" of the list file as it stands now (after any SetLanguage).
     std::string GetCurrentLanguage() const;
+    // The locale the current language speaks ("de", "zh_CN"), from the list
+    // file's section "locale" (lines "file=locale"); empty when it names none.
+    // The desktop program loads the toolkit's own texts in it.
+    std::string CurrentLocale() const;
     // The current language file: the list file's folder + GetCurrentLanguage();
     // empty when no language is chosen. A book carries this file.
     std::string CurrentLanguagePath() const;
@@ -57,6 +66,7 @@ private:
     IniFile controlFile_;
     bool controlFileRead_ = true;
     std::string currentFile_;
+    bool preferredTaken_ = false;
     IniFile languageFile_;
     bool languageFileRead_ = true;
 };

@@ -3,6 +3,7 @@
 #include "container/ResFileAccess.h"
 #include "io/AtomicFile.h"
 #include "io/Guid.h"
+#include "project/AboutDefaults.h"
 #include "project/AppInfo.h"
 
 namespace folivo {
@@ -22,10 +23,7 @@ ProjectRecords NewProjectRecords()
     // A new book calls nowhere unless its author allows it.
     p.Viewer.SetNoNetwork(true);
 
-    p.About.SetAuthor(AppInfo.Company);
-    p.About.SetHomePage(AppInfo.WebsiteHost);
-    p.About.SetEMail(AppInfo.SupportEmail);
-    p.About.SetCopyRight(AppInfo.CopyrightLine);
+    ApplyAboutDefaults(p.About, KeptAboutDefaults());
     p.About.SetBookId(NewGuidString());
     p.About.SetBuildTime(DateTimeNow());
     return p;

@@ -22,7 +22,8 @@ struct ProjectRecords {
 // The records of a new project: SourceInfo empty but for compression code 2
 // ("Default(Recommended)"); ViewerOption 800 x 600 with DefaultSize,
 // DefaultPos, DefaultTitle, DefaultIcon, NoSplash and NoNetwork set; AboutInfo with the
-// publisher's texts, a fresh eBook ID and the build time now; MenuOption zero.
+// kept About defaults (the author's own, else the publisher's texts), a fresh
+// eBook ID and the build time now; MenuOption zero.
 ProjectRecords NewProjectRecords();
 
 // Starts a fresh container at the end of the stream and adds, in this order,

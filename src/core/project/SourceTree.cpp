@@ -155,6 +155,21 @@ void SourceTree::ScanFolder(TreeNode* parent, const std::string& folder)
 
 void SourceTree::EnsureStartPage()
 {
+    // A folder's own front page is what a browser would open, and what an
+    // author means; the first page in listing order (about.html before
+    // index.html) is only the fallback.
+    if (const TreeNode* root = tree_.NodeAt(0)) {
+        for (const char* front : {"index.html", "index.htm", "default.htm"}) {
+            for (size_t row = 0; row < root->ChildCount(); ++row) {
+                TreeNode* node = root->Child(row);
+                if (!node->Value(SourceColumn::IsDir).IsTrue() && node->Value(SourceColumn::Include).IsTrue() &&
+                    LowerAscii(ExtractFileName(node->Value(SourceColumn::RealPath).Text())) == front) {
+                    tree_.SetValue(node, SourceColumn::StartPage, true);
+                    return;
+                }
+            }
+        }
+    }
     const TreeNode* last = tree_.LastInDisplayOrder();
     for (size_t i = 1; i < tree_.Count(); ++i) {
         TreeNode* node = tree_.NodeAt(i);

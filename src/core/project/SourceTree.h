@@ -75,9 +75,10 @@ public:
     // SetSourceFolder, under any name: listed with Include and Search
     // unticked, for the caller to mention.
     const std::vector<std::string>& CompiledBooks() const { return books_; }
-    // Marks a default start page: the first included .htm/.html in creation
-    // order, with any included file that is last in display order marked on
-    // the way.
+    // Marks a default start page: the source folder's own index.html (then
+    // index.htm, default.htm, in any letter case) when it is included; else
+    // the first included .htm/.html in creation order, with any included file
+    // that is last in display order marked on the way.
     void EnsureStartPage();
 
     // The start page as a book path, or empty text.

@@ -212,6 +212,8 @@ QString TfrmCheck::KindTitle(FindingKind kind) const
         return Tr("Pages without a title");
     case FindingKind::DuplicateTitle:
         return Tr("Titles several pages share");
+    case FindingKind::AboutDefault:
+        return Tr("About page credits the program's vendor");
     case FindingKind::CaseMismatch:
         return Tr("References in another letter case");
     case FindingKind::External:

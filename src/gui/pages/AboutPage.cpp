@@ -1,6 +1,7 @@
 #include "pages/AboutPage.h"
 
 #include "edit/ProjectEdit.h"
+#include "project/AboutDefaults.h"
 #include "project/ProjectFile.h"
 
 #include <QDateTimeEdit>
@@ -77,6 +78,8 @@ TfrmAbout::TfrmAbout(QWidget* parent) : ProjectPage(parent)
     edtMisc_ = new QPlainTextEdit(group);
     edtMisc_->setObjectName("edtMisc");
     edtMisc_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab leaves the memo, as it leaves every other box of the page.
+    edtMisc_->setTabChangesFocus(true);
 
     addRow("lblAuthor", "Author", edtAuthor_);
     addRow("lblHomePage", "Website", edtHomePage_);
@@ -92,6 +95,12 @@ TfrmAbout::TfrmAbout(QWidget* parent) : ProjectPage(parent)
     addRow("lbleBookId", "eBook ID", edteBookId_, idRow);
     addRow("lblMisc", "Other Information", edtMisc_);
     grid->setRowStretch(row - 1, 1);
+    // The author's details fill every new project from then on, in the
+    // window and in folivo-cli new alike.
+    btnUseAsDefaults_ = new QPushButton("Use as &my defaults", group);
+    btnUseAsDefaults_->setObjectName("btnUseAsDefaults");
+    btnUseAsDefaults_->setToolTip("Fill every new project's About page with this author, website, eMail and copyright");
+    grid->addWidget(btnUseAsDefaults_, row, 1, Qt::AlignRight);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MakeHeader("About Dialog"));
@@ -115,6 +124,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : ProjectPage(parent)
             Edit().SetBuildTime(DateTimeToRecord(value));
     });
     connect(btnNewId_, &QPushButton::clicked, this, &TfrmAbout::NewBookId);
+    connect(btnUseAsDefaults_, &QPushButton::clicked, this, &TfrmAbout::UseAsDefaults);
     connect(edtMisc_, &QPlainTextEdit::textChanged, this, &TfrmAbout::MiscEdited);
     setEnabled(false);
 }
@@ -140,6 +150,13 @@ void TfrmAbout::ShowProject()
 }
 
 void TfrmAbout::NewBookId() { edteBookId_->setText(FromUtf8(Edit().NewBookId())); }
+
+void TfrmAbout::UseAsDefaults()
+{
+    const std::string file = AboutDefaultsFile();
+    if (Try([this, &file] { SaveAboutDefaults(Project().Records.About, file); }))
+        emit noticed(Tr("Every new project now starts with these About details (kept in %1).").arg(FromUtf8(file)));
+}
 
 void TfrmAbout::MiscEdited()
 {

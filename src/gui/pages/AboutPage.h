@@ -23,6 +23,8 @@ public:
 public slots:
     // A fresh eBook ID, the one way besides a shown record to change it.
     void NewBookId();
+    // "Use as my defaults": the four texts fill every new project.
+    void UseAsDefaults();
 
 private:
     void MiscEdited();
@@ -34,6 +36,7 @@ private:
     QDateTimeEdit* calBuildTime_;
     QLineEdit* edteBookId_;
     QPushButton* btnNewId_;
+    QPushButton* btnUseAsDefaults_;
     QPlainTextEdit* edtMisc_;
     bool showing_ = false;
 };

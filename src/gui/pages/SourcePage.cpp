@@ -53,6 +53,9 @@ W* Named(W* widget, const char* name)
 TfrmSource::TfrmSource(QWidget* parent) : ProjectPage(parent)
 {
     setObjectName("TfrmSource");
+    // Made first, so that Tab runs down the page as it reads: the folder and
+    // book above, then the file tree, then the table of contents.
+    QWidget* fileSettings = BuildFileSettings();
     splitter_ = Named(new QSplitter(Qt::Horizontal, this), "splitter");
     sourceHalf_ = BuildFileTree();
     tocHalf_ = BuildTocTree();
@@ -63,7 +66,7 @@ TfrmSource::TfrmSource(QWidget* parent) : ProjectPage(parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MakeHeader("Basic Settings"));
-    layout->addWidget(BuildFileSettings());
+    layout->addWidget(fileSettings);
     layout->addWidget(splitter_, 1);
 
     connect(&scan_, &QFutureWatcherBase::finished, this, &TfrmSource::ScanDone);

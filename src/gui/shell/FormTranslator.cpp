@@ -108,13 +108,24 @@ void MarkAsForm(QWidget* form) { form->setProperty(kFormProperty, true); }
 void TranslateComponents(QObject* form, const TMultiLang& lang)
 {
     for (QObject* object : Owned(form)) {
-        for (const TextSlot& slot : Slots(object)) {
-            const QString text = slot.get();
-            if (text.isEmpty())
+        const std::vector<TextSlot> texts = Slots(object);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            // Each text remembers its designed (base) text, so that a window
+            // shown in one language can be translated into another. A text the
+            // program set since (a count, a file name) is its own base.
+            const QByteArray baseKey = "folivoBase" + QByteArray::number(qulonglong(i));
+            const QByteArray shownKey = "folivoShown" + QByteArray::number(qulonglong(i));
+            const QString text = texts[i].get();
+            const QVariant base = object->property(baseKey.constData());
+            const QString source =
+                base.isValid() && object->property(shownKey.constData()).toString() == text ? base.toString() : text;
+            if (source.isEmpty())
                 continue;
-            const QString translated = FromStd(lang.Translate(ToStd(text)));
+            const QString translated = FromStd(lang.Translate(ToStd(source)));
             if (translated != text)
-                slot.set(translated);
+                texts[i].set(translated);
+            object->setProperty(baseKey.constData(), source);
+            object->setProperty(shownKey.constData(), texts[i].get());
         }
     }
 }

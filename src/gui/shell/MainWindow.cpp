@@ -9,6 +9,7 @@
 #include "edit/EditHistory.h"
 #include "io/Error.h"
 #include "io/WebAddress.h"
+#include "localization/LanguageChoice.h"
 #include "localization/MessageTable.h"
 #include "pages/AboutPage.h"
 #include "pages/SourcePage.h"
@@ -22,8 +23,11 @@
 #include "shell/TaskActions.h"
 #include "shell/VersionCheck.h"
 
+#include <QActionGroup>
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QStatusBar>
+#include <QTranslator>
 #include <QCheckBox>
 #include <QLabel>
 #include <QFileInfo>
@@ -62,12 +66,28 @@ QAction* AddItem(QMenu* menu, const char* name, const QString& text, const QIcon
 
 void AddSeparator(QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(QLatin1String(name)); }
 
+std::string ListFile(const QString& programDir) { return (programDir + QStringLiteral("languages/language.ini")).toStdString(); }
+
+// How long after the last input the unsaved-changes mark is decided again.
+constexpr int kChangedMarkDelayMs = 400;
+
 } // namespace
+
+// A project replaced as a whole (a scan or Auto TOC that ended) may change
+// the unsaved-changes mark without any input.
+class TFrmMain::ChangeWatch : public ProjectObserver {
+public:
+    explicit ChangeWatch(QTimer* timer) : timer_(timer) {}
+    void ProjectChanged() override { timer_->start(); }
+
+private:
+    QTimer* timer_;
+};
 
 TFrmMain::TFrmMain(Options options, QWidget* parent)
     : TfrmShell(parent)
     , options_(std::move(options))
-    , lang_((options_.programDir + QStringLiteral("languages/language.ini")).toStdString(), DefaultMessageTable())
+    , lang_(ProgramTranslator(options_.programDir.toStdString(), UserLanguageFile()))
     , project_(lang_.Translate("ebook"))
     , prompts_(this, lang_)
     , session_(project_, prompts_)
@@ -113,9 +133,19 @@ TFrmMain::TFrmMain(Options options, QWidget* parent)
 
     TranslateWindows();
     UpdateUndoItems();
+    InstallQtTranslation();
     ReadCustomInfo();
-    setWindowTitle(Q(AppInfo.ProductTitle));
+    setWindowTitle(Q(AppInfo.ProductTitle) + QStringLiteral("[*]"));
     ShowSheet(tbBasic, "lblBasic");
+
+    changedTimer_ = new QTimer(this);
+    changedTimer_->setSingleShot(true);
+    changedTimer_->setInterval(kChangedMarkDelayMs);
+    connect(changedTimer_, &QTimer::timeout, this, &TFrmMain::UpdateChangedMark);
+    changeWatch_ = std::make_unique<ChangeWatch>(changedTimer_);
+    project_.AddObserver(changeWatch_.get());
+    // Every edit comes from a key or a click somewhere in the program.
+    qApp->installEventFilter(this);
 
     setAcceptDrops(true);
     const QByteArray geometry = settings_.WindowGeometry();
@@ -128,6 +158,8 @@ TFrmMain::TFrmMain(Options options, QWidget* parent)
 
 TFrmMain::~TFrmMain()
 {
+    qApp->removeEventFilter(this);
+    project_.RemoveObserver(changeWatch_.get());
     // The pages and the compile command follow the project and the
     // translator, which are members and go before the widgets would.
     delete compile_;
@@ -178,6 +210,23 @@ void TFrmMain::BuildMenu()
     undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     redo_ = AddItem(edit, "Redo1", QStringLiteral("&Redo"), QIcon::fromTheme(QStringLiteral("edit-redo")));
     redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    // Every page by key: in the navigation bar's order, top to bottom.
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("View1"));
+    const struct {
+        const char* name;
+        const char* text;
+        Sheet sheet;
+    } pages[] = {{"ViewBasic1", "&Basic Settings", tbBasic},
+                 {"ViewAbout1", "&About Dialog", tbAbout},
+                 {"ViewMenu1", "Viewer &Option", tbMenu},
+                 {"ViewViewer1", "Viewer &Style", tbViewer}};
+    int key = Qt::Key_1;
+    for (const auto& page : pages) {
+        item = AddItem(view, page.name, QLatin1String(page.text));
+        item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(key++)));
+        connect(item, &QAction::triggered, this, [this, sheet = page.sheet] { ShowPage(sheet); });
+    }
 
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("Tools1"));
@@ -199,11 +248,91 @@ void TFrmMain::BuildMenu()
     connect(AddItem(help, "About1", QStringLiteral("&About Folivo...")), &QAction::triggered, this,
             &TFrmMain::ShowAbout);
 
-    // The language menu is kept but offers nothing: the language list file
-    // decides the language in use.
-    QMenu* language = bar->addMenu(QString());
-    language->setObjectName(QStringLiteral("languageL1"));
-    language->setEnabled(false);
+    // The languages of the program folder; the choice is the user's own.
+    languageMenu_ = bar->addMenu(QStringLiteral("&Language"));
+    languageMenu_->setObjectName(QStringLiteral("languageL1"));
+    RefreshLanguageMenu();
+}
+
+void TFrmMain::RefreshLanguageMenu()
+{
+    languageMenu_->clear();
+    const LanguageFolder folder = InspectLanguages(ListFile(options_.programDir), UserLanguage(UserLanguageFile()));
+    auto* group = new QActionGroup(languageMenu_);
+    for (const LanguageOffer& offer : folder.languages) {
+        // Unnamed: a language's own name is never translated.
+        QAction* item = languageMenu_->addAction(QString::fromStdString(offer.name));
+        item->setCheckable(true);
+        item->setChecked(offer.current);
+        item->setData(QString::fromStdString(offer.file));
+        group->addAction(item);
+        if (!offer.problem.empty()) {
+            item->setEnabled(false);
+            item->setToolTip(QString::fromStdString(offer.file + " " + offer.problem));
+        }
+        connect(item, &QAction::triggered, this, [this, file = QString::fromStdString(offer.file)] { SwitchLanguage(file); });
+    }
+    languageMenu_->setToolTipsVisible(true);
+    languageMenu_->setEnabled(!folder.languages.empty());
+}
+
+void TFrmMain::SwitchLanguage(const QString& file)
+{
+    const std::string choices = UserLanguageFile();
+    const LanguageFolder folder = InspectLanguages(ListFile(options_.programDir), UserLanguage(choices));
+    const LanguageOffer* offer = FindLanguage(folder.languages, file.toStdString());
+    if (!offer)
+        return;
+    if (!Guarded([&] { ChooseLanguage(folder, *offer, choices); })) {
+        RefreshLanguageMenu();
+        return;
+    }
+    lang_ = ProgramTranslator(options_.programDir.toStdString(), choices);
+    InstallQtTranslation();
+    TranslateWindows();
+    // Texts the pages set themselves (counts, notes) are made afresh.
+    for (ProjectPage* page : std::initializer_list<ProjectPage*>{pages_.source, pages_.about, pages_.viewer, pages_.menu})
+        page->ShowProject();
+    RefreshLanguageMenu();
+    statusBar()->showMessage(Tr("The program speaks %1 now; books you build from now on carry it.")
+                                 .arg(QString::fromStdString(offer->name)),
+                             10000);
+}
+
+void TFrmMain::InstallQtTranslation()
+{
+    delete qtTranslator_; // takes itself out of the application
+    qtTranslator_ = nullptr;
+    const QString locale = QString::fromStdString(lang_.CurrentLocale());
+    if (locale.isEmpty() || locale == QLatin1String("en"))
+        return;
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto* translator = new QTranslator(this);
+    if (!translator->load(QStringLiteral("qtbase_") + locale, folder)) {
+        delete translator;
+        statusBar()->showMessage(Tr("File dialogs and Yes/No buttons stay in English: %1 is missing.")
+                                     .arg(folder + QStringLiteral("/qtbase_") + locale + QStringLiteral(".qm")),
+                                 10000);
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+    qtTranslator_ = translator;
+}
+
+QString TFrmMain::Tr(const char* key) const { return QString::fromStdString(lang_.Translate(key)); }
+
+void TFrmMain::ShowPage(Sheet sheet)
+{
+    static const char* const labels[] = {"lblBasic", "lblAbout", "lblViewer", "lblMenu"};
+    ShowSheet(sheet, labels[sheet]);
+    // The first control of the page in its Tab order takes the keyboard.
+    QWidget* page = SheetWidget(sheet);
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::ShortcutFocusReason);
+            return;
+        }
+    }
 }
 
 void TFrmMain::BuildToolBar()
@@ -393,11 +522,11 @@ void TFrmMain::HelpTopics()
 {
     const QString path = options_.programDir + QStringLiteral("docs/help.exe");
     if (!QFileInfo(path).isFile()) {
-        ShowError(this, QStringLiteral("The help program \"%1\" was not found.").arg(path));
+        ShowError(this, Tr("The help program \"%1\" was not found.").arg(path));
         return;
     }
     if (!AppDialogs().StartProgram(path))
-        ShowError(this, QStringLiteral("The help program \"%1\" could not be started.").arg(path));
+        ShowError(this, Tr("The help program \"%1\" could not be started.").arg(path));
 }
 
 void TFrmMain::SendMailToSupport() { AppDialogs().OpenUrl(QUrl(QStringLiteral("mailto:") + Q(AppInfo.SupportEmail))); }
@@ -412,6 +541,8 @@ void TFrmMain::ShowAbout()
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease)
+        changedTimer_->start();
     if (watched == toolBar_ && event->type() == QEvent::MouseButtonRelease && options_.authoringMode &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         SaveFormTexts();
@@ -423,8 +554,7 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
 void TFrmMain::SaveFormTexts()
 {
     Guarded([this] {
-        TMultiLang authoring((options_.programDir + QStringLiteral("languages/language.ini")).toStdString(),
-                             DefaultMessageTable());
+        TMultiLang authoring = ProgramTranslator(options_.programDir.toStdString(), UserLanguageFile());
         for (QObject* form : std::initializer_list<QObject*>{this, pages_.source, pages_.about, navBar_,
                                                              pages_.viewer, pages_.menu})
             authoring.SaveForm(FormTexts(form));
@@ -449,8 +579,14 @@ void TFrmMain::SaveFormTexts()
 
 void TFrmMain::CompileCommandRun()
 {
-    if (CompileBusy() || project_.Records.Source.SourceDir().empty())
+    if (CompileBusy())
         return;
+    if (project_.Records.Source.SourceDir().empty()) {
+        AppDialogs().Message(this, Q(AppInfo.ProductTitle),
+                             Tr("There is no book to compile yet: choose its source folder first (File > New)."),
+                             QMessageBox::Information);
+        return;
+    }
     // Errors the check finds are the author's to weigh: the panel offers to
     // compile anyway.
     if (!check_->BeforeCompile(project_))
@@ -464,7 +600,16 @@ void TFrmMain::CompileCommandRun()
 
 bool TFrmMain::CompileBusy() const { return compile_->Busy(); }
 
-void TFrmMain::CheckBookCommand() { check_->Run(project_); }
+void TFrmMain::CheckBookCommand()
+{
+    if (project_.Records.Source.SourceDir().empty()) {
+        AppDialogs().Message(this, Q(AppInfo.ProductTitle),
+                             Tr("There is no book to check yet: choose its source folder first (File > New)."),
+                             QMessageBox::Information);
+        return;
+    }
+    check_->Run(project_);
+}
 
 void TFrmMain::ShowFinding(const Finding& finding)
 {

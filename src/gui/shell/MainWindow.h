@@ -12,11 +12,14 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMenu;
+class QTimer;
 class QToolBar;
 class QToolButton;
+class QTranslator;
 
 namespace folivo {
 struct Finding;
@@ -63,6 +66,13 @@ public:
     void OpenHomePage();
     void ShowAbout();
 
+    // View > a page (Ctrl+1 to Ctrl+4, in the navigation bar's order): the
+    // page is shown and its first control takes the keyboard.
+    void ShowPage(Sheet sheet);
+    // Language > a language (its file name): the user's own choice is
+    // written, and every window speaks it at once.
+    void SwitchLanguage(const QString& file);
+
     // The navigation bar's and the task list's clicks.
     void NavClick(QObject* sender);
     void TaskClick(QObject* sender);
@@ -104,6 +114,13 @@ private:
     void ToggleCheckNewVersion(bool on);
     void ShowSheet(Sheet sheet, const char* navLabel);
     void UpdateCaption();
+    // The caption's unsaved-changes mark, decided by the session's own
+    // comparison a moment after the last input.
+    void UpdateChangedMark();
+    void RefreshLanguageMenu();
+    // The toolkit's own texts (file dialogs, Yes/No) in the current language.
+    void InstallQtTranslation();
+    QString Tr(const char* key) const;
     void RefreshRecentMenu();
     void RememberProject();
     void LoadStartProject();
@@ -126,6 +143,11 @@ private:
     TfrmLeftBar* navBar_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QMenu* recentMenu_ = nullptr;
+    QMenu* languageMenu_ = nullptr;
+    QTranslator* qtTranslator_ = nullptr;
+    QTimer* changedTimer_ = nullptr;
+    class ChangeWatch;
+    std::unique_ptr<ChangeWatch> changeWatch_;
     QAction* checkNewVersion_ = nullptr; // N9
     // Edit > Undo and Redo, named after the step they take back.
     QAction* undo_ = nullptr;

@@ -113,16 +113,30 @@ void TFrmMain::LoadStartProject()
 {
     if (options_.startProject.isEmpty())
         return;
-    // The caption stays the product title after a project named on the
-    // command line, as after any start.
-    if (Guarded([this] { session_.Load(options_.startProject.toStdString()); }))
+    // The caption names the project from the start, so the author sees
+    // which project the window holds.
+    if (Guarded([this] { session_.Load(options_.startProject.toStdString()); })) {
         RememberProject();
+        UpdateCaption();
+    }
 }
 
 void TFrmMain::UpdateCaption()
 {
     if (const auto caption = session_.Caption())
-        setWindowTitle(QString::fromStdString(*caption));
+        setWindowTitle(QString::fromStdString(*caption) + QStringLiteral("[*]"));
+    UpdateChangedMark();
+}
+
+void TFrmMain::UpdateChangedMark()
+{
+    bool changed = false;
+    try {
+        changed = session_.HasChanged();
+    } catch (const std::exception&) {
+        changed = true; // nothing on disk is known to hold the work
+    }
+    setWindowModified(changed);
 }
 
 void TFrmMain::RememberProject()

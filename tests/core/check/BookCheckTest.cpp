@@ -102,13 +102,14 @@ TEST_F(BookCheckTest, ReportsEachFindingOnceAndNothingElse)
             "no-title warning notitle.html:1 ",
             "duplicate-title warning dup1.html:1 Same",
             "duplicate-title warning dup2.html:1 Same",
+            "about-default warning :0 Author, Website, eMail, Copyright",
             "case-mismatch notice index.html:9 SUB/Page.html",
             "external info index.html:11 http://example.com/",
             "external info index.html:11 mailto:a@b.c",
         };
         EXPECT_EQ(Listed(report), expected) << threads << " threads";
         EXPECT_EQ(report.Count(Severity::Error), 7u);
-        EXPECT_EQ(report.Count(Severity::Warning), 4u);
+        EXPECT_EQ(report.Count(Severity::Warning), 5u);
         EXPECT_EQ(report.Count(Severity::Notice), 1u);
         EXPECT_EQ(report.Pages, 8u);
         EXPECT_EQ(report.Findings[3].TocEntry, gone);
@@ -160,8 +161,31 @@ TEST_F(BookCheckTest, StartPageMissingFromTheFolder)
     EXPECT_EQ(start->Reference, "index.html");
     // Every page that only the start page led to is now an orphan: the
     // seven others (orphan.html among them), beside no-title and the two
-    // duplicate titles.
-    EXPECT_EQ(report.Count(Severity::Warning), 3u + 7u);
+    // duplicate titles and the About page left as the vendor's.
+    EXPECT_EQ(report.Count(Severity::Warning), 3u + 7u + 1u);
+}
+
+// The vendor's texts anywhere in the About page credit the vendor; the
+// author's own details leave nothing to say.
+TEST_F(BookCheckTest, AnAboutPageLeftAsTheVendorsIsSaid)
+{
+    const auto aboutFinding = [this]() -> std::string {
+        for (const Finding& f : CheckBook(*GatherCheckInputs(project), {}).Findings)
+            if (f.Kind == FindingKind::AboutDefault)
+                return f.Reference;
+        return "(none)";
+    };
+    AboutInfo& about = project.Records.About;
+    about.SetAuthor("Ada Author");
+    about.SetHomePage("ada.example");
+    EXPECT_EQ(aboutFinding(), "eMail, Copyright");
+    about.SetEMail("ada@ada.example");
+    about.SetCopyRight("(C) 2026 Tarnel Software and Ada");
+    EXPECT_EQ(aboutFinding(), "Copyright");
+    about.SetCopyRight("(C) 2026 Ada Author");
+    EXPECT_EQ(aboutFinding(), "(none)");
+    about.SetAuthor("");
+    EXPECT_EQ(aboutFinding(), "(none)") << "an empty page credits nobody";
 }
 
 TEST_F(BookCheckTest, HostilePagesAreReportedAroundNotFatal)

@@ -148,16 +148,52 @@ TEST_F(Languages, FindsALanguageByFileOrShownNameInAnyCase)
     }
 }
 
-TEST_F(Languages, ChoosingWritesTheListAndTheTranslatorFollowsAtItsNextStart)
+// The choice is the user's own: the program folder (read-only when
+// installed) is not written, and another user keeps the folder's default.
+TEST_F(Languages, ChoosingIsKeptPerUserAndTheTranslatorFollowsAtItsNextStart)
 {
     WriteList("English.ini");
-    const LanguageFolder folder = InspectLanguages(List());
+    const std::string choices = dir / "config/folivo/language.ini";
+    const std::string listBefore = ReadText(List());
+    const LanguageFolder folder = InspectLanguages(List(), UserLanguage(choices));
     ASSERT_TRUE(folder.languages[0].current);
-    ChooseLanguage(folder, *FindLanguage(folder.languages, "Deutsch"));
-    const TMultiLang lang(List(), DefaultMessageTable());
-    EXPECT_EQ(lang.GetCurrentLanguage(), "German.ini");
-    EXPECT_EQ(lang.Translate("File"), "Datei");
-    EXPECT_TRUE(InspectLanguages(List()).languages[1].current);
+    EXPECT_FALSE(folder.currentIsUsers);
+    ChooseLanguage(folder, *FindLanguage(folder.languages, "Deutsch"), choices);
+    EXPECT_EQ(ReadText(List()), listBefore);
+    EXPECT_EQ(UserLanguage(choices), "German.ini");
+
+    const TMultiLang mine = ProgramTranslator(dir.Folder(), choices);
+    EXPECT_EQ(mine.GetCurrentLanguage(), "German.ini");
+    EXPECT_EQ(mine.Translate("File"), "Datei");
+    EXPECT_EQ(mine.CurrentLanguagePath(), dir / "languages/German.ini");
+    const LanguageFolder seen = InspectLanguages(List(), UserLanguage(choices));
+    EXPECT_TRUE(seen.languages[1].current && !seen.languages[0].current);
+    EXPECT_TRUE(seen.currentIsUsers);
+
+    const TMultiLang others = ProgramTranslator(dir.Folder(), dir / "other/folivo/language.ini");
+    EXPECT_EQ(others.Translate("File"), "File");
+}
+
+// A choice whose file has gone from the folder gives way to the default; a
+// choice that names a path outside the folder counts only by its name.
+TEST_F(Languages, AUsersChoiceThatCannotServeGivesWayToTheDefault)
+{
+    WriteList("German.ini");
+    dir.Write("elsewhere/Evil.ini", "[Language]\r\nFile=Evil\r\n");
+    for (const char* choice : {"Klingon.ini", "../elsewhere/Evil.ini", ""}) {
+        dir.Write("config/language.ini", std::string("[Language]\r\nCurrent=") + choice + "\r\n");
+        const TMultiLang lang = ProgramTranslator(dir.Folder(), dir / "config/language.ini");
+        EXPECT_EQ(lang.Translate("File"), "Datei") << choice;
+        EXPECT_FALSE(InspectLanguages(List(), UserLanguage(dir / "config/language.ini")).currentIsUsers) << choice;
+    }
+}
+
+TEST_F(Languages, AChoicesFileThatCannotBeWrittenIsSaid)
+{
+    WriteList("English.ini");
+    dir.Write("config", "a file where the folder should be");
+    const LanguageFolder folder = InspectLanguages(List());
+    EXPECT_THROW(ChooseLanguage(folder, folder.languages[1], dir / "config/folivo/language.ini"), IoError);
 }
 
 TEST_F(Languages, ABrokenLanguageIsNamedAndNeverChosen)
@@ -169,8 +205,9 @@ TEST_F(Languages, ABrokenLanguageIsNamedAndNeverChosen)
     EXPECT_EQ(folder.problems[0], "\"" + dir / "languages/German.ini" + "\" line 2 has no \"=\"");
     EXPECT_EQ(folder.languages[1].problem, "line 2 has no \"=\"");
     const std::string before = ReadText(List());
-    EXPECT_THROW(ChooseLanguage(folder, folder.languages[1]), Error);
+    EXPECT_THROW(ChooseLanguage(folder, folder.languages[1], dir / "config/language.ini"), Error);
     EXPECT_EQ(ReadText(List()), before);
+    EXPECT_FALSE(std::filesystem::exists(dir / "config/language.ini"));
 }
 
 // Whatever is wrong, the translator gives the base texts; the inspection says

@@ -255,6 +255,34 @@ TEST(SourceTree, PipesSocketsAndDevicesAreLeftOutAndNamed)
     EXPECT_EQ(tree.SkippedSpecialFiles(), (std::vector<std::string> {dir / "sub/deep.fifo"})) << "a new scan starts afresh";
 }
 
+// Only the folder's own index page counts: one in a subfolder is just a page.
+TEST(SourceTree, AnIndexPageOfASubfolderIsNoFrontPage)
+{
+    TempDir dir;
+    for (const char* name : {"about.html", "sub/index.html", "zeta.html"})
+        dir.Write(name, "x");
+    SourceTree tree;
+    tree.SetSourceFolder(dir.Folder(), "eBook");
+    tree.EnsureStartPage();
+    EXPECT_EQ(tree.GetStartPage(dir.Folder()), "about.html");
+    dir.Write("INDEX.HTML", "x");
+    tree.SetSourceFolder(dir.Folder(), "eBook");
+    tree.EnsureStartPage();
+    EXPECT_EQ(tree.GetStartPage(dir.Folder()), "index.html");
+}
+
+// The Python documentation lists about.html first; its front page is index.html.
+TEST(SourceTree, ThePythonDocumentationOpensOnItsFrontPage)
+{
+    const std::string docs = "/usr/share/doc/python3.11/html/";
+    if (!fs::exists(docs + "index.html"))
+        GTEST_SKIP() << "python3.11-doc is not installed";
+    SourceTree tree;
+    tree.SetSourceFolder(docs, "eBook");
+    tree.EnsureStartPage();
+    EXPECT_EQ(tree.GetStartPage(docs), "index.html");
+}
+
 TEST(SourceTree, EnsureStartPageMarksTheLastDisplayedFileOnTheWay)
 {
     // Listed in this order: b.txt, then dir holding index.html.
@@ -281,6 +309,10 @@ TEST(SourceTree, EnsureStartPageCases)
         {"excluded html skipped", {{"a.htm", false}, {"b.html", true}}, "b.html"},
         {"upper-case extension is no html", {{"A.HTM", true}, {"b.jpg", true}}, "b.jpg"},
         {"last file excluded: none", {{"a.txt", true}, {"b.jpg", false}}, ""},
+        {"the folder's index page before the first page", {{"about.html", true}, {"index.html", true}}, "index.html"},
+        {"index.htm and default.htm in turn", {{"a.htm", true}, {"default.htm", true}, {"index.htm", true}}, "index.htm"},
+        {"default.htm", {{"a.htm", true}, {"Default.HTM", true}}, "default.htm"},
+        {"an excluded index page is no start page", {{"about.html", true}, {"index.html", false}}, "about.html"},
         {"no file", {}, ""},
     };
     for (const auto& c : cases) {

@@ -34,6 +34,8 @@ public:
                               std::filesystem::copy_options::recursive);
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Q(dir / "config"));
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, Q(dir / "config"));
+        // The core's per-user choices (language, About defaults) beside them.
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir / "config"));
         // No network unless a test asks for the check.
         WriteSettings("[Settings]\nCheckNewVersion=0\n");
         folivo::SetCommandLine(std::vector<std::string>{});
@@ -82,7 +84,8 @@ public:
         return WaitForFolder(window, bookFolder.toStdString());
     }
 
-    static QString Caption(const TFrmMain& window) { return window.windowTitle(); }
+    // The caption without its unsaved-changes placeholder.
+    static QString Caption(const TFrmMain& window) { return window.windowTitle().remove(QStringLiteral("[*]")); }
     static int Page(const TFrmMain& window) { return window.PageControl()->currentIndex(); }
 
     std::string book;

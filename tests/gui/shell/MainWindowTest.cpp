@@ -121,10 +121,13 @@ private slots:
         QMenuBar* bar = window->MainMenu();
         QList<QAction*> top = bar->actions();
         QCOMPARE(top.size(), 5);
-        QCOMPARE(Entries(top.mid(0, 4)), (QStringList{"&File", "&Edit", "&Tools", "&Help"}));
-        QCOMPARE(top[4]->text(), QString()); // languageL1: no language choice
-        QVERIFY(!top[4]->isEnabled());
+        QCOMPARE(Entries(top), (QStringList{"&File", "&Edit", "&View", "&Tools", "&Help", "&Language"}));
+        // The languages of the program folder, by their own names, the current one ticked.
+        QCOMPARE(Entries(top[5]->menu()->actions()), (QStringList{"English", "Deutsch", "简体中文"}));
+        QVERIFY(top[5]->menu()->actions()[0]->isChecked());
         QCOMPARE(Entries(top[1]->menu()->actions()), (QStringList{"&Undo", "&Redo"}));
+        QCOMPARE(Entries(top[2]->menu()->actions()),
+                 (QStringList{"&Basic Settings", "&About Dialog", "Viewer &Option", "Viewer &Style"}));
         top.removeAt(1);
         QCOMPARE(Entries(top[0]->menu()->actions()),
                  (QStringList{"&New...", "&Open...", "&Save", "Save &As...", "-", "&Compile", "Check &Book",

@@ -303,7 +303,9 @@ private slots:
         auto window = f.Start(options);
         QCOMPARE(window->Session().FileName(), path.toStdString());
         QCOMPARE(window->Project().Records.Source.SourceDir().rfind(f.bookFolder.toStdString(), 0), 0u);
-        QCOMPARE(f.Caption(*window), QString("Folivo")); // the caption stays the title
+        // The caption names the project from the start, unchanged as yet.
+        QCOMPARE(f.Caption(*window), QString("Folivo - start.ebp"));
+        QVERIFY(!window->isWindowModified());
 
         // A damaged one: its message, and a normal start.
         options.startProject = QString::fromStdString(f.dir.Write("broken.ebp", "garbage"));

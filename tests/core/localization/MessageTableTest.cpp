@@ -63,7 +63,8 @@ TEST(ShippedLanguageFiles, ListFileNamesEnglishAsCurrentAndAvailable)
     const std::string shipped = std::string(FOLIVO_SOURCE_DIR) + "/data/program/languages/";
     EXPECT_EQ(ReadText(shipped + "language.ini"),
               "[Language]\r\nCurrent=English.ini\r\n\r\n[list]\r\nEnglish.ini=English\r\nGerman.ini=Deutsch\r\n"
-              "SimplifiedChinese.ini=\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87\r\n\r\n");
+              "SimplifiedChinese.ini=\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87\r\n\r\n"
+              "[locale]\r\nEnglish.ini=en\r\nGerman.ini=de\r\nSimplifiedChinese.ini=zh_CN\r\n\r\n");
 }
 
 // The build lays out the program folder: the list file and every file it lists.

@@ -121,14 +121,15 @@ void TreeModelsTest::sourceCellsShowTheCoreRules()
             QVERIFY(!(row.siblingAtColumn(column).flags() & Qt::ItemIsUserCheckable));
         }
     }
-    // The folder a is listed first, so its page is the start page: its Start
-    // and Include cannot be clicked; another page's Start can.
-    const QModelIndex start = Find(model, "page.htm");
+    // The folder's own index.html is the start page: its Start and Include
+    // cannot be clicked; another page's Start can.
+    const QModelIndex start = index;
     QCOMPARE(check(start, SourceTreeModel::Start).toInt(), int(Qt::Checked));
     QVERIFY(!(start.siblingAtColumn(SourceTreeModel::Include).flags() & Qt::ItemIsUserCheckable));
     QVERIFY(!(start.siblingAtColumn(SourceTreeModel::Start).flags() & Qt::ItemIsUserCheckable));
-    QCOMPARE(check(index, SourceTreeModel::Start).toInt(), int(Qt::Unchecked));
-    QVERIFY(index.siblingAtColumn(SourceTreeModel::Start).flags() & Qt::ItemIsUserCheckable);
+    const QModelIndex other = Find(model, "page.htm");
+    QCOMPARE(check(other, SourceTreeModel::Start).toInt(), int(Qt::Unchecked));
+    QVERIFY(other.siblingAtColumn(SourceTreeModel::Start).flags() & Qt::ItemIsUserCheckable);
     // Letter case of the extension matters for Search.
     QCOMPARE(check(index, SourceTreeModel::Search).toInt(), int(Qt::Checked));
     QCOMPARE(check(readme, SourceTreeModel::Search).toInt(), int(Qt::Unchecked));

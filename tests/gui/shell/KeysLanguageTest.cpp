@@ -87,9 +87,10 @@ private slots:
             {Qt::Key_4, TfrmShell::tbViewer, "lblViewer",
              {"chkTitle", "chkIcon", "chkSplash", "chkNetwork", "rdoDefaultSize", "rdoDefaultPos"}},
             {Qt::Key_1, TfrmShell::tbBasic, "lblBasic",
+             // The contents editor stays in sight, greyed, while the table is
+             // off; Tab passes it by.
              {"edtSource", "btnRefresh", "btnBrowse", "edtOutPut", "btnOutPut", "cboCompress", "btnCompile",
-              "edtFilter", "tvlSource", "chkEnableToc", "tvlToc", "btnInsert", "btnChild", "btnDelete", "btnClear",
-              "btnUp", "btnDown", "btnTop", "btnBottom"}},
+              "edtFilter", "tvlSource", "chkEnableToc"}},
         };
         for (const auto& step : steps) {
             QTest::keyClick(window.get(), step.key, Qt::ControlModifier);

@@ -120,7 +120,6 @@ private slots:
         auto window = f.Start();
         QMenuBar* bar = window->MainMenu();
         QList<QAction*> top = bar->actions();
-        QCOMPARE(top.size(), 5);
         QCOMPARE(Entries(top), (QStringList{"&File", "&Edit", "&View", "&Tools", "&Help", "&Language"}));
         // The languages of the program folder, by their own names, the current one ticked.
         QCOMPARE(Entries(top[5]->menu()->actions()), (QStringList{"English", "Deutsch", "简体中文"}));
@@ -128,7 +127,8 @@ private slots:
         QCOMPARE(Entries(top[1]->menu()->actions()), (QStringList{"&Undo", "&Redo"}));
         QCOMPARE(Entries(top[2]->menu()->actions()),
                  (QStringList{"&Basic Settings", "&About Dialog", "Viewer &Option", "Viewer &Style"}));
-        top.removeAt(1);
+        top.removeAt(1); // Edit
+        top.removeAt(1); // View
         QCOMPARE(Entries(top[0]->menu()->actions()),
                  (QStringList{"&New...", "&Open...", "&Save", "Save &As...", "-", "&Compile", "Check &Book",
                               "-", "&Recent Projects", "E&xit"}));

@@ -14,9 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     folivo::THTMLParser parser;
     parser.LoadFromText(text);
     const std::string title = parser.GetTitle();
-    // "&quot;" only ever shortens the text found; lines are joined again
-    // with CR LF, so a lone CR or LF may become two bytes.
-    if (title.size() > 2 * size)
+    // References only ever shorten the text found and blanks collapse; a
+    // byte that is no character (a control, a windows-1252 byte) becomes at
+    // most a three-byte UTF-8 character.
+    if (title.size() > 3 * size)
         std::abort();
     if (!title.empty() && text.find_first_of("<") == std::string_view::npos)
         std::abort();

@@ -1,5 +1,6 @@
 #include "check/PageScan.h"
 
+#include "io/Text.h"
 #include "io/Paths.h"
 #include "project/GumboDocument.h"
 #include "project/GumboWalk.h"
@@ -13,26 +14,7 @@ namespace folivo {
 
 namespace {
 
-std::string CollapseBlanks(std::string_view text)
-{
-    std::string out;
-    bool blank = false;
-    for (char c : text) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
-            blank = !out.empty();
-        } else {
-            if (blank)
-                out += ' ';
-            out += c;
-            blank = false;
-        }
-    }
-    return out;
-}
-
 size_t CountLines(std::string_view text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 // The addresses of a srcset attribute, as browsers split it: candidates
 // apart by commas, each an address and optional descriptors ("2x", "480w");
@@ -41,10 +23,10 @@ void ScanSrcset(std::string_view value, size_t line, std::vector<RawReference>& 
 {
     size_t at = 0;
     while (at < value.size()) {
-        while (at < value.size() && (IsBlank(value[at]) || value[at] == ','))
+        while (at < value.size() && (IsHtmlBlank(value[at]) || value[at] == ','))
             ++at;
         size_t end = at;
-        while (end < value.size() && !IsBlank(value[end]))
+        while (end < value.size() && !IsHtmlBlank(value[end]))
             ++end;
         std::string_view url = value.substr(at, end - at);
         bool descriptors = true;
@@ -110,7 +92,7 @@ void ScanCssUrls(std::string_view css, size_t firstLine, std::vector<RawReferenc
         return line;
     };
     auto skipBlanks = [&](size_t at) {
-        while (at < css.size() && IsBlank(css[at]))
+        while (at < css.size() && IsHtmlBlank(css[at]))
             ++at;
         return at;
     };
@@ -152,7 +134,7 @@ void ScanCssUrls(std::string_view css, size_t firstLine, std::vector<RawReferenc
             if (end == std::string_view::npos)
                 break;
             text = std::string(css.substr(begin, end - begin));
-            while (!text.empty() && IsBlank(text.back()))
+            while (!text.empty() && IsHtmlBlank(text.back()))
                 text.pop_back();
         }
         out.push_back({std::move(text), urlLine, ReferenceRole::Url});
@@ -214,7 +196,7 @@ PageScan ScanHtml(std::string_view utf8)
                     if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE)
                         text += child->v.text.text;
                 });
-                scan.Title = CollapseBlanks(text);
+                scan.Title = CollapseHtmlBlanks(text);
                 scan.HasTitle = !scan.Title.empty();
                 scan.TitleLine = element.start_pos.line;
             }

@@ -84,6 +84,25 @@ std::string CutUtf8(std::string_view text, size_t limit)
     return std::string(text.substr(0, end));
 }
 
+bool IsHtmlBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+std::string CollapseHtmlBlanks(std::string_view text)
+{
+    std::string out;
+    bool blank = false;
+    for (char c : text) {
+        if (IsHtmlBlank(c)) {
+            blank = !out.empty();
+        } else {
+            if (blank)
+                out += ' ';
+            out += c;
+            blank = false;
+        }
+    }
+    return out;
+}
+
 std::string Trim(std::string_view t)
 {
     size_t b = 0, e = t.size();

@@ -16,6 +16,12 @@ std::string Utf16ToUtf8(std::u16string_view text);
 // bytes of a character that would not fit whole).
 std::string CutUtf8(std::string_view text, size_t limit);
 
+// HTML's blanks: space, tab, LF, CR and form feed.
+bool IsHtmlBlank(char c);
+// Runs of HTML blanks as one space and none at either end, as a browser
+// shows a title.
+std::string CollapseHtmlBlanks(std::string_view text);
+
 // Removes leading and trailing blanks and control characters (bytes <= 0x20).
 std::string Trim(std::string_view text);
 // Removes leading and trailing spaces (0x20) only.

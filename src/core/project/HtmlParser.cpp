@@ -11,15 +11,13 @@ namespace folivo {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
 // The first "<title" tag of `upper` at or after `from` that is a whole tag
 // name (followed by a blank, '/' or '>'); npos when there is none.
 size_t FindTag(const std::string& upper, std::string_view tag, size_t from)
 {
     for (size_t at = upper.find(tag, from); at != std::string::npos; at = upper.find(tag, at + 1)) {
         const size_t after = at + tag.size();
-        if (after < upper.size() && (IsBlank(upper[after]) || upper[after] == '/' || upper[after] == '>'))
+        if (after < upper.size() && (IsHtmlBlank(upper[after]) || upper[after] == '/' || upper[after] == '>'))
             return at;
     }
     return std::string::npos;
@@ -37,7 +35,7 @@ size_t EndOfTag(const std::string& text, size_t at)
         } else if (c == '"' || c == '\'') {
             // A quote opens a value only after '=' (blanks between).
             size_t before = i;
-            while (before > at && IsBlank(text[before - 1]))
+            while (before > at && IsHtmlBlank(text[before - 1]))
                 --before;
             if (before > at && text[before - 1] == '=')
                 quote = c;
@@ -48,29 +46,12 @@ size_t EndOfTag(const std::string& text, size_t at)
     return std::string::npos;
 }
 
-std::string CollapseBlanks(std::string_view text)
-{
-    std::string out;
-    bool blank = false;
-    for (char c : text) {
-        if (IsBlank(c)) {
-            blank = !out.empty();
-        } else {
-            if (blank)
-                out += ' ';
-            out += c;
-            blank = false;
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 std::string TitleText(std::string_view raw)
 {
     if (raw.find('&') == std::string_view::npos)
-        return CollapseBlanks(raw);
+        return CollapseHtmlBlanks(raw);
     // A title holds text only (no tags), so the HTML parser's tokenizer,
     // given the title element alone, decodes its references as a browser does.
     const std::string html = "<title>" + std::string(raw) + "</title>";
@@ -96,7 +77,7 @@ std::string TitleText(std::string_view raw)
             break;
         }
     gumbo_destroy_output(&kGumboDefaultOptions, output);
-    return CollapseBlanks(text);
+    return CollapseHtmlBlanks(text);
 }
 
 void THTMLParser::LoadFromFile(const std::string& path)

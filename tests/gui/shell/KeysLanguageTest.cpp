@@ -23,12 +23,6 @@ using namespace folivo::gui::test;
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QAction* LanguageItem(TFrmMain& window, const QString& shownName)
 {
     for (QAction* item : window.MainMenu()->findChild<QMenu*>("languageL1")->actions())

@@ -20,12 +20,6 @@ using namespace folivo::gui::test;
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void SetCurrent(MainWindowFixture& f, const QString& file)
 {
     QFile list(f.ProgramDir() + "languages/language.ini");

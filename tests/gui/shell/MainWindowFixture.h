@@ -22,6 +22,13 @@
 
 namespace folivo::gui::test {
 
+// A file's bytes; empty when it cannot be read.
+inline QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 class MainWindowFixture {
 public:
     folivo::test::TempDir dir;

@@ -28,12 +28,6 @@ void Edit(TFrmMain& window, const QString& author)
     QCOMPARE(window.Project().Records.About.Author(), author.toStdString());
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool TryClose(TFrmMain& window)
 {
     QCloseEvent event;

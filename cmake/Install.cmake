@@ -88,7 +88,7 @@ foreach(target folivo_app folivo-cli interface folivo_data folivo_help)
 endforeach()
 
 # A program started through a link finds its folder.
-if(FOLIVO_BUILD_TESTS AND TARGET folivo-cli)
+if(FOLIVO_BUILD_TESTS AND TARGET folivo-cli AND TARGET interface)
   add_test(NAME program_dir_through_link
     COMMAND ${packaging_dir}/test-program-dir-link.sh $<TARGET_FILE:folivo-cli> ${CMAKE_SOURCE_DIR}/samples/book)
 endif()

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace folivo::reader {
@@ -179,11 +180,15 @@ TEST(SearchIndex, ReadsTheBooksSearchablePagesOncePerPage)
     const auto book = ReaderBook::Open(test::WriteBook(dir, recipe), std::string(kDefaultContentKey));
     for (const int threads : {1, 2}) {
         SearchIndex index;
-        size_t reported = 0;
+        // The workers report at the same time, each with the count it saw.
+        std::atomic<size_t> reported = 0;
+        std::atomic<size_t> badTotals = 0;
         index.AddBook(*book, nullptr, "windows-1252", threads, [&](size_t added, size_t total) {
-            EXPECT_EQ(total, 3u);
-            reported = std::max(reported, added);
+            badTotals += total != 3u;
+            for (size_t seen = reported; seen < added && !reported.compare_exchange_weak(seen, added);) {
+            }
         });
+        EXPECT_EQ(badTotals, 0u);
         EXPECT_EQ(reported, 3u);
         EXPECT_EQ(index.PageCount(), 3u);
         std::vector<std::string> found = Paths(index.Find(QStringLiteral("NEEDLE")));
@@ -268,8 +273,11 @@ TEST(SearchIndex, ReadsThePagesHoldingAQuerysWordsFirst)
     EXPECT_EQ(index.ReadPagesHolding(query, nullptr), 0u);
 
     // The workers read the rest, each page once, and leave out none.
-    size_t reported = 0;
-    index.AddBook(*book, nullptr, "windows-1252", 2, [&](size_t added, size_t) { reported = added; });
+    std::atomic<size_t> reported = 0;
+    index.AddBook(*book, nullptr, "windows-1252", 2, [&](size_t added, size_t) {
+        for (size_t seen = reported; seen < added && !reported.compare_exchange_weak(seen, added);) {
+        }
+    });
     EXPECT_EQ(reported, 40u);
     EXPECT_EQ(index.PageCount(), 40u);
     EXPECT_EQ(index.Find(QStringLiteral("common")).size(), 35u);

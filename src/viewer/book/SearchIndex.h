@@ -78,8 +78,9 @@ public:
     // first call counts; AddBook makes it when no one has).
     void BeginBook(const ReaderBook& book, const std::string& fallbackCharset = "windows-1252");
     // Reads the book's pages into the index on `threads` threads and returns
-    // when all are in or `cancelled` turned true. `progress` is called (from
-    // a worker thread) after each page with the count of pages added.
+    // when all are in or `cancelled` turned true. `progress` is called from
+    // the worker threads, several at once, after each page with the count of
+    // pages added then; a later call may carry a smaller count than an earlier.
     void AddBook(const ReaderBook& book, const std::atomic_bool* cancelled = nullptr,
                  const std::string& fallbackCharset = "windows-1252", int threads = 1,
                  const std::function<void(size_t added, size_t total)>& progress = {});

@@ -25,6 +25,10 @@ namespace fs = std::filesystem;
 
 size_t RunningThreads()
 {
+    // A thread sanitizer starts a background thread of its own with the
+    // first thread the process makes; one made and joined here lets that
+    // happen before the count, so only our workers are ever counted.
+    std::thread([] {}).join();
     return size_t(std::distance(fs::directory_iterator("/proc/self/task"), {}));
 }
 

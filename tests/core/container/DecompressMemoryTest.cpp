@@ -24,8 +24,13 @@ void* operator new(size_t n)
         return p;
     throw std::bad_alloc();
 }
+// The replaced new takes its memory from malloc, so free is the matching
+// release; the compiler cannot see that pairing and warns.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 using namespace folivo;
 

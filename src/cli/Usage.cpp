@@ -78,6 +78,8 @@ void SetUpConventions(CLI::App& app)
     app.ignore_case();
     app.option_defaults()->ignore_case();
     app.allow_extras();
+    app.get_formatter()->label("SUBCOMMAND", "COMMAND");
+    app.group("Commands"); // the heading the commands, which inherit it, are listed under
     app.set_version_flag("--version", "folivo-cli " + std::string(AppInfo.AppVersion) + " (" +
                                           std::string(AppInfo.ProductTitle) + ")\n" +
                                           std::string(AppInfo.CopyrightLine));

@@ -145,6 +145,10 @@ std::string UsageMessage(const CLI::App& app, const CLI::ParseError& error)
         if (dynamic_cast<const CLI::RequiredError*>(&error))
             return "a command is needed" + HelpHint(app, app);
     }
+    // A misspelt option may be why a value seems missing: it is told first.
+    for (const std::string& word : command.remaining())
+        if (IsOptionLike(word))
+            return UnknownOption(app, command, word);
     std::string what = error.what();
     std::replace(what.begin(), what.end(), '\n', ' ');
     return Prefix(app, command) + what + HelpHint(app, command);

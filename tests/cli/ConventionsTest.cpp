@@ -50,6 +50,8 @@ TEST_F(CliConventions, UsageErrorsAreOneLineNamingWhatWasMeant)
          "files: ACTION: exlude is not one of include, exclude, search, nosearch, start; did you mean exclude? "
          "(folivo-cli files --help lists its options)"},
         {{"new", source}, "new: --project is required (folivo-cli new --help lists its options)"},
+        {{"new", source, "--projet", project},
+         "new: unknown option --projet; did you mean --project? (folivo-cli new --help lists its options)"},
     };
     const std::string before = ReadText(project);
     for (const auto& c : cases) {

@@ -74,8 +74,15 @@ void MapTreePaths(SourceTree& files, const auto& map)
 
 } // namespace
 
-ProjectRecords RecordsForBook(ProjectRecords records, const std::string& bookPath, const std::string& projectPath)
+ProjectRecords RecordsForBook(ProjectRecords records, const std::string& bookFile, const std::string& projectFile)
 {
+    // Both as absolute, normal paths: a project named from the current
+    // folder ("p.ebp") starts the paths where it lies.
+    const auto normal = [](const std::string& path) {
+        return path.empty() ? path : fs::absolute(path).lexically_normal().generic_string();
+    };
+    const std::string bookPath = normal(bookFile);
+    const std::string projectPath = normal(projectFile);
     const std::string bookFolder = ExtractFileDir(bookPath);
     const std::string anchor =
         projectPath.empty() || projectPath == bookPath ? bookFolder : ExtractFileDir(projectPath);

@@ -62,6 +62,7 @@ int RunBuild(const BuildOptions& o)
 
     CompileInputs inputs = GatherCompileInputs(std::move(records), project.Files);
     inputs.ContentKey = o.Key;
+    inputs.ProjectPath = AbsolutePath(o.Project);
     inputs.Threads = o.Threads;
     if (!o.Stub.empty())
         inputs.StubPath = AbsolutePath(o.Stub);

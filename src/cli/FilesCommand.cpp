@@ -4,6 +4,7 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "EditSupport.h"
+#include "Usage.h"
 
 #include "edit/ProjectFields.h"
 #include "edit/SourceGlob.h"
@@ -110,7 +111,7 @@ void AddFilesCommand(CLI::App& app, CommandAction& action)
     CLI::App* sub = app.add_subcommand("files", "Tick files of a project in or out of the book and its search");
     sub->add_option("PROJECT", o->Project, "Project file (.ebp)")->required();
     sub->add_option("ACTION", o->Action, "include, exclude, search, nosearch or start")
-        ->check(CLI::IsMember({"include", "exclude", "search", "nosearch", "start"}));
+        ->transform(WordOf({"include", "exclude", "search", "nosearch", "start"}));
     sub->add_option("GLOB", o->Patterns,
                     "Book paths below the source folder: * within a name, ** across folders, ? one character; "
                     "a folder stands for every file below it (start: one PAGE)");

@@ -6,6 +6,7 @@
 #include "Commands.h"
 
 #include "io/Paths.h"
+#include "io/Suggest.h"
 #include "localization/LanguageChoice.h"
 
 #include <algorithm>
@@ -52,10 +53,16 @@ int RunLanguage(const LanguageOptions& o)
     const LanguageOffer* offer = FindLanguage(folder.languages, o.Name);
     if (!offer) {
         std::string known;
-        for (const LanguageOffer& l : folder.languages)
+        std::vector<std::string> names;
+        for (const LanguageOffer& l : folder.languages) {
             known += (known.empty() ? "" : ", ") + l.name + " (" + l.file + ")";
+            names.push_back(l.name);
+            names.push_back(l.file.substr(0, l.file.rfind('.')));
+        }
+        const std::string hint = DidYouMean(o.Name, names);
         std::cerr << "folivo-cli: no language \"" << o.Name << "\" in \"" << folder.listPath << "\""
-                  << (known.empty() ? std::string(", which offers none") : "; it offers " + known) << '\n';
+                  << (known.empty() ? std::string(", which offers none") : "; it offers " + known)
+                  << (hint.empty() ? "" : "; " + hint) << '\n';
         return kExitUsage;
     }
     ChooseLanguage(folder, *offer, choices);

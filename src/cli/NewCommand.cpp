@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <map>
 #include <iostream>
 #include <memory>
@@ -26,6 +27,7 @@ struct NewOptions {
     std::string Source;
     std::string Project;
     bool AutoToc = false;
+    bool Force = false;
     // The page fields given as options, by key; the option tells whether given.
     std::vector<std::pair<const ProjectField*, CLI::Option*>> FieldOptions;
     std::map<std::string, std::string> Values;
@@ -74,6 +76,11 @@ int RunNew(const NewOptions& o)
         std::cerr << "folivo-cli: note: \"" << path << "\" is a compiled book; it is listed but not included\n";
     PrintWarnings(edit.AdoptScan(std::move(scan)));
     PrintWarnings(SetProjectFields(project, assignments));
+    // A project holds the author's ticks, contents and settings; a new one
+    // made in its place from the folder would drop them all. Told after the
+    // values given were found good, so that wrong usage is told first.
+    if (!o.Force && std::filesystem::exists(projectPath))
+        throw Error("\"" + projectPath + "\" already exists; nothing was written (--force replaces it)");
     if (o.AutoToc) {
         project.AutoToc();
         PrintUnreadablePages(project.Toc.UnreadablePages());
@@ -99,6 +106,7 @@ void AddNewCommand(CLI::App& app, CommandAction& action)
     sub->add_option("SOURCE_DIR", o->Source, "Folder of the book's pages and files")->required();
     sub->add_option("-o,--project", o->Project, "Project file to write (.ebp)")->required()->type_name("PROJECT.ebp");
     sub->add_flag("--auto-toc", o->AutoToc, "Build the table of contents from the pages' titles and enable it");
+    sub->add_flag("--force", o->Force, "Replace the project file when it exists");
     for (const ProjectField& f : ProjectFields()) {
         if (f.Kind == FieldKind::Folder)
             continue;

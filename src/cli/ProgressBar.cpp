@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -18,9 +19,20 @@ size_t TerminalWidth()
     return 80;
 }
 
+// The bar redraws its line with a carriage return and clears it with an
+// escape code: only a terminal that understands both gets it. An editor's
+// shell buffer or a CI log says TERM=dumb (or sets no TERM at all).
+bool DrawsOnTerminal()
+{
+    if (::isatty(STDERR_FILENO) == 0)
+        return false;
+    const char* term = std::getenv("TERM");
+    return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+}
+
 } // namespace
 
-ProgressBar::ProgressBar(uint64_t total) : enabled_(::isatty(STDERR_FILENO) != 0), total_(std::max<uint64_t>(total, 1)) {}
+ProgressBar::ProgressBar(uint64_t total) : enabled_(DrawsOnTerminal()), total_(std::max<uint64_t>(total, 1)) {}
 
 ProgressBar::~ProgressBar() { Finish(); }
 

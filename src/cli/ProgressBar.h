@@ -8,7 +8,7 @@
 namespace folivo::cli {
 
 // A one-line progress bar on standard error, drawn only when standard error
-// is a terminal; otherwise it stays silent. Redraws at most every 50 ms.
+// is a terminal that is not TERM=dumb; otherwise it stays silent. Redraws at most every 50 ms.
 class ProgressBar {
 public:
     explicit ProgressBar(uint64_t total);

@@ -4,6 +4,7 @@
 
 #include "CliSupport.h"
 #include "Commands.h"
+#include "Usage.h"
 
 #include "edit/ProjectFields.h"
 #include "io/WriteLog.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     using namespace folivo::cli;
     CLI::App app {"Folivo command line: turns a folder of HTML pages into an e-book program.", "folivo-cli"};
     app.require_subcommand(1, 1);
+    SetUpConventions(app);
 
     std::string logFile;
     app.add_option("--log", logFile, "Append the trace log (the desktop program's \"/debug\" log) to FILE")
@@ -36,9 +38,17 @@ int main(int argc, char** argv)
 
     try {
         app.parse(argc, argv);
+        CheckLeftovers(app);
     } catch (const CLI::ParseError& e) {
-        // Help asked for is a success; anything else is wrong usage.
-        return app.exit(e) == 0 ? kExitOk : kExitUsage;
+        // Help and the version asked for are a success; anything else is
+        // wrong usage, told on one line.
+        if (e.get_exit_code() == 0)
+            return app.exit(e);
+        std::cerr << "folivo-cli: " << UsageMessage(app, e) << '\n';
+        return kExitUsage;
+    } catch (const UsageError& e) {
+        std::cerr << "folivo-cli: " << e.what() << '\n';
+        return kExitUsage;
     }
 
     if (!logFile.empty()) {

@@ -29,7 +29,7 @@ TEST_F(CliErrors, UsageHelpAndFailuresHaveTheirExitStatus)
         int status;
         std::string says; // in the error output; empty: anything
     } cases[] = {
-        {{}, 2, "subcommand"},
+        {{}, 2, "a command is needed"},
         {{"frobnicate"}, 2, ""},
         {{"new", source}, 2, "--project"},
         {{"new", source, "-o", project, "--compression", "best"}, 2, "best"},

@@ -67,6 +67,8 @@ TEST_F(LanguageCommand, AnUnknownNameIsWrongUsageAndChangesNothing)
     EXPECT_EQ(err, "folivo-cli: no language \"Klingon\" in \"" + Languages("language.ini") +
                        "\"; it offers English (English.ini), Deutsch (German.ini), "
                        "\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87 (SimplifiedChinese.ini)\n");
+    EXPECT_EQ(Run("deutch"), 2);
+    EXPECT_TRUE(err.ends_with(" (SimplifiedChinese.ini); did you mean Deutsch?\n")) << err;
     EXPECT_FALSE(std::filesystem::exists(dir / "config"));
 }
 

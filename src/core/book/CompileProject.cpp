@@ -9,6 +9,7 @@
 #include "io/WriteLog.h"
 #include "project/AppInfo.h"
 #include "project/BookFile.h"
+#include "project/BookPaths.h"
 
 #include <exception>
 #include <sys/stat.h>
@@ -139,7 +140,10 @@ void Run(const CompileInputs& in, const ProgressFn& report, std::vector<std::str
     stub = Bytes();
 
     image.SeekToEnd();
-    WriteProjectData(image, in.Project);
+    // The project as the book carries it: its paths relative to the
+    // project file, so that the same project gives the same book wherever
+    // it was checked out.
+    WriteProjectData(image, RecordsForBook(in.Project, in.Source.OutputFile(), in.ProjectPath));
     WriteLog("Compile :Save complete");
     Stage(progress, " Save complete", 10);
 

@@ -24,6 +24,10 @@ struct CompileInputs {
     std::string ContentKey = std::string(kDefaultContentKey);
     std::string StubPath;     // the reader program, ProgramDir() + "interface.dll"
     std::string LanguagePath; // the current language file
+    // The project file the book is built from (its .ebp or JSON form):
+    // where the book's recorded paths start. Empty for a project never
+    // saved; the book's own folder is taken then.
+    std::string ProjectPath;
     unsigned Threads = 0;     // for TMakeBook; 0 = one per hardware thread
 };
 

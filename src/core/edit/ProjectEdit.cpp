@@ -128,6 +128,10 @@ std::string ProjectEdit::FolderToScan(const std::string& folder)
     const std::string path = AddSlashIfDir(std::filesystem::absolute(folder).lexically_normal().string());
     // Stored with its separator, so that is what has to fit.
     CheckStorablePath(path, "The source folder");
+    // A page or a project named in place of its folder is told as such,
+    // not as a folder that has gone missing.
+    if (FileExists(path))
+        throw IoError("The source folder " + Quoted(path) + " is a file, not a folder; nothing was changed");
     if (!DirectoryExists(path))
         throw IoError("The source folder " + Quoted(path) +
                       " does not exist (moved, renamed, or on a drive that is not mounted); nothing was changed");

@@ -3,6 +3,7 @@
 #include "edit/ProjectEdit.h"
 #include "io/Guid.h"
 #include "io/Paths.h"
+#include "io/Suggest.h"
 #include "io/Text.h"
 
 #include <algorithm>
@@ -249,14 +250,30 @@ std::span<const ProjectField> ProjectFields() { return kFields; }
 
 const ProjectField& FindProjectField(std::string_view key)
 {
+    // Letter case is not part of a key: "StartPage" and "VIEWER.TITLE" name
+    // their fields, as no two keys differ only in case.
+    const auto same = [](std::string_view a, std::string_view b) { return EqualsIgnoreCase(a, b); };
     for (const ProjectField& f : kFields) {
-        if (key == f.Name)
+        if (same(key, f.Name))
             return f;
-        if (key.size() == f.Group.size() + 1 + f.Name.size() && key.starts_with(f.Group) &&
-            key[f.Group.size()] == '.' && key.ends_with(f.Name))
+        if (key.size() == f.Group.size() + 1 + f.Name.size() && same(key.substr(0, f.Group.size()), f.Group) &&
+            key[f.Group.size()] == '.' && same(key.substr(f.Group.size() + 1), f.Name))
             return f;
     }
-    throw FieldError("Unknown key " + Quoted(key) + " (folivo-cli set --help lists the keys)");
+    std::vector<std::string> names;
+    for (const ProjectField& f : kFields)
+        names.emplace_back(f.Name);
+    // "viewer.widht" is answered with the key as its group spells it.
+    const size_t dot = key.find('.');
+    std::string hint = DidYouMean(key, names);
+    if (hint.empty() && dot != std::string_view::npos) {
+        std::vector<std::string> dotted;
+        for (const ProjectField& f : kFields)
+            dotted.push_back(std::string(f.Group) + "." + std::string(f.Name));
+        hint = DidYouMean(key, dotted);
+    }
+    throw FieldError("Unknown key " + Quoted(key) + (hint.empty() ? "" : "; " + hint) +
+                     " (folivo-cli set --help lists the keys)");
 }
 
 std::string GetProjectField(const ProjectFile& project, const ProjectField& field)

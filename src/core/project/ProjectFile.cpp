@@ -5,10 +5,12 @@
 #include "container/ResFileAccess.h"
 #include "project/AppInfo.h"
 #include "project/BookFile.h"
+#include "project/BookPaths.h"
 #include "project/EBookSet.h"
 #include "project/VerConverter.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -154,6 +156,10 @@ void ProjectFile::Open(const std::string& path)
     try {
         toc.Load(ByteView(set->TocTree.Data()));
         files.Load(ByteView(set->SourceTree.Data()));
+        // A book records its paths relative to its project's folder.
+        if (fromBook)
+            ResolveBookPaths(records.Source, records.Viewer, files,
+                             std::filesystem::absolute(path).lexically_normal().string());
     } catch (const FormatError& e) {
         throw FormatError(Quoted(path) + " is a Folivo " + (fromBook ? "book" : "project") +
                           " but is damaged or incomplete: " + e.what());

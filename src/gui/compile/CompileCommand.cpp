@@ -66,6 +66,7 @@ void CompileCommand::Run(ProjectFile& project, const CompileSettings& settings)
     if (!settings.StubPath.empty())
         job->Inputs.StubPath = settings.StubPath;
     job->Inputs.LanguagePath = settings.LanguagePath;
+    job->Inputs.ProjectPath = settings.ProjectPath;
 
     TfrmBar bar(window_);
     bar.Start(int(job->Inputs.IncludeList.size()) + 100, Tr("Compile1"), Tr("bkPassCancel"));

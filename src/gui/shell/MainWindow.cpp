@@ -594,7 +594,7 @@ void TFrmMain::CompileCommandRun()
     Guarded([this] {
         compile_->Run(project_, {settings_.ContentKey(),
                                  (options_.programDir + QStringLiteral("interface.dll")).toStdString(),
-                                 lang_.CurrentLanguagePath()});
+                                 lang_.CurrentLanguagePath(), session_.FileName()});
     });
 }
 

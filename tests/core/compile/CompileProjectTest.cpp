@@ -7,6 +7,7 @@
 #include "codec/ContentCodec.h"
 #include "io/Endian.h"
 #include "project/BookFile.h"
+#include "project/BookPaths.h"
 
 #include <algorithm>
 #include <functional>
@@ -75,8 +76,9 @@ TEST_F(CompileProjectTest, BuildsStubSettingsFilesAndLanguageInThatOrder)
     ASSERT_EQ(Names(entries), expectedNames);
     EXPECT_EQ(entries[0].DataOffset, stubBytes.size());
 
-    // The settings entries are the project's records, raw.
-    const ProjectRecords& p = in.Project;
+    // The settings entries are the project's records as a book carries
+    // them (its paths relative), raw.
+    const ProjectRecords p = RecordsForBook(in.Project, output, in.ProjectPath);
     EXPECT_FALSE(p.Source.StartPage().empty());
     const ByteView settings[] = {p.Source.View(), p.SourceTree, p.TocTree,      p.About.View(),
                                  p.Menu.View(),   p.Viewer.View(), p.GlobalInfo.View()};

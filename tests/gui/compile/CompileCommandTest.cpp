@@ -2,6 +2,7 @@
 // folder, the sample book built and started, Cancel, and errors shown while
 // the progress window is still up, with no book left behind.
 #include "compile/CompileCommand.h"
+#include "project/BookFile.h"
 
 #include "../pages/PageFixture.h"
 #include "ScriptedDialogs.h"
@@ -171,6 +172,7 @@ void CompileCommandTest::compilesTheSampleAndStartsIt()
     const std::string output = f.dir / "out/My Book";
     fs::create_directory(f.dir / "out");
     f.project.Records.Source.SetOutputFile(output);
+    f.settings.ProjectPath = f.dir / "sample.ebp";
     f.dialogs.Answers.push_back(QMessageBox::Yes);
     Watch watch;
     f.command.Run(f.project, f.settings);
@@ -193,6 +195,10 @@ void CompileCommandTest::compilesTheSampleAndStartsIt()
     QVERIFY((fs::status(output).permissions() & fs::perms::owner_exec) != fs::perms::none);
     QCOMPARE(Fixture::FilesIn(f.dir / "out"), size_t(1));
     QVERIFY(f.WaitIdle());
+    // The book records its paths from the project file's folder.
+    const BookFile book(output);
+    QCOMPARE(book.Records().Source.SourceDir(), std::string("./book/"));
+    QCOMPARE(book.Records().Source.OutputFile(), std::string("./out/My Book"));
 }
 
 void CompileCommandTest::answeringNoStartsNothing()

@@ -100,8 +100,14 @@ CheckReport CheckFile(const CheckCommandOptions& o, bool& book)
     options.External = o.External;
     options.Threads = o.Threads;
     options.Stop = Interrupted;
-    if (book)
-        return CheckBook(*GatherBookCheckInputs(path, o.Key), options);
+    if (book) {
+        const auto inputs = GatherBookCheckInputs(path, o.Key);
+        try {
+            return CheckBook(*inputs, options);
+        } catch (const Error& e) {
+            throw Error(std::string(e.what()) + " (give the book's with --key)");
+        }
+    }
     ProjectFile project(BookText());
     OpenProjectOrText(project, path);
     const auto inputs = GatherCheckInputs(project);

@@ -6,6 +6,7 @@
 #include "check/PageScan.h"
 #include "check/ScanCache.h"
 #include "codec/ContentCodec.h"
+#include "io/Error.h"
 #include "io/Paths.h"
 #include "io/Stream.h"
 #include "project/BookFile.h"
@@ -323,7 +324,7 @@ private:
     void CheckMissingFiles()
     {
         if (inputs_.FromBook)
-            return;
+            return CheckUndecodedEntries();
         for (size_t i = 0; i < inputs_.Files.size(); ++i) {
             const CheckFile& file = inputs_.Files[i];
             if (!file.Included || results_[i].Parsed)
@@ -336,6 +337,24 @@ private:
                 Add(MakeFinding(FindingKind::MissingFile, i, 0, file.DiskPath,
                                 Quoted(Shown(i)) + " " + problem + ": the book cannot be built without it"));
         }
+    }
+
+    // A book's entry that does not decode is said by name; when none of
+    // them does, the key is wrong and nothing was checked.
+    void CheckUndecodedEntries()
+    {
+        size_t tried = 0;
+        std::vector<size_t> failed;
+        for (size_t i = 0; i < inputs_.Files.size(); ++i) {
+            if (!results_[i].ReadError.empty())
+                failed.push_back(i);
+            tried += results_[i].Parsed || !results_[i].ReadError.empty() ? 1 : 0;
+        }
+        if (!failed.empty() && failed.size() == tried)
+            throw Error(Quoted(inputs_.BookFile) + ": no page of the book decodes with this content key");
+        for (size_t i : failed)
+            Add(MakeFinding(FindingKind::MissingFile, i, 0, inputs_.Files[i].BookPath,
+                            Quoted(Shown(i)) + " cannot be decoded (" + results_[i].ReadError + ")"));
     }
 
     void CheckFragments()

@@ -97,7 +97,8 @@ std::shared_ptr<const CheckInputs> GatherCheckInputs(const ProjectFile& project)
 std::shared_ptr<const CheckInputs> GatherBookCheckInputs(const std::string& bookPath, const std::string& contentKey);
 
 // Runs the check. Never raises for what the pages hold (bad HTML, charsets,
-// binary files): it reports what it can.
+// binary files): it reports what it can. Raises Error when no page of a
+// compiled book decodes (the content key is not the book's).
 CheckReport CheckBook(const CheckInputs& inputs, const CheckOptions& options);
 
 // "missing-target", "not-included", … for reports and JSON.

@@ -80,6 +80,7 @@ void CheckCommand::Run(const ProjectFile& project)
         panel_ = new TfrmCheck(lang_, TfrmCheck::Mode::CheckBook, window_);
         panel_->setAttribute(Qt::WA_DeleteOnClose);
         connect(panel_, &TfrmCheck::findingActivated, this, &CheckCommand::findingActivated);
+        panel_->PlaceBeside(window_);
     }
     panel_->ShowBusy();
     panel_->show();
@@ -151,6 +152,7 @@ bool CheckCommand::BeforeCompile(const ProjectFile& project)
 
     TfrmCheck panel(lang_, TfrmCheck::Mode::BeforeCompile, window_);
     connect(&panel, &TfrmCheck::findingActivated, this, &CheckCommand::findingActivated);
+    panel.PlaceBeside(window_);
     if (!wait->Result)
         wait->Panel = &panel;
     else if (wait->Result->Error.empty())

@@ -50,6 +50,10 @@ TfrmCheck::TfrmCheck(const TMultiLang& lang, Mode mode, QWidget* parent) : QDial
     lblCounts_ = new QLabel(this);
     lblCounts_->setObjectName(QStringLiteral("lblCounts"));
     lblCounts_->setWordWrap(true);
+    // Room for the counts on two lines, as a panel beside a window is narrow
+    // (a wrapped label is otherwise given the height of one).
+    lblCounts_->setMinimumHeight(2 * lblCounts_->fontMetrics().lineSpacing() + 4);
+    lblCounts_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     proBusy_ = new QProgressBar(this);
     proBusy_->setObjectName(QStringLiteral("proBusy"));
     proBusy_->setRange(0, 0); // a check has no known length
@@ -65,8 +69,6 @@ TfrmCheck::TfrmCheck(const TMultiLang& lang, Mode mode, QWidget* parent) : QDial
     tvlFindings_->setAlternatingRowColors(true);
     tvlFindings_->setExpandsOnDoubleClick(false);
     tvlFindings_->header()->setStretchLastSection(true);
-    tvlFindings_->setColumnWidth(PageColumn, 190);
-    tvlFindings_->setColumnWidth(ReferenceColumn, 160);
     connect(tvlFindings_, &QTreeWidget::itemActivated, this, &TfrmCheck::ItemActivated);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -92,6 +94,15 @@ TfrmCheck::TfrmCheck(const TMultiLang& lang, Mode mode, QWidget* parent) : QDial
     layout->addWidget(tvlFindings_, 1);
     layout->addWidget(buttons);
     ShowBusy();
+}
+
+void TfrmCheck::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // The message says most: it keeps the larger part of a narrow panel.
+    const int width = tvlFindings_->viewport()->width();
+    tvlFindings_->setColumnWidth(PageColumn, std::clamp(width * 3 / 10, 120, 220));
+    tvlFindings_->setColumnWidth(ReferenceColumn, std::clamp(width / 5, 80, 180));
 }
 
 QString TfrmCheck::Tr(const char* english) const { return Q(lang_.Translate(english)); }

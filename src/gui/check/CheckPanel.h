@@ -54,6 +54,9 @@ public:
 signals:
     void findingActivated(const folivo::Finding& finding);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QString Tr(const char* english) const;
     QString KindTitle(FindingKind kind) const;

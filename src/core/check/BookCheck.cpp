@@ -113,11 +113,8 @@ public:
         CheckReport report;
         // Without its folder every file of a project would be missing: one
         // finding says why, and nothing else is looked at.
-        if (!inputs_.FromBook && (inputs_.SourceFolder.empty() || !DirectoryExists(inputs_.SourceFolder))) {
-            const std::string folder = inputs_.SourceFolder.empty() ? std::string() : inputs_.SourceFolder.substr(0, inputs_.SourceFolder.size() - 1);
-            report.Findings.push_back(MakeFinding(FindingKind::SourceFolder, std::nullopt, 0, folder,
-                                                  folder.empty() ? "the project has no source folder"
-                                                                 : "the source folder " + Quoted(folder) + " does not exist"));
+        if (auto gone = SourceFolderGone()) {
+            report.Findings.push_back(std::move(*gone));
             return report;
         }
         const bool keepScans = !options_.CachePath.empty() && !inputs_.FromBook;
@@ -156,7 +153,9 @@ private:
     Finding MakeFinding(FindingKind kind, std::optional<size_t> file, size_t line, std::string reference,
                         std::string message) const
     {
-        Finding f {kind, SeverityOf(kind)};
+        Finding f;
+        f.Kind = kind;
+        f.Level = SeverityOf(kind);
         f.Line = line;
         f.Reference = std::move(reference);
         f.Message = std::move(message);
@@ -173,6 +172,18 @@ private:
         return RawFinding {std::move(f), std::move(key), std::move(head)};
     }
     void Add(Finding f) { findings_.push_back({std::move(f), {}, {}}); }
+
+    std::optional<Finding> SourceFolderGone() const
+    {
+        const std::string& folder = inputs_.SourceFolder; // ends with the separator
+        if (inputs_.FromBook || (!folder.empty() && DirectoryExists(folder)))
+            return std::nullopt;
+        if (folder.empty())
+            return MakeFinding(FindingKind::SourceFolder, std::nullopt, 0, "", "the project has no source folder");
+        const std::string path = folder.substr(0, folder.size() - 1);
+        return MakeFinding(FindingKind::SourceFolder, std::nullopt, 0, path,
+                           "the source folder " + Quoted(path) + " does not exist");
+    }
 
     bool StopAsked() const { return stopped_.load(std::memory_order_relaxed); }
 

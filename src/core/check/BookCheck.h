@@ -46,8 +46,8 @@ struct FindingPlace {
 constexpr size_t kFindingPlaces = 5;
 
 struct Finding {
-    FindingKind Kind;
-    Severity Level;
+    FindingKind Kind {};
+    Severity Level {};
     std::string Page;      // book path of the page that holds the reference; empty for TOC and book-wide findings
     // The same page as its author knows it: its path below the source folder
     // as on disk ('/' between folders); a compiled book's entry name with '/'.

@@ -12,11 +12,11 @@ TEST(LinkResolver, EachReferenceLeadsWhereTheReaderWouldGo)
 {
     CheckInputs inputs;
     inputs.Files = {
-        {"index.html", "index.html", "", 0, true},
-        {"sub\\page.html", "sub\\Page.html", "", 0, true},
-        {"pics\\logo.png", "pics\\logo.png", "", 0, true},
-        {"excluded.png", "excluded.png", "", 0, false},
-        {"my file.html", "My File.html", "", 0, true},
+        {"index.html", "index.html", "", 0, true, {}},
+        {"sub\\page.html", "sub\\Page.html", "", 0, true, {}},
+        {"pics\\logo.png", "pics\\logo.png", "", 0, true, {}},
+        {"excluded.png", "excluded.png", "", 0, false, {}},
+        {"my file.html", "My File.html", "", 0, true, {}},
     };
     const LinkResolver resolver(inputs);
     constexpr long kNone = -1;

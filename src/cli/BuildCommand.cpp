@@ -43,9 +43,14 @@ int RunBuild(const BuildOptions& o)
         // default start page in it.
         CheckOptions options;
         options.Threads = o.Threads;
+        options.Stop = Interrupted;
         const auto inputs = GatherCheckInputs(project);
         options.CachePath = ScanCache::PathFor(inputs->SourceFolder);
         const CheckReport report = CheckBook(*inputs, options);
+        if (report.Stopped) {
+            std::cerr << "folivo-cli: build cancelled; nothing was written\n";
+            return kExitInterrupted;
+        }
         if (report.Count(Severity::Error)) {
             PrintCheckReport(report, std::cerr);
             throw Error("The check found errors in \"" + AbsolutePath(o.Project) + "\"; nothing was built");

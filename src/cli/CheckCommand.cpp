@@ -58,6 +58,7 @@ void WriteJson(const CheckReport& report, const std::string& file, bool book, st
         json.Field("kind", FindingKindName(f.Kind));
         json.Field("severity", SeverityName(f.Level));
         json.Field("page", f.Page);
+        json.Field("path", f.PageName);
         json.Field("line", f.Line);
         json.Field("reference", f.Reference);
         json.Field("message", f.Message);
@@ -66,6 +67,19 @@ void WriteJson(const CheckReport& report, const std::string& file, bool book, st
             json.Number(int64_t(*f.TocEntry));
         else
             json.Null();
+        json.Field("count", f.Count);
+        json.Field("pageCount", f.Pages);
+        json.Key("places");
+        json.BeginArray();
+        for (const FindingPlace& p : f.Places) {
+            json.BeginObject();
+            json.Field("page", p.Page);
+            json.Field("path", p.PageName);
+            json.Field("line", p.Line);
+            json.Field("count", p.Count);
+            json.EndObject();
+        }
+        json.EndArray();
         json.EndObject();
     }
     json.EndArray();
@@ -85,8 +99,15 @@ CheckReport CheckFile(const CheckCommandOptions& o, bool& book)
     CheckOptions options;
     options.External = o.External;
     options.Threads = o.Threads;
-    if (book)
-        return CheckBook(*GatherBookCheckInputs(path, o.Key), options);
+    options.Stop = Interrupted;
+    if (book) {
+        const auto inputs = GatherBookCheckInputs(path, o.Key);
+        try {
+            return CheckBook(*inputs, options);
+        } catch (const Error& e) {
+            throw Error(std::string(e.what()) + " (give the book's with --key)");
+        }
+    }
     ProjectFile project(BookText());
     OpenProjectOrText(project, path);
     const auto inputs = GatherCheckInputs(project);
@@ -98,7 +119,19 @@ CheckReport CheckFile(const CheckCommandOptions& o, bool& book)
 int RunCheck(const CheckCommandOptions& o)
 {
     bool book = false;
-    const CheckReport report = CheckFile(o, book);
+    CheckReport report;
+    try {
+        report = CheckFile(o, book);
+    } catch (const std::exception& e) {
+        // No project or book to check (unreadable, damaged, another kind of
+        // file, a wrong key): not the same answer as a book with errors.
+        std::cerr << "folivo-cli: " << e.what() << '\n';
+        return Interrupted() ? kExitInterrupted : kExitCannotCheck;
+    }
+    if (report.Stopped || Interrupted()) {
+        std::cerr << "folivo-cli: check cancelled\n";
+        return kExitInterrupted;
+    }
     if (o.Json)
         WriteJson(report, AbsolutePath(o.File), book, std::cout);
     else
@@ -119,8 +152,8 @@ void PrintCheckReport(const CheckReport& report, std::ostream& out)
         }
         previous = &f;
         out << "  ";
-        if (!f.Page.empty())
-            out << f.Page << (f.Line ? ":" + std::to_string(f.Line) : std::string()) << ": ";
+        if (!f.PageName.empty())
+            out << f.PageName << (f.Line ? ":" + std::to_string(f.Line) : std::string()) << ": ";
         out << f.Message << '\n';
     }
     out << Plural(report.Count(Severity::Error), "error", "errors") << ", "
@@ -136,7 +169,8 @@ void AddCheckCommand(CLI::App& app, CommandAction& action)
 {
     auto o = std::make_shared<CheckCommandOptions>();
     CLI::App* sub = app.add_subcommand(
-        "check", "Report broken links, pictures and contents entries of a project or book (exit 1 on errors)");
+        "check", "Report broken links, pictures and contents entries of a project or book "
+                 "(exit 1 on errors, 3 when it cannot check)");
     sub->add_option("FILE", o->File, "Project file, its JSON form, or a compiled book")->required();
     sub->add_flag("--json", o->Json, "Print JSON for scripts (shape documented in README.md)");
     sub->add_flag("--external", o->External, "List links with a scheme (http:, mailto: ...) too");

@@ -11,6 +11,7 @@ enum ExitStatus : int {
     kExitOk = 0,
     kExitFailure = 1,
     kExitUsage = 2,
+    kExitCannotCheck = 3, // check: no project or book could be read, so nothing was checked
     kExitInterrupted = 130, // 128 + SIGINT, as shells report it
 };
 

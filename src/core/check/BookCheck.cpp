@@ -1,10 +1,12 @@
 #include "check/BookCheck.h"
 
 #include "check/CheckInputs.h"
+#include "check/FindingGroups.h"
 #include "check/LinkResolver.h"
 #include "check/PageScan.h"
 #include "check/ScanCache.h"
 #include "codec/ContentCodec.h"
+#include "io/Error.h"
 #include "io/Paths.h"
 #include "io/Stream.h"
 #include "project/BookFile.h"
@@ -30,7 +32,7 @@ constexpr size_t kEntryNameBytes = 255;
 
 struct FragmentUse {
     size_t Target;
-    std::string Fragment;
+    std::string Fragment; // as written
     std::string Reference;
     size_t Line;
 };
@@ -38,7 +40,7 @@ struct FragmentUse {
 // What one file of the book gave.
 struct FileResult {
     bool Parsed = false;
-    std::vector<Finding> Findings;
+    std::vector<RawFinding> Findings;
     std::vector<size_t> Links; // pages it leads to
     std::vector<FragmentUse> Fragments;
     std::unordered_set<std::string> Anchors;
@@ -66,12 +68,14 @@ Severity SeverityOf(FindingKind kind)
     }
 }
 
-Finding MakeFinding(FindingKind kind, std::string page, size_t line, std::string reference, std::string message)
-{
-    return Finding {kind, SeverityOf(kind), std::move(page), line, std::move(reference), std::move(message), std::nullopt};
-}
-
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// A book path for the author's eyes: '/' between folders, as the platform writes them.
+std::string Slashed(std::string path)
+{
+    std::replace(path.begin(), path.end(), kBookSeparator, '/');
+    return path;
+}
 
 bool IsStyleSheetPath(const std::string& path) { return LowerAscii(ExtractFileExt(path)) == ".css"; }
 
@@ -106,19 +110,30 @@ public:
 
     CheckReport Run()
     {
+        CheckReport report;
+        // Without its folder every file of a project would be missing: one
+        // finding says why, and nothing else is looked at.
+        if (auto gone = SourceFolderGone()) {
+            report.Findings.push_back(std::move(*gone));
+            return report;
+        }
         const bool keepScans = !options_.CachePath.empty() && !inputs_.FromBook;
         if (keepScans)
             cache_ = ScanCache::Load(options_.CachePath);
         ScanFiles();
+        if (StopAsked()) {
+            // What was scanned so far is let go: keeping it would drop the
+            // kept scans of every file not reached.
+            report.Stopped = true;
+            return report;
+        }
         if (keepScans)
             SaveScans();
-        CheckReport report;
-        report.Files = 0;
         for (size_t i = 0; i < inputs_.Files.size(); ++i) {
             report.Files += inputs_.Files[i].Included ? 1 : 0;
             report.Pages += results_[i].Parsed && IsPagePath(inputs_.Files[i].BookPath) ? 1 : 0;
             report.References += results_[i].References;
-            for (Finding& f : results_[i].Findings)
+            for (RawFinding& f : results_[i].Findings)
                 findings_.push_back(std::move(f));
         }
         CheckMissingFiles();
@@ -129,14 +144,49 @@ public:
         CheckTitles();
         CheckCollisions();
         CheckAbout();
-        std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
-            return std::tie(a.Kind, a.Page, a.Line, a.Reference) < std::tie(b.Kind, b.Page, b.Line, b.Reference);
-        });
-        report.Findings = std::move(findings_);
+        report.Findings = SortAndGroup(std::move(findings_));
         return report;
     }
 
 private:
+    // A finding on a file of the book (none: a book-wide one).
+    Finding MakeFinding(FindingKind kind, std::optional<size_t> file, size_t line, std::string reference,
+                        std::string message) const
+    {
+        Finding f;
+        f.Kind = kind;
+        f.Level = SeverityOf(kind);
+        f.Line = line;
+        f.Reference = std::move(reference);
+        f.Message = std::move(message);
+        if (file) {
+            f.Page = inputs_.Files[*file].BookPath;
+            f.PageName = Shown(*file);
+        }
+        return f;
+    }
+
+    // A finding of one reference, grouped with the others of its kind and key.
+    static RawFinding Grouped(Finding f, std::string key, std::string head)
+    {
+        return RawFinding {std::move(f), std::move(key), std::move(head)};
+    }
+    void Add(Finding f) { findings_.push_back({std::move(f), {}, {}}); }
+
+    std::optional<Finding> SourceFolderGone() const
+    {
+        const std::string& folder = inputs_.SourceFolder; // ends with the separator
+        if (inputs_.FromBook || (!folder.empty() && DirectoryExists(folder)))
+            return std::nullopt;
+        if (folder.empty())
+            return MakeFinding(FindingKind::SourceFolder, std::nullopt, 0, "", "the project has no source folder");
+        const std::string path = folder.substr(0, folder.size() - 1);
+        return MakeFinding(FindingKind::SourceFolder, std::nullopt, 0, path,
+                           "the source folder " + Quoted(path) + " does not exist");
+    }
+
+    bool StopAsked() const { return stopped_.load(std::memory_order_relaxed); }
+
     void ScanFiles()
     {
         std::vector<size_t> work;
@@ -150,8 +200,13 @@ private:
         std::atomic<size_t> next {0};
         auto worker = [&] {
             FileReader reader(inputs_);
-            for (size_t n; (n = next.fetch_add(1)) < work.size();)
+            for (size_t n; !StopAsked() && (n = next.fetch_add(1)) < work.size();) {
+                if (options_.Stop && options_.Stop()) {
+                    stopped_ = true;
+                    break;
+                }
                 ScanFile(reader, work[n]);
+            }
         };
         std::vector<std::thread> pool;
         for (unsigned t = 1; t < threads; ++t)
@@ -226,45 +281,50 @@ private:
 
     void Follow(size_t from, const std::string& base, const RawReference& ref, FileResult& result)
     {
-        const std::string& page = inputs_.Files[from].BookPath;
         const Resolution r = resolver_.Resolve(from, base, ref.Text);
         const std::string what = std::string(ReferenceRoleName(ref.Role)) + " " + Quoted(ref.Text);
+        const auto add = [&](FindingKind kind, std::string key, const std::string& message, std::string head) {
+            result.Findings.push_back(
+                Grouped(MakeFinding(kind, from, ref.Line, ref.Text, what + message), std::move(key), std::move(head)));
+        };
         using O = Resolution::Outcome;
         switch (r.Result) {
         case O::Ignored:
             return;
         case O::External:
             if (options_.External)
-                result.Findings.push_back(MakeFinding(FindingKind::External, page, ref.Line, ref.Text,
-                                                      what + " leads out of the book"));
+                add(FindingKind::External, ref.Text, " leads out of the book", what + " leads out of the book");
             return;
-        case O::Local:
-            result.Findings.push_back(MakeFinding(FindingKind::LocalLink, page, ref.Line, ref.Text,
-                                                  what + " names a file on this machine's disk, which readers do not have"));
+        case O::Local: {
+            const std::string problem = " names a file on this machine's disk, which readers do not have";
+            add(FindingKind::LocalLink, ref.Text, problem, what + problem);
             return;
-        case O::Missing:
+        }
+        case O::Missing: {
             ++result.References;
-            result.Findings.push_back(MakeFinding(FindingKind::MissingTarget, page, ref.Line, ref.Text,
-                                                  what + ": " + Quoted(r.Target) + " is not in the book"));
+            const std::string problem = Quoted(r.Shown) + " is not in the book";
+            add(FindingKind::MissingTarget, r.Target, ": " + problem, problem);
             return;
-        case O::NotIncluded:
+        }
+        case O::NotIncluded: {
             ++result.References;
-            result.Findings.push_back(MakeFinding(FindingKind::NotIncluded, page, ref.Line, ref.Text,
-                                                  what + ": " + Quoted(r.Target) + " is in the folder but not included"));
+            const std::string problem = Quoted(r.Shown) + " is in the folder but not included";
+            add(FindingKind::NotIncluded, r.Target, ": " + problem, problem);
             return;
+        }
         case O::Found:
             break;
         }
         ++result.References;
-        if (r.CaseDiffers)
-            result.Findings.push_back(MakeFinding(
-                FindingKind::CaseMismatch, page, ref.Line, ref.Text,
-                what + " is written in another letter case than the file " + Quoted(inputs_.Files[r.File].Name) +
-                    " (a case-sensitive web server would not find it)"));
+        if (r.CaseDiffers) {
+            const std::string problem = " is written in another letter case than the file " + Quoted(Shown(r.File)) +
+                                        " (a case-sensitive web server would not find it)";
+            add(FindingKind::CaseMismatch, ref.Text + "\n" + r.Target, problem, what + problem);
+        }
         if (IsPagePath(inputs_.Files[r.File].BookPath)) {
             if (r.File != from)
                 result.Links.push_back(r.File);
-            if (r.HasFragment && !r.Fragment.empty() && LowerAscii(r.Fragment) != "top")
+            if (r.HasFragment && !r.Fragment.empty())
                 result.Fragments.push_back({r.File, r.Fragment, ref.Text, ref.Line});
         }
     }
@@ -275,7 +335,7 @@ private:
     void CheckMissingFiles()
     {
         if (inputs_.FromBook)
-            return;
+            return CheckUndecodedEntries();
         for (size_t i = 0; i < inputs_.Files.size(); ++i) {
             const CheckFile& file = inputs_.Files[i];
             if (!file.Included || results_[i].Parsed)
@@ -284,12 +344,28 @@ private:
             if (problem.empty() && !results_[i].ReadError.empty())
                 problem = "cannot be read (" + results_[i].ReadError + ")";
             // Named as the folder holds it (the reference column has the full path).
-            const std::string& folder = inputs_.SourceFolder;
-            const std::string name = file.DiskPath.starts_with(folder) ? file.DiskPath.substr(folder.size()) : file.DiskPath;
             if (!problem.empty())
-                findings_.push_back(MakeFinding(FindingKind::MissingFile, file.BookPath, 0, file.DiskPath,
-                                                Quoted(name) + " " + problem + ": the book cannot be built without it"));
+                Add(MakeFinding(FindingKind::MissingFile, i, 0, file.DiskPath,
+                                Quoted(Shown(i)) + " " + problem + ": the book cannot be built without it"));
         }
+    }
+
+    // A book's entry that does not decode is said by name; when none of
+    // them does, the key is wrong and nothing was checked.
+    void CheckUndecodedEntries()
+    {
+        size_t tried = 0;
+        std::vector<size_t> failed;
+        for (size_t i = 0; i < inputs_.Files.size(); ++i) {
+            if (!results_[i].ReadError.empty())
+                failed.push_back(i);
+            tried += results_[i].Parsed || !results_[i].ReadError.empty() ? 1 : 0;
+        }
+        if (!failed.empty() && failed.size() == tried)
+            throw Error(Quoted(inputs_.BookFile) + ": no page of the book decodes with this content key");
+        for (size_t i : failed)
+            Add(MakeFinding(FindingKind::MissingFile, i, 0, inputs_.Files[i].BookPath,
+                            Quoted(Shown(i)) + " cannot be decoded (" + results_[i].ReadError + ")"));
     }
 
     void CheckFragments()
@@ -297,12 +373,12 @@ private:
         for (size_t i = 0; i < results_.size(); ++i)
             for (const FragmentUse& use : results_[i].Fragments) {
                 const FileResult& target = results_[use.Target];
-                if (!target.Parsed || target.Anchors.contains(use.Fragment))
+                if (!target.Parsed || HasPlace(target.Anchors, use.Fragment))
                     continue;
-                findings_.push_back(MakeFinding(FindingKind::MissingFragment, inputs_.Files[i].BookPath, use.Line,
-                                                use.Reference,
-                                                "no id or name " + Quoted(use.Fragment) + " on " +
-                                                    Quoted(inputs_.Files[use.Target].BookPath)));
+                const std::string problem = "no id or name " + Quoted(use.Fragment) + " on " + Quoted(Shown(use.Target));
+                findings_.push_back(Grouped(MakeFinding(FindingKind::MissingFragment, i, use.Line, use.Reference, problem),
+                                            inputs_.Files[use.Target].BookPath + "#" + PercentDecoded(use.Fragment),
+                                            problem));
             }
     }
 
@@ -313,25 +389,23 @@ private:
             const TocTarget target =
                 SplitTocPath(entry.Path, [this](std::string_view path) { return resolver_.Find(std::string(path)) >= 0; });
             const long file = resolver_.Find(target.File);
+            const std::string entryText = "contents entry " + Quoted(entry.Title) + ": ";
             Finding f;
             if (file < 0)
-                f = MakeFinding(FindingKind::TocMissing, "", 0, entry.Path,
-                                "contents entry " + Quoted(entry.Title) + ": " + Quoted(entry.Path) + " is not in the book");
+                f = MakeFinding(FindingKind::TocMissing, std::nullopt, 0, entry.Path,
+                                entryText + Quoted(Slashed(entry.Path)) + " is not in the book");
             else if (!inputs_.Files[size_t(file)].Included)
-                f = MakeFinding(FindingKind::TocNotIncluded, "", 0, entry.Path,
-                                "contents entry " + Quoted(entry.Title) + ": " + Quoted(entry.Path) +
-                                    " is in the folder but not included");
-            else if (!target.Fragment.empty() && LowerAscii(target.Fragment) != "top" && results_[size_t(file)].Parsed &&
-                     IsPagePath(inputs_.Files[size_t(file)].BookPath) &&
-                     !results_[size_t(file)].Anchors.contains(target.Fragment) &&
-                     !results_[size_t(file)].Anchors.contains(PercentDecoded(target.Fragment)))
-                f = MakeFinding(FindingKind::MissingFragment, "", 0, entry.Path,
-                                "contents entry " + Quoted(entry.Title) + ": no id or name " + Quoted(target.Fragment) +
-                                    " on " + Quoted(inputs_.Files[size_t(file)].BookPath));
+                f = MakeFinding(FindingKind::TocNotIncluded, std::nullopt, 0, entry.Path,
+                                entryText + Quoted(Shown(size_t(file))) + " is in the folder but not included");
+            else if (results_[size_t(file)].Parsed && IsPagePath(inputs_.Files[size_t(file)].BookPath) &&
+                     !HasPlace(results_[size_t(file)].Anchors, target.Fragment))
+                f = MakeFinding(FindingKind::MissingFragment, std::nullopt, 0, entry.Path,
+                                entryText + "no id or name " + Quoted(target.Fragment) + " on " +
+                                    Quoted(Shown(size_t(file))));
             else
                 continue;
             f.TocEntry = entry.Index;
-            findings_.push_back(std::move(f));
+            Add(std::move(f));
         }
     }
 
@@ -339,7 +413,7 @@ private:
     {
         const std::string& start = inputs_.StartPage;
         if (start.empty()) {
-            findings_.push_back(MakeFinding(FindingKind::StartPage, "", 0, "", "the book has no start page"));
+            Add(MakeFinding(FindingKind::StartPage, std::nullopt, 0, "", "the book has no start page"));
             return;
         }
         const long file = resolver_.Find(start);
@@ -353,7 +427,8 @@ private:
         else if (!inputs_.FromBook && !FileExists(inputs_.Files[size_t(file)].DiskPath))
             problem = " is missing from the folder";
         if (!problem.empty())
-            findings_.push_back(MakeFinding(FindingKind::StartPage, "", 0, start, "the start page " + Quoted(start) + problem));
+            Add(MakeFinding(FindingKind::StartPage, std::nullopt, 0, start,
+                            "the start page " + Quoted(file < 0 ? Slashed(start) : Shown(size_t(file))) + problem));
     }
 
     void CheckOrphans()
@@ -378,8 +453,7 @@ private:
         }
         for (size_t i = 0; i < inputs_.Files.size(); ++i)
             if (results_[i].Parsed && IsPagePath(inputs_.Files[i].BookPath) && !reached[i])
-                findings_.push_back(MakeFinding(FindingKind::Orphan, inputs_.Files[i].BookPath, 0, "",
-                                                "no link, contents entry or start page leads to this page"));
+                Add(MakeFinding(FindingKind::Orphan, i, 0, "", "no link, contents entry or start page leads to this page"));
     }
 
     void CheckTitles()
@@ -392,17 +466,17 @@ private:
             if (r.HasTitle)
                 byTitle[r.Title].push_back(i);
             else
-                findings_.push_back(MakeFinding(FindingKind::NoTitle, inputs_.Files[i].BookPath, r.TitleLine, "",
-                                                "the page has no title (Auto TOC would show its file name)"));
+                Add(MakeFinding(FindingKind::NoTitle, i, r.TitleLine, "",
+                                "the page has no title (Auto TOC would show its file name)"));
         }
         for (const auto& [title, pages] : byTitle) {
             if (pages.size() < 2)
                 continue;
             for (size_t i : pages) {
                 const size_t other = pages[i == pages.front() ? 1 : 0];
-                findings_.push_back(MakeFinding(
-                    FindingKind::DuplicateTitle, inputs_.Files[i].BookPath, results_[i].TitleLine, title,
-                    "the title " + Quoted(title) + " is shared with " + Quoted(inputs_.Files[other].BookPath) +
+                Add(MakeFinding(
+                    FindingKind::DuplicateTitle, i, results_[i].TitleLine, title,
+                    "the title " + Quoted(title) + " is shared with " + Quoted(Shown(other)) +
                         (pages.size() > 2 ? " and " + std::to_string(pages.size() - 2) + " other pages" : "")));
             }
         }
@@ -411,7 +485,7 @@ private:
     std::string Shown(size_t file) const
     {
         const CheckFile& f = inputs_.Files[file];
-        return f.Name.empty() ? f.BookPath : f.Name;
+        return f.Shown.empty() ? Slashed(f.BookPath) : f.Shown;
     }
 
     void CheckCollisions()
@@ -420,16 +494,26 @@ private:
         for (size_t i = 0; i < inputs_.Files.size(); ++i)
             if (inputs_.Files[i].Included)
                 byName[inputs_.Files[i].BookPath.substr(0, kEntryNameBytes)].push_back(i);
+        // Named as the build names them: by the files on disk (the
+        // reference column has the full paths).
+        const auto disk = [this](size_t file) {
+            const CheckFile& f = inputs_.Files[file];
+            return f.DiskPath.empty() ? Shown(file) : f.DiskPath;
+        };
         for (const auto& [name, files] : byName) {
             for (size_t k = 1; k < files.size(); ++k) {
-                const std::string first = Shown(files[0]);
-                const std::string second = Shown(files[k]);
-                const bool cut = inputs_.Files[files[0]].BookPath != inputs_.Files[files[k]].BookPath;
-                findings_.push_back(MakeFinding(
-                    FindingKind::NameCollision, "", 0, first + " | " + second,
-                    Quoted(first) + " and " + Quoted(second) +
-                        (cut ? " share their first 255 bytes" : " have one name in the book") +
-                        ": the reader can open only one of them"));
+                const CheckFile& a = inputs_.Files[files[0]];
+                const CheckFile& b = inputs_.Files[files[k]];
+                const std::string both = Quoted(Shown(files[0])) + " and " + Quoted(Shown(files[k]));
+                std::string message;
+                if (a.BookPath != b.BookPath)
+                    message = both + " share their first 255 bytes: the reader can open only one of them";
+                else if (LowerAscii(Shown(files[0])) == LowerAscii(Shown(files[k])))
+                    message = both + " differ only in letter case: the book keeps one name for both, and the reader can open only one of them";
+                else
+                    message = both + " would both be stored as " + Quoted(a.BookPath) + " in the book; rename one of them";
+                Add(MakeFinding(FindingKind::NameCollision, std::nullopt, 0, disk(files[0]) + " | " + disk(files[k]),
+                                std::move(message)));
             }
         }
     }
@@ -443,7 +527,7 @@ private:
         std::string fields;
         for (const std::string& field : inputs_.VendorAboutFields)
             fields += (fields.empty() ? "" : ", ") + field;
-        findings_.push_back(MakeFinding(FindingKind::AboutDefault, "", 0, fields,
+        Add(MakeFinding(FindingKind::AboutDefault, std::nullopt, 0, fields,
                                         "the About page still credits the program's vendor (" + fields +
                                             "): fill in your own details, or keep yours with \"Use as my defaults\""));
     }
@@ -453,7 +537,8 @@ private:
     std::optional<ScanCache> cache_;
     LinkResolver resolver_;
     std::vector<FileResult> results_;
-    std::vector<Finding> findings_;
+    std::vector<RawFinding> findings_;
+    std::atomic<bool> stopped_ {false};
 };
 
 } // namespace
@@ -471,6 +556,7 @@ CheckReport CheckBook(const CheckInputs& inputs, const CheckOptions& options)
 const char* FindingKindName(FindingKind kind)
 {
     switch (kind) {
+    case FindingKind::SourceFolder: return "source-folder";
     case FindingKind::MissingFile: return "missing-file";
     case FindingKind::MissingTarget: return "missing-target";
     case FindingKind::NotIncluded: return "not-included";

@@ -14,6 +14,7 @@ struct CheckFile {
     std::string DiskPath; // a project's file on disk; empty for a book's entry
     size_t Entry = 0;     // a book's entry index
     bool Included = true;
+    std::string Shown;    // for the author: below the folder as on disk; a book's entry name with '/'
 };
 
 struct CheckTocEntry {

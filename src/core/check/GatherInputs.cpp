@@ -7,6 +7,8 @@
 #include "project/BookFile.h"
 #include "project/ProjectFile.h"
 
+#include <algorithm>
+
 namespace folivo {
 
 namespace {
@@ -43,6 +45,9 @@ std::shared_ptr<const CheckInputs> GatherCheckInputs(const ProjectFile& project)
         // The book path is the tail of the disk path, lower-cased.
         file.Name = file.DiskPath.substr(file.DiskPath.size() - std::min(file.DiskPath.size(), file.BookPath.size()));
         std::replace(file.Name.begin(), file.Name.end(), kPathSeparator, kBookSeparator);
+        // A '\' in a file's own name stays as it is, so two files that one
+        // book path names are told apart.
+        file.Shown = file.DiskPath.starts_with(folder) ? file.DiskPath.substr(folder.size()) : file.DiskPath;
         file.Included = node->Value(SourceColumn::Include).IsTrue();
         if (node->Value(SourceColumn::StartPage).IsTrue() && inputs->StartPage.empty())
             inputs->StartPage = file.BookPath;
@@ -74,6 +79,8 @@ std::shared_ptr<const CheckInputs> GatherBookCheckInputs(const std::string& book
             continue;
         CheckFile file;
         file.BookPath = LowerAscii(entries[i].EntryName);
+        file.Shown = entries[i].EntryName;
+        std::replace(file.Shown.begin(), file.Shown.end(), kBookSeparator, '/');
         file.Entry = i;
         inputs->Files.push_back(std::move(file));
     }

@@ -49,6 +49,14 @@ bool IsDriveLetter(const LinkParts& link) { return link.Scheme.size() == 1; }
 
 } // namespace
 
+bool HasPlace(const std::unordered_set<std::string>& anchors, std::string_view fragment)
+{
+    if (fragment.empty() || anchors.contains(std::string(fragment)))
+        return true;
+    const std::string decoded = PercentDecoded(fragment);
+    return anchors.contains(decoded) || LowerAscii(decoded) == "top";
+}
+
 LinkResolver::LinkResolver(const CheckInputs& inputs) : inputs_(inputs)
 {
     byPath_.reserve(inputs.Files.size());
@@ -98,7 +106,7 @@ Resolution LinkResolver::Resolve(size_t from, const std::string& base, const std
     Resolution r;
     const LinkParts link = SplitLink(reference);
     r.HasFragment = link.HasFragment;
-    r.Fragment = PercentDecoded(link.Fragment);
+    r.Fragment = link.Fragment;
 
     if (!link.Scheme.empty() && !IsDriveLetter(link)) {
         if (link.Scheme == "file") {
@@ -126,6 +134,7 @@ Resolution LinkResolver::Resolve(size_t from, const std::string& base, const std
         r.Result = Resolution::Outcome::Found;
         r.File = from;
         r.Target = inputs_.Files[from].BookPath;
+        r.Shown = inputs_.Files[from].Shown;
         return r;
     }
 
@@ -134,6 +143,7 @@ Resolution LinkResolver::Resolve(size_t from, const std::string& base, const std
     if (!StartFolder(from, base, folder, external)) {
         r.Result = Resolution::Outcome::Missing;
         r.Target = path;
+        r.Shown = path;
         return r;
     }
     if (external && !path.starts_with('/')) {
@@ -144,9 +154,11 @@ Resolution LinkResolver::Resolve(size_t from, const std::string& base, const std
     if (!Normalize(path.starts_with('/') ? path : folder + path, joined)) {
         r.Result = Resolution::Outcome::Missing;
         r.Target = path;
+        r.Shown = path;
         return r;
     }
     r.Target = LowerAscii(joined);
+    r.Shown = WithSlashes(joined);
     long found = Find(joined);
     if (found < 0) {
         // A file whose name really holds "%xx".
@@ -165,6 +177,7 @@ Resolution LinkResolver::Resolve(size_t from, const std::string& base, const std
     r.File = size_t(found);
     const CheckFile& file = inputs_.Files[r.File];
     r.Target = file.BookPath;
+    r.Shown = file.Shown.empty() ? WithSlashes(file.BookPath) : file.Shown;
     r.Result = file.Included ? Resolution::Outcome::Found : Resolution::Outcome::NotIncluded;
     r.CaseDiffers = !file.Name.empty() && joined != file.Name;
     return r;

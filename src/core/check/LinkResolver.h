@@ -4,7 +4,9 @@
 #include "check/PageScan.h"
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace folivo {
 
@@ -22,9 +24,16 @@ struct Resolution {
     size_t File = 0;           // index into CheckInputs::Files when found or not included
     bool CaseDiffers = false;  // found, but written in another letter case
     bool HasFragment = false;
-    std::string Fragment;      // percent-decoded
-    std::string Target;        // the book path meant (for messages)
+    std::string Fragment;      // as written (HasPlace decodes it when it must)
+    std::string Target;        // the book path meant (lower case: findings of one target group by it)
+    std::string Shown;         // the same for the author: as written, or as the file is named on disk
 };
+
+// Whether a page with these ids and <a name>s has the place `fragment`
+// (the text after '#', as written), found as browsers find it: as written,
+// then percent-decoded; an empty place and "top" (any case) are the top of
+// the page. Links and contents entries go by this one rule.
+bool HasPlace(const std::unordered_set<std::string>& anchors, std::string_view fragment);
 
 class LinkResolver {
 public:

@@ -31,6 +31,7 @@ CheckCommand::CheckCommand(QWidget* window, const TMultiLang& lang, QObject* par
 
 CheckCommand::~CheckCommand()
 {
+    StopRunning();
     // The panel reads the translator, which goes with the window's members.
     delete panel_;
 }
@@ -46,7 +47,8 @@ std::shared_ptr<const CheckInputs> CheckCommand::Gather(const ProjectFile& proje
 }
 
 void CheckCommand::Start(std::shared_ptr<const CheckInputs> inputs,
-                         std::function<void(std::shared_ptr<Outcome>)> done)
+                         std::function<void(std::shared_ptr<Outcome>)> done,
+                         std::shared_ptr<const std::atomic<bool>> stop)
 {
     // The worker holds only its own inputs; a watcher that goes with this
     // command drops a result nobody waits for.
@@ -55,10 +57,12 @@ void CheckCommand::Start(std::shared_ptr<const CheckInputs> inputs,
         watcher->deleteLater();
         done(watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run([inputs = std::move(inputs)] {
+    watcher->setFuture(QtConcurrent::run([inputs = std::move(inputs), stop = std::move(stop)] {
         auto outcome = std::make_shared<Outcome>();
         try {
             CheckOptions options;
+            if (stop)
+                options.Stop = [stop] { return stop->load(); };
             if (!inputs->FromBook)
                 options.CachePath = ScanCache::PathFor(inputs->SourceFolder);
             outcome->Report = CheckBook(*inputs, options);
@@ -80,6 +84,9 @@ void CheckCommand::Run(const ProjectFile& project)
         panel_ = new TfrmCheck(lang_, TfrmCheck::Mode::CheckBook, window_);
         panel_->setAttribute(Qt::WA_DeleteOnClose);
         connect(panel_, &TfrmCheck::findingActivated, this, &CheckCommand::findingActivated);
+        panel_->PlaceBeside(window_);
+        // Closed, it shows no report: the check it waits for need not go on.
+        connect(panel_, &QObject::destroyed, this, &CheckCommand::StopRunning);
     }
     panel_->ShowBusy();
     panel_->show();
@@ -88,6 +95,9 @@ void CheckCommand::Run(const ProjectFile& project)
 
     const unsigned ticket = ++ticket_;
     ++running_;
+    // Only the latest run's report is shown: the one before stops.
+    StopRunning();
+    stop_ = std::make_shared<std::atomic<bool>>(false);
     Start(std::move(inputs), [this, ticket](std::shared_ptr<Outcome> outcome) {
         --running_;
         if (ticket != ticket_ || !panel_)
@@ -97,12 +107,20 @@ void CheckCommand::Run(const ProjectFile& project)
         else
             panel_->ShowFailure(QString::fromStdString(outcome->Error));
         emit reportShown();
-    });
+    }, stop_);
+}
+
+void CheckCommand::StopRunning()
+{
+    if (stop_)
+        *stop_ = true;
+    stop_.reset();
 }
 
 void CheckCommand::Forget()
 {
     ++ticket_;
+    StopRunning();
     if (panel_)
         panel_->close();
 }
@@ -151,6 +169,7 @@ bool CheckCommand::BeforeCompile(const ProjectFile& project)
 
     TfrmCheck panel(lang_, TfrmCheck::Mode::BeforeCompile, window_);
     connect(&panel, &TfrmCheck::findingActivated, this, &CheckCommand::findingActivated);
+    panel.PlaceBeside(window_);
     if (!wait->Result)
         wait->Panel = &panel;
     else if (wait->Result->Error.empty())

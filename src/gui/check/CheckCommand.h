@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,13 +59,18 @@ private:
         std::string Error; // the check itself failed
     };
     // Starts the check on a worker; `done` runs on this thread with the
-    // outcome, unless this command has gone by then.
-    void Start(std::shared_ptr<const CheckInputs> inputs, std::function<void(std::shared_ptr<Outcome>)> done);
+    // outcome, unless this command has gone by then. The check stops at
+    // once when `stop` is set.
+    void Start(std::shared_ptr<const CheckInputs> inputs, std::function<void(std::shared_ptr<Outcome>)> done,
+               std::shared_ptr<const std::atomic<bool>> stop = nullptr);
+    // The Check Book run still working, if any, stops: nobody will see its report.
+    void StopRunning();
     std::shared_ptr<const CheckInputs> Gather(const ProjectFile& project) const;
 
     QWidget* window_;
     const TMultiLang& lang_;
     QPointer<TfrmCheck> panel_;
+    std::shared_ptr<std::atomic<bool>> stop_;
     unsigned ticket_ = 0;
     int running_ = 0;
 };

@@ -6,10 +6,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace folivo::gui {
 
@@ -17,6 +20,9 @@ namespace {
 
 enum Column { PageColumn, ReferenceColumn, MessageColumn };
 constexpr int kFindingRole = Qt::UserRole;
+// On a row under a grouped finding: which of its places (-1: the row that
+// counts the pages not listed).
+constexpr int kPlaceRole = Qt::UserRole + 1;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -44,6 +50,10 @@ TfrmCheck::TfrmCheck(const TMultiLang& lang, Mode mode, QWidget* parent) : QDial
     lblCounts_ = new QLabel(this);
     lblCounts_->setObjectName(QStringLiteral("lblCounts"));
     lblCounts_->setWordWrap(true);
+    // Room for the counts on two lines, as a panel beside a window is narrow
+    // (a wrapped label is otherwise given the height of one).
+    lblCounts_->setMinimumHeight(2 * lblCounts_->fontMetrics().lineSpacing() + 4);
+    lblCounts_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     proBusy_ = new QProgressBar(this);
     proBusy_->setObjectName(QStringLiteral("proBusy"));
     proBusy_->setRange(0, 0); // a check has no known length
@@ -59,8 +69,6 @@ TfrmCheck::TfrmCheck(const TMultiLang& lang, Mode mode, QWidget* parent) : QDial
     tvlFindings_->setAlternatingRowColors(true);
     tvlFindings_->setExpandsOnDoubleClick(false);
     tvlFindings_->header()->setStretchLastSection(true);
-    tvlFindings_->setColumnWidth(PageColumn, 190);
-    tvlFindings_->setColumnWidth(ReferenceColumn, 160);
     connect(tvlFindings_, &QTreeWidget::itemActivated, this, &TfrmCheck::ItemActivated);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -86,6 +94,15 @@ TfrmCheck::TfrmCheck(const TMultiLang& lang, Mode mode, QWidget* parent) : QDial
     layout->addWidget(tvlFindings_, 1);
     layout->addWidget(buttons);
     ShowBusy();
+}
+
+void TfrmCheck::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // The message says most: it keeps the larger part of a narrow panel.
+    const int width = tvlFindings_->viewport()->width();
+    tvlFindings_->setColumnWidth(PageColumn, std::clamp(width * 3 / 10, 120, 220));
+    tvlFindings_->setColumnWidth(ReferenceColumn, std::clamp(width / 5, 80, 180));
 }
 
 QString TfrmCheck::Tr(const char* english) const { return Q(lang_.Translate(english)); }
@@ -139,20 +156,41 @@ void TfrmCheck::ShowReport(CheckReport report)
         ++inGroup;
     }
     closeGroup();
-    tvlFindings_->expandAll();
+    // Groups open, the pages of a grouped finding closed.
+    for (int g = 0; g < tvlFindings_->topLevelItemCount(); ++g)
+        tvlFindings_->topLevelItem(g)->setExpanded(true);
 }
 
 void TfrmCheck::AddFinding(QTreeWidgetItem* group, size_t index)
 {
     const Finding& finding = report_.Findings[index];
-    QString where = finding.Page.empty() ? (finding.TocEntry ? Tr("Table of Contents") : QString()) : Q(finding.Page);
-    if (!finding.Page.empty() && finding.Line > 0)
-        where += QStringLiteral(":%1").arg(finding.Line);
+    const auto at = [](const std::string& page, size_t line) {
+        return line > 0 ? QStringLiteral("%1:%2").arg(Q(page)).arg(line) : Q(page);
+    };
+    const QString where =
+        finding.Page.empty() ? (finding.TocEntry ? Tr("Table of Contents") : QString()) : at(finding.PageName, finding.Line);
     auto* item = new QTreeWidgetItem(group, {where, Q(finding.Reference), Q(finding.Message)});
     item->setIcon(PageColumn, SeverityIcon(style(), finding.Level));
     item->setData(PageColumn, kFindingRole, qulonglong(index));
     item->setToolTip(MessageColumn, Q(finding.Message));
     item->setToolTip(ReferenceColumn, Q(finding.Reference));
+    if (finding.Count < 2)
+        return;
+    // One target missed from many places: the pages below it, each leading
+    // to its file, closed until the author opens them.
+    for (size_t p = 0; p < finding.Places.size(); ++p) {
+        const FindingPlace& place = finding.Places[p];
+        auto* row = new QTreeWidgetItem(
+            item, {at(place.PageName, place.Line), place.Count > 1 ? Tr("%1 references").arg(place.Count) : QString()});
+        row->setData(PageColumn, kFindingRole, qulonglong(index));
+        row->setData(PageColumn, kPlaceRole, int(p));
+    }
+    if (finding.Pages > finding.Places.size()) {
+        auto* rest = new QTreeWidgetItem(item, {Tr("... and %1 other pages").arg(finding.Pages - finding.Places.size())});
+        rest->setData(PageColumn, kFindingRole, qulonglong(index));
+        rest->setData(PageColumn, kPlaceRole, -1);
+        rest->setFirstColumnSpanned(true);
+    }
 }
 
 const Finding* TfrmCheck::FindingOf(const QTreeWidgetItem* item) const
@@ -165,8 +203,56 @@ const Finding* TfrmCheck::FindingOf(const QTreeWidgetItem* item) const
 
 void TfrmCheck::ItemActivated(QTreeWidgetItem* item)
 {
-    if (const Finding* finding = FindingOf(item))
+    const Finding* finding = FindingOf(item);
+    if (!finding)
+        return;
+    const QVariant place = item->data(PageColumn, kPlaceRole);
+    if (!place.isValid()) {
         emit findingActivated(*finding);
+        return;
+    }
+    if (place.toInt() < 0)
+        return;
+    // A page of a grouped finding leads to that page.
+    Finding there = *finding;
+    const FindingPlace& p = finding->Places.at(size_t(place.toInt()));
+    there.Page = p.Page;
+    there.PageName = p.PageName;
+    there.Line = p.Line;
+    emit findingActivated(there);
+}
+
+QRect TfrmCheck::BesideRect(const QRect& window, const QSize& wanted, const QRect& screen)
+{
+    const int right = screen.right() - window.right();
+    const int left = window.left() - screen.left();
+    const int below = screen.bottom() - window.bottom();
+    if (std::max(right, left) >= kMinimumSide.width()) {
+        const int width = std::min(wanted.width(), std::max(right, left));
+        const int height = std::min(std::max(window.height(), kMinimumSide.height()), screen.height());
+        const int x = right >= left ? window.right() + 1 : window.left() - width;
+        const int y = std::clamp(window.top(), screen.top(), screen.bottom() + 1 - height);
+        return {x, y, width, height};
+    }
+    if (below >= kMinimumSide.height()) {
+        const int width = std::min(wanted.width(), screen.width());
+        const int x = std::clamp(window.left(), screen.left(), screen.right() + 1 - width);
+        return {x, window.bottom() + 1, width, std::min(wanted.height(), below)};
+    }
+    // No room beside the window: the lower right corner of the screen, over
+    // the end of the contents list rather than over the file list.
+    const QSize size(std::min(wanted.width(), screen.width() / 2), std::min(wanted.height(), screen.height() / 2));
+    return {screen.right() + 1 - size.width(), screen.bottom() + 1 - size.height(), size.width(), size.height()};
+}
+
+void TfrmCheck::PlaceBeside(const QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return;
+    const QRect place = BesideRect(window->frameGeometry(), size(), screen->availableGeometry());
+    resize(place.size());
+    move(place.topLeft());
 }
 
 QString TfrmCheck::CountsText() const
@@ -188,6 +274,8 @@ QString TfrmCheck::CountsText() const
 QString TfrmCheck::KindTitle(FindingKind kind) const
 {
     switch (kind) {
+    case FindingKind::SourceFolder:
+        return Tr("Source Folder");
     case FindingKind::MissingFile:
         return Tr("Missing or unreadable files");
     case FindingKind::MissingTarget:

@@ -3,6 +3,8 @@
 #include "check/BookCheck.h"
 
 #include <QDialog>
+#include <QRect>
+#include <QSize>
 
 class QLabel;
 class QProgressBar;
@@ -33,13 +35,27 @@ public:
     // The check itself failed (not what it found).
     void ShowFailure(const QString& message);
 
+    // Moves the panel beside the window, so that the file list and the
+    // table of contents it points into stay in sight: on the side of the
+    // screen with more room, as high as the window; below it when neither
+    // side has room; else into the screen's lower right corner.
+    void PlaceBeside(const QWidget* window);
+    // Where, for a window's frame, the panel's wanted size and the screen.
+    static QRect BesideRect(const QRect& window, const QSize& wanted, const QRect& screen);
+    // The least a panel beside (or below) the window is given.
+    static constexpr QSize kMinimumSide {360, 240};
+
     const CheckReport& Report() const { return report_; }
     QTreeWidget* Findings() const { return tvlFindings_; }
-    // The finding a row of the list shows; nullptr for a group heading.
+    // The finding a row of the list shows (a page row under a grouped
+    // finding: that finding); nullptr for a group heading.
     const Finding* FindingOf(const QTreeWidgetItem* item) const;
 
 signals:
     void findingActivated(const folivo::Finding& finding);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QString Tr(const char* english) const;

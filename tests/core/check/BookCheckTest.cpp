@@ -89,14 +89,14 @@ protected:
 TEST_F(BookCheckTest, ReportsEachFindingOnceAndNothingElse)
 {
     for (unsigned threads : {1u, 2u}) {
-        const CheckReport report = CheckBook(*GatherCheckInputs(project), {.External = true, .Threads = threads, .CachePath = {}});
+        const CheckReport report = CheckBook(*GatherCheckInputs(project), {.External = true, .Threads = threads, .CachePath = {}, .Stop = {}});
         const std::vector<std::string> expected {
             "missing-target error index.html:6 missing.html",
             "not-included error index.html:7 excluded.png",
             "missing-fragment error index.html:8 sub/page.html#nowhere",
             "toc-missing error :0 gone.html",
             "toc-not-included error :0 draft.html",
-            "name-collision error :0 Dup.txt | dup.txt",
+            "name-collision error :0 " + folder + "Dup.txt | " + folder + "dup.txt",
             "local-link error index.html:10 file:///home/me/book/x.html",
             "orphan warning orphan.html:0 ",
             "no-title warning notitle.html:1 ",
@@ -144,7 +144,7 @@ TEST_F(BookCheckTest, ContentsEntriesWithAPlace)
         }
     EXPECT_EQ(found, (std::vector<std::string> {
                          "missing-fragment odd#name.html#there: contents entry \"Odd\": no id or name \"there\" on \"odd#name.html\"",
-                         "missing-fragment sub\\page.html#nowhere: contents entry \"Nowhere\": no id or name \"nowhere\" on \"sub\\page.html\"",
+                         "missing-fragment sub\\page.html#nowhere: contents entry \"Nowhere\": no id or name \"nowhere\" on \"sub/page.html\"",
                          "toc-missing gone.html#sec: contents entry \"Gone\": \"gone.html#sec\" is not in the book",
                      }));
     EXPECT_EQ(entries, (std::vector<size_t> {odd, nowhere, gone})); // in the report's order
@@ -198,7 +198,7 @@ TEST_F(BookCheckTest, HostilePagesAreReportedAroundNotFatal)
     const CheckReport report = CheckBook(*GatherCheckInputs(project), {});
     const std::vector<std::string> listed = Listed(report);
     EXPECT_EQ(listed[0], "missing-target error dup1.html:1 missing.html");
-    EXPECT_EQ(listed[1], "missing-target error index.html:6 missing.html");
+    EXPECT_EQ(report.Findings[0].Count, 2u) << "with index.html's link to it";
     EXPECT_EQ(report.Pages, 8u);
 }
 
@@ -210,7 +210,7 @@ TEST_F(BookCheckTest, KeptScansGiveTheSameReportAndFollowChanges)
     kept.External = true;
     kept.CachePath = dir / "cache/book.scan";
     const std::string& cache = kept.CachePath;
-    const std::vector<std::string> fresh = Listed(CheckBook(*GatherCheckInputs(project), {.External = true, .Threads = 0, .CachePath = {}}));
+    const std::vector<std::string> fresh = Listed(CheckBook(*GatherCheckInputs(project), {.External = true, .Threads = 0, .CachePath = {}, .Stop = {}}));
     for (int run = 0; run < 2; ++run)
         EXPECT_EQ(Listed(CheckBook(*GatherCheckInputs(project), kept)), fresh) << run;
     ASSERT_TRUE(std::filesystem::exists(cache));
@@ -275,6 +275,136 @@ TEST_F(BookCheckTest, IncludedFilesThatAreGoneOrUnreadableAreReportedByName)
         << message("sub\\based.html");
     EXPECT_NE(message("pics\\logo.png").find("is missing"), std::string::npos) << message("pics\\logo.png");
     EXPECT_STREQ(FindingKindName(FindingKind::MissingFile), "missing-file");
+}
+
+// One missing target linked from many places is one finding: its count, its
+// pages and the first of them; the link written otherwise joins it, another
+// target stays apart.
+TEST_F(BookCheckTest, ManyReferencesToOneTargetAreOneFinding)
+{
+    for (int i = 1; i <= 12; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "many/p%02d.html", i);
+        dir.Write(std::string("book/") + name,
+                  "<title>P" + std::to_string(i) + "</title>\n<a href=../gone.html>1</a>\n<a href=\"../GONE.html#x\">2</a>\n"
+                  "<a href=\"../many/../gone.html\">3</a>\n<a href=\"p01.html#nowhere\">4</a>");
+    }
+    project.Refresh();
+    const CheckReport report = CheckBook(*GatherCheckInputs(project), {});
+    std::vector<const Finding*> gone, nowhere;
+    for (const Finding& f : report.Findings) {
+        if (f.Kind == FindingKind::MissingTarget && f.Message.find("\"gone.html\"") != std::string::npos)
+            gone.push_back(&f);
+        if (f.Kind == FindingKind::MissingFragment && f.Reference == "p01.html#nowhere")
+            nowhere.push_back(&f);
+    }
+    ASSERT_EQ(gone.size(), 1u) << ::testing::PrintToString(Listed(report));
+    const Finding& g = *gone[0];
+    EXPECT_EQ(g.Count, 36u);
+    EXPECT_EQ(g.Pages, 12u);
+    EXPECT_EQ(g.Page, "many\\p01.html");
+    EXPECT_EQ(g.Line, 2u);
+    ASSERT_EQ(g.Places.size(), kFindingPlaces);
+    EXPECT_EQ(g.Places[4].PageName, "many/p05.html");
+    EXPECT_EQ(g.Places[4].Count, 3u);
+    EXPECT_EQ(g.Message, "\"gone.html\" is not in the book: 36 references on 12 pages, first many/p01.html:2 (3 there), "
+                         "many/p02.html:2 (3 there), many/p03.html:2 (3 there), many/p04.html:2 (3 there), "
+                         "many/p05.html:2 (3 there) and 7 other pages");
+    ASSERT_EQ(nowhere.size(), 1u);
+    EXPECT_EQ(nowhere[0]->Count, 12u);
+    // index.html's one link to missing.html is a finding of its own, said as before.
+    const auto single = std::find_if(report.Findings.begin(), report.Findings.end(),
+                                     [](const Finding& f) { return f.Reference == "missing.html"; });
+    ASSERT_NE(single, report.Findings.end());
+    EXPECT_EQ(single->Count, 1u);
+    EXPECT_EQ(single->Places.size(), 1u);
+    EXPECT_EQ(single->Message, "link \"missing.html\": \"missing.html\" is not in the book");
+}
+
+// gettext's manual names its places percent-encoded and links them so: as
+// written they are found. The reader does not find "#a(b)" there, nor does the check.
+TEST_F(BookCheckTest, PercentEncodedPlacesAreFoundAsTheReaderFindsThem)
+{
+    dir.Write("book/orphan.html", "<title>Orphan</title>\n<A NAME=\"Get%28System.String%29%20Method\">x</A>\n"
+                                  "<p id=\"c(d)\">\n<a href=\"#Get%28System.String%29%20Method\">ok</a>\n"
+                                  "<a href=\"#c%28d%29\">ok</a> <a href=\"orphan.html#c(d)\">ok</a>\n"
+                                  "<a href=\"#Get(System.String) Method\">not there</a>");
+    std::vector<std::string> fragments;
+    for (const std::string& line : Listed(CheckBook(*GatherCheckInputs(project), {})))
+        if (line.starts_with("missing-fragment"))
+            fragments.push_back(line);
+    EXPECT_EQ(fragments, (std::vector<std::string> {"missing-fragment error index.html:8 sub/page.html#nowhere",
+                                                    "missing-fragment error orphan.html:6 #Get(System.String) Method"}));
+}
+
+// Report paths are the files' own names below the folder; two files that
+// one book path would name are named by their disk paths, as the build names them.
+TEST_F(BookCheckTest, FilesAreNamedAsOnDisk)
+{
+    dir.Write("book/Sub2/Page.HTML", "<title>Mixed</title><a href=Gone.html>x</a>");
+    dir.Write("book/sub\\page.html", "<title>Backslash</title>");
+    project.Refresh();
+    const CheckReport report = CheckBook(*GatherCheckInputs(project), {});
+    std::vector<std::string> collisions;
+    std::string mixed;
+    for (const Finding& f : report.Findings) {
+        if (f.Kind == FindingKind::NameCollision)
+            collisions.push_back(f.Reference + " = " + f.Message);
+        if (f.Kind == FindingKind::MissingTarget && f.Page == "sub2\\page.html")
+            mixed = f.PageName + ": " + f.Message;
+    }
+    EXPECT_EQ(mixed, "Sub2/Page.HTML: link \"Gone.html\": \"Sub2/Gone.html\" is not in the book");
+    EXPECT_EQ(collisions,
+              (std::vector<std::string> {
+                  folder + "Dup.txt | " + folder + "dup.txt = \"Dup.txt\" and \"dup.txt\" differ only in letter case: the "
+                                                   "book keeps one name for both, and the reader can open only one of them",
+                  folder + "sub/page.html | " + folder + "sub\\page.html = \"sub/page.html\" and \"sub\\page.html\" would "
+                                                         "both be stored as \"sub\\page.html\" in the book; rename one of them",
+              }));
+}
+
+// Without its folder a project has one finding, not one for each of its files.
+TEST_F(BookCheckTest, AGoneSourceFolderIsOneFinding)
+{
+    const auto inputs = GatherCheckInputs(project);
+    std::filesystem::rename(dir / "book", dir / "moved");
+    const CheckReport report = CheckBook(*inputs, {});
+    ASSERT_EQ(report.Findings.size(), 1u) << ::testing::PrintToString(Listed(report));
+    EXPECT_EQ(report.Findings[0].Kind, FindingKind::SourceFolder);
+    EXPECT_EQ(report.Findings[0].Level, Severity::Error);
+    EXPECT_EQ(report.Findings[0].Message, "the source folder \"" + dir / "book" + "\" does not exist");
+    EXPECT_EQ(report.Pages, 0u);
+
+    ProjectFile empty {"eBook"};
+    const CheckReport none = CheckBook(*GatherCheckInputs(empty), {});
+    ASSERT_EQ(none.Findings.size(), 1u);
+    EXPECT_EQ(none.Findings[0].Message, "the project has no source folder");
+}
+
+// A stop asked ends the scan at once and keeps nothing: no findings, and the
+// scans kept from an earlier check stay as they were.
+TEST_F(BookCheckTest, AStopEndsTheCheckAtOnceAndKeepsNothing)
+{
+    CheckOptions options;
+    options.Threads = 1;
+    options.CachePath = dir / "cache/book.scan";
+    int asked = 0;
+    options.Stop = [&] { return ++asked > 2; };
+    CheckReport report = CheckBook(*GatherCheckInputs(project), options);
+    EXPECT_TRUE(report.Stopped);
+    EXPECT_TRUE(report.Findings.empty());
+    EXPECT_EQ(asked, 3) << "asked before each file, and not once more after it said stop";
+    EXPECT_FALSE(std::filesystem::exists(options.CachePath));
+
+    options.Stop = nullptr;
+    report = CheckBook(*GatherCheckInputs(project), options);
+    EXPECT_FALSE(report.Stopped);
+    EXPECT_FALSE(report.Findings.empty());
+    const std::string kept = test::ReadText(options.CachePath);
+    options.Stop = [] { return true; };
+    dir.Write("book/orphan.html", "<title>Changed</title>");
+    EXPECT_TRUE(CheckBook(*GatherCheckInputs(project), options).Stopped);
+    EXPECT_EQ(test::ReadText(options.CachePath), kept);
 }
 
 // A contents entry leads to its page only in a book that shows its table.

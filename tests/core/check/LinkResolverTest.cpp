@@ -12,11 +12,11 @@ TEST(LinkResolver, EachReferenceLeadsWhereTheReaderWouldGo)
 {
     CheckInputs inputs;
     inputs.Files = {
-        {"index.html", "index.html", "", 0, true},
-        {"sub\\page.html", "sub\\Page.html", "", 0, true},
-        {"pics\\logo.png", "pics\\logo.png", "", 0, true},
-        {"excluded.png", "excluded.png", "", 0, false},
-        {"my file.html", "My File.html", "", 0, true},
+        {"index.html", "index.html", "", 0, true, {}},
+        {"sub\\page.html", "sub\\Page.html", "", 0, true, {}},
+        {"pics\\logo.png", "pics\\logo.png", "", 0, true, {}},
+        {"excluded.png", "excluded.png", "", 0, false, {}},
+        {"my file.html", "My File.html", "", 0, true, {}},
     };
     const LinkResolver resolver(inputs);
     constexpr long kNone = -1;
@@ -64,6 +64,38 @@ TEST(LinkResolver, EachReferenceLeadsWhereTheReaderWouldGo)
         }
         EXPECT_EQ(r.CaseDiffers, c.caseDiffers) << label;
     }
+}
+
+// A place is found as the reader's web view finds it: the fragment as
+// written, then percent-decoded. "(" is never encoded by a browser, so
+// "#a(b)" does not reach a name written "a%28b%29" (the reader agrees).
+TEST(LinkResolver, APlaceIsFoundAsWrittenThenPercentDecoded)
+{
+    const std::unordered_set<std::string> anchors {"a%28b%29", "c(d)", "e f", "\xC3\xBC", "Top-Part"};
+    const struct {
+        const char* fragment;
+        bool found;
+    } cases[] = {
+        {"a%28b%29", true},   // gettext's names, linked as written
+        {"a(b)", false},
+        {"a%2528b%2529", true},  // decoded once, it is the name as written
+        {"a%252528b%252529", false}, // not twice
+        {"c%28d%29", true},
+        {"c(d)", true},
+        {"e%20f", true},
+        {"e f", true},
+        {"%C3%BC", true},
+        {"%c3%bc", true},
+        {"C(D)", false},        // ids are matched in their case
+        {"", true},             // the top of the page
+        {"top", true},
+        {"TOP", true},
+        {"%74op", true},        // "top", decoded
+        {"top-part", false},
+        {"%", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HasPlace(anchors, c.fragment), c.found) << c.fragment;
 }
 
 } // namespace

@@ -241,6 +241,86 @@ private slots:
         QCOMPARE(SelectedFile(*window), f.Path("broken/pages/logo.png"));
     }
 
+    // A missing page linked from many pages is one finding with its count;
+    // its pages open below it, each leading to its file.
+    void aTargetMissedFromManyPagesIsOneFinding()
+    {
+        BrokenBook f;
+        for (int i = 1; i <= 7; ++i)
+            f.dir.Write("broken/pages/p" + std::to_string(i) + ".htm",
+                        "<title>P" + std::to_string(i) + "</title>\n<a href=missing.htm>1</a> <a href=../index.htm>h</a>\n"
+                        "<a href=missing.htm#x>2</a>");
+        auto window = f.Start();
+        QVERIFY(f.NewWithFolder(*window));
+        MenuItem(*window, "CheckBook1")->trigger();
+        TfrmCheck* panel = window->Check()->Panel();
+        QVERIFY(panel);
+        QVERIFY(QTest::qWaitFor([&] { return !window->Check()->Running(); }, 20000));
+
+        QTreeWidgetItem* link = FindingItem(*panel, FindingKind::MissingTarget);
+        QVERIFY(link);
+        QCOMPARE(link->parent()->text(0), "Links to missing files (1)");
+        QCOMPARE(panel->FindingOf(link)->Count, size_t(15));
+        QVERIFY(link->text(2).startsWith("\"pages/missing.htm\" is not in the book: 15 references on 8 pages, first"));
+        QVERIFY(!link->isExpanded());
+        QCOMPARE(link->childCount(), int(kFindingPlaces) + 1);
+        QCOMPARE(link->child(0)->text(0), "index.htm:3");
+        QCOMPARE(link->child(1)->text(0), "pages/p1.htm:2");
+        QCOMPARE(link->child(1)->text(1), "2 references");
+        QCOMPARE(link->child(int(kFindingPlaces))->text(0), "... and 3 other pages");
+        QCOMPARE(panel->FindingOf(link->child(1)), panel->FindingOf(link));
+        link->setExpanded(true);
+        SaveScreenshot(panel, "check-grouped");
+
+        DoubleClick(panel->Findings(), link->child(1));
+        QCOMPARE(SelectedFile(*window), f.Path("broken/pages/p1.htm"));
+        DoubleClick(panel->Findings(), link);
+        QCOMPARE(SelectedFile(*window), f.Path("broken/index.htm"));
+        DoubleClick(panel->Findings(), link->child(int(kFindingPlaces))); // the count of the rest leads nowhere
+        QCOMPARE(SelectedFile(*window), f.Path("broken/index.htm"));
+    }
+
+    // A project whose folder is gone has one finding, not one per file.
+    void aGoneSourceFolderIsOneFinding()
+    {
+        BrokenBook f;
+        auto window = f.Start();
+        QVERIFY(f.NewWithFolder(*window));
+        fs::rename(f.Path("broken").toStdString(), f.Path("moved").toStdString());
+        MenuItem(*window, "CheckBook1")->trigger();
+        TfrmCheck* panel = window->Check()->Panel();
+        QVERIFY(panel);
+        QVERIFY(QTest::qWaitFor([&] { return !window->Check()->Running(); }, 20000));
+        QCOMPARE(panel->Report().Findings.size(), size_t(1));
+        QCOMPARE(panel->Findings()->topLevelItemCount(), 1);
+        QCOMPARE(panel->Findings()->topLevelItem(0)->text(0), "Source Folder (1)");
+        QCOMPARE(FindingItem(*panel, FindingKind::SourceFolder)->text(2),
+                 "the source folder \"" + f.Path("broken") + "\" does not exist");
+        SaveScreenshot(panel, "check-folder-gone");
+    }
+
+    // The panel stays clear of the window whose lists it points into.
+    void thePanelSitsBesideTheWindow()
+    {
+        const QSize wanted(720, 420);
+        const QSize least = TfrmCheck::kMinimumSide;
+        const struct {
+            QRect window, screen, expected;
+        } cases[] = {
+            {{0, 0, 800, 600}, {0, 0, 1600, 1000}, {800, 0, 720, 600}},        // room on the right
+            {{700, 50, 800, 600}, {0, 0, 1600, 1000}, {0, 50, 700, 600}},      // more on the left, narrowed to it
+            {{0, 0, 1200, 300}, {0, 0, 1280, 1000}, {0, 300, 720, 420}},       // neither side: below
+            {{0, 0, 1280, 900}, {0, 0, 1280, 1000}, {640, 580, 640, 420}},     // no room: the lower right corner
+            {{1000, 900, 300, 200}, {0, 0, 1600, 1000}, {280, 760, 720, 240}}, // kept on the screen, no lower than it
+        };
+        for (const auto& c : cases) {
+            const QRect place = TfrmCheck::BesideRect(c.window, wanted, c.screen);
+            QCOMPARE(place, c.expected);
+            QVERIFY(c.screen.contains(place));
+            QVERIFY(place.width() >= std::min(least.width(), c.screen.width() / 2));
+        }
+    }
+
     void selectingAPathTakesEitherSeparatorAndAnyCase()
     {
         BrokenBook f;

@@ -150,10 +150,13 @@ void ProjectFile::Open(const std::string& path)
     records.Menu = set->Menu;
     SourceTree files;
     TocTree toc;
+    std::vector<FileRule> rules;
     toc.Clear(bookText_);
     try {
         toc.Load(ByteView(set->TocTree.Data()));
         files.Load(ByteView(set->SourceTree.Data()));
+        const Bytes& ruleBytes = set->FileRules.Data();
+        rules = ParseFileRules(std::string_view(reinterpret_cast<const char*>(ruleBytes.data()), ruleBytes.size()));
     } catch (const FormatError& e) {
         throw FormatError(Quoted(path) + " is a Folivo " + (fromBook ? "book" : "project") +
                           " but is damaged or incomplete: " + e.what());
@@ -173,6 +176,7 @@ void ProjectFile::Open(const std::string& path)
     }
 
     Records = records;
+    Rules = std::move(rules);
     Converted = converted;
     FromBook = fromBook;
     Toc.Nodes().ReplaceWith(std::move(toc.Nodes()));
@@ -185,6 +189,7 @@ void ProjectFile::Open(const std::string& path)
 void ProjectFile::Reset()
 {
     Records = NewProjectRecords();
+    Rules.clear();
     Converted = false;
     FromBook = false;
     Files.Clear();
@@ -279,6 +284,7 @@ ProjectRecords ProjectFile::Collect() const
     out.GlobalInfo = Global::Current();
     out.SourceTree = Files.Serialize();
     out.TocTree = Toc.Serialize();
+    out.FileRules = FileRulesText(Rules);
     return out;
 }
 

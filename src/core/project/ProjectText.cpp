@@ -1,6 +1,8 @@
 #include "project/ProjectText.h"
 
+#include "io/AtomicFile.h"
 #include "io/Error.h"
+#include "io/Paths.h"
 #include "project/TreeStream.h"
 
 #include <nlohmann/json.hpp>
@@ -355,6 +357,8 @@ void ProjectFromText(ProjectFile& project, std::string_view text, const std::str
                      const std::string& name)
 {
     Json j;
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
     try {
         j = Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {
@@ -464,6 +468,12 @@ bool LooksLikeProjectText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     char c = 0;
+    // Editors on some systems start a UTF-8 file with its byte-order mark.
+    char bom[3] = {};
+    if (!in.read(bom, 3) || std::string_view(bom, 3) != "\xEF\xBB\xBF") {
+        in.clear();
+        in.seekg(0);
+    }
     while (in.get(c))
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
             return c == '{';
@@ -482,6 +492,23 @@ void OpenProjectOrText(ProjectFile& project, const std::string& path)
         if ((n = file.Read(text.data() + done, text.size() - done)) == 0)
             throw IoError("\"" + path + "\" could not be read to its end");
     ProjectFromText(project, text, std::filesystem::path(path).parent_path().string(), path);
+}
+
+bool SavesAsText(const std::string& path)
+{
+    if (FileExists(path))
+        return LooksLikeProjectText(path);
+    return LowerAscii(ExtractFileExt(path)) == ".json";
+}
+
+void SaveProjectOrText(const ProjectFile& project, const std::string& path)
+{
+    if (!SavesAsText(path)) {
+        project.Save(path);
+        return;
+    }
+    const std::string text = ProjectToText(project, std::filesystem::path(path).parent_path().string());
+    ReplaceFileContents(path, ByteView(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 } // namespace folivo

@@ -36,4 +36,12 @@ bool LooksLikeProjectText(const std::string& path);
 // and ProjectFromText do.
 void OpenProjectOrText(ProjectFile& project, const std::string& path);
 
+// Whether saving to this path writes the JSON form: the file there is JSON
+// already, or its name ends in ".json".
+bool SavesAsText(const std::string& path);
+// Saves the project atomically in the form SavesAsText names, the JSON form's
+// paths relative to its folder; so a command that changes a JSON project
+// writes JSON back.
+void SaveProjectOrText(const ProjectFile& project, const std::string& path);
+
 } // namespace folivo

@@ -60,19 +60,32 @@ std::string PathFromText(const std::string& text, const std::string& folder)
     return out;
 }
 
-PathWriter::PathWriter(const std::string& folder) : folder_(WithSlash(folder)) {}
+PathWriter::PathWriter(const std::string& folder) : folder_(WithSlash(folder))
+{
+    // The checkout the JSON file lies in: the nearest folder up that holds
+    // ".git" (a folder, or a file in a worktree).
+    std::error_code error;
+    for (std::filesystem::path at = std::filesystem::path(folder_).parent_path();; at = at.parent_path()) {
+        if (std::filesystem::exists(at / ".git", error)) {
+            checkout_ = WithSlash(at.string());
+            break;
+        }
+        if (at == at.parent_path() || at.empty())
+            break;
+    }
+}
 
 Json PathWriter::Path(const std::string& path) const
 {
     if (path.starts_with(folder_))
         return TextValue("./" + path.substr(folder_.size()));
-    // The folders both lie in, below the root: "/work/repo/" of "/work/repo/docs" and "/work/repo/project/".
-    size_t common = 0;
-    for (size_t i = 1; i < path.size() && i < folder_.size() && path[i] == folder_[i]; ++i)
+    // Beside the JSON file in its checkout: "../docs/" moves with the checkout.
+    if (checkout_.empty() || checkout_ == "/" || !path.starts_with(checkout_))
+        return TextValue(path);
+    size_t common = checkout_.size();
+    for (size_t i = common; i < path.size() && i < folder_.size() && path[i] == folder_[i]; ++i)
         if (path[i] == '/')
             common = i + 1;
-    if (common == 0 || !path.starts_with('/'))
-        return TextValue(path);
     std::string up;
     for (size_t i = common; i < folder_.size(); ++i)
         if (folder_[i] == '/')

@@ -19,9 +19,9 @@ namespace folivo {
 inline constexpr int kProjectTextFormat = 2;
 
 // Paths that lie below `textFolder` (the absolute folder of the JSON file)
-// are written "./" and relative to it, those beside it "../", so that a
-// project moves with its checkout; paths that share no folder with it below
-// the root stay as they are. Raises FormatError for a tree nested
+// are written "./" and relative to it, those elsewhere in the git checkout
+// that holds it "../", so that a project moves with its checkout; other
+// paths stay as they are. Raises FormatError for a tree nested
 // more than 1000 levels deep.
 std::string ProjectToText(const ProjectFile& project, const std::string& textFolder);
 

@@ -31,15 +31,17 @@ Json TextValue(const std::string& text);
 std::string PathFromText(const std::string& text, const std::string& folder);
 
 // Paths as the JSON form writes them: relative to the JSON file's folder
-// ("./book/", "../docs/") when they share a folder below the file system's
-// root with it, so that a checkout moves as a whole; otherwise as they are.
+// when they lie below it ("./book/") or elsewhere in the git checkout that
+// holds it ("../docs/"), so that a checkout moves as a whole; otherwise as
+// they are.
 class PathWriter {
 public:
     explicit PathWriter(const std::string& folder);
     Json Path(const std::string& path) const;
 
 private:
-    std::string folder_; // with its separator
+    std::string folder_;   // with its separator
+    std::string checkout_; // with its separator; empty outside a checkout
 };
 
 // One node of a tree to be stored: parent 0 for a top-level node, otherwise

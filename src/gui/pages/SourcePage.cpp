@@ -91,6 +91,18 @@ QWidget* TfrmSource::BuildFileSettings()
     edtSource_ = Named(new QLineEdit(fileSettings_), "edtSource");
     edtSource_->setReadOnly(true);
     btnRefresh_ = Named(new QPushButton("Refresh", fileSettings_), "btnRefresh");
+    btnRefresh_->setToolTip("Scan the folder again; your ticks, start page, book file and contents stay");
+    // The full reset stays offered beside it, but never by a plain click:
+    // hundreds of hand-made exclusions are too much to lose by a slip.
+    btnRefreshMore_ = Named(new QToolButton(fileSettings_), "btnRefreshMore");
+    btnRefreshMore_->setArrowType(Qt::DownArrow);
+    btnRefreshMore_->setPopupMode(QToolButton::InstantPopup);
+    btnRefreshMore_->setToolTip("More ways to refresh");
+    auto* refreshMenu = Named(new QMenu(btnRefreshMore_), "mnuRefresh");
+    QAction* startOver = refreshMenu->addAction("Refresh, &Starting Over");
+    startOver->setObjectName("actRefreshStartOver");
+    btnRefreshMore_->setMenu(refreshMenu);
+    connect(startOver, &QAction::triggered, this, &TfrmSource::RefreshStartingOver);
     btnBrowse_ = Named(new QPushButton("Browse", fileSettings_), "btnBrowse");
     edtOutPut_ = Named(new QLineEdit(fileSettings_), "edtOutPut");
     edtOutPut_->setReadOnly(true);
@@ -105,7 +117,11 @@ QWidget* TfrmSource::BuildFileSettings()
     };
     grid->addWidget(label("lblSource", "Source Folder"), 0, 0);
     grid->addWidget(edtSource_, 0, 1);
-    grid->addWidget(btnRefresh_, 0, 2);
+    auto* refresh = new QHBoxLayout;
+    refresh->setSpacing(0);
+    refresh->addWidget(btnRefresh_);
+    refresh->addWidget(btnRefreshMore_);
+    grid->addLayout(refresh, 0, 2);
     grid->addWidget(btnBrowse_, 0, 3);
     grid->addWidget(label("lblOutPut", "eBook File Name"), 1, 0);
     grid->addWidget(edtOutPut_, 1, 1);
@@ -381,6 +397,7 @@ void TfrmSource::SetWorking(bool working)
 {
     proWork_->setVisible(working);
     btnRefresh_->setEnabled(pageEnabled_ && !working);
+    btnRefreshMore_->setEnabled(pageEnabled_ && !working);
     btnBrowse_->setEnabled(Bound() && !working);
     btnAuto_->setEnabled(pageEnabled_ && chkEnableToc_->isChecked() && !working);
 }
@@ -554,12 +571,19 @@ void TfrmSource::Refresh()
 {
     if (!Bound() || Working() || Project().Records.Source.SourceDir().empty())
         return;
-    StartScan(QString::fromStdString(Project().Records.Source.SourceDir()), true);
+    StartScan(QString::fromStdString(Project().Records.Source.SourceDir()), ScanKind::Refresh);
 }
 
-void TfrmSource::StartScan(const QString& folder, bool refresh)
+void TfrmSource::RefreshStartingOver()
 {
-    scanIsRefresh_ = refresh;
+    if (!Bound() || Working() || Project().Records.Source.SourceDir().empty())
+        return;
+    StartScan(QString::fromStdString(Project().Records.Source.SourceDir()), ScanKind::StartOver);
+}
+
+void TfrmSource::StartScan(const QString& folder, ScanKind kind)
+{
+    scanKind_ = kind;
     const std::string path = ToUtf8(folder);
     const std::string bookText = Project().BookText();
     workTicket_ = ticket_;
@@ -591,16 +615,26 @@ void TfrmSource::ScanDone()
         for (const std::string& book : result->Scan->Files.CompiledBooks())
             books << FromUtf8(book);
         const std::string folder = result->Scan->Folder;
-        // A refresh resets every tick of the folder: it can be undone. Another
-        // folder is another book, and empties the undo stack.
+        // A refresh can be undone. Another folder is another book, and
+        // empties the undo stack.
         const auto adopt = [&] {
             Tell(Edit().AdoptScan(std::move(*result->Scan))); // the tree expands on its reset
             return true;
         };
-        if (scanIsRefresh_ && result->Scan->Folder == Project().Records.Source.SourceDir())
-            Record("Refresh", adopt);
-        else
+        const bool sameFolder = result->Scan->Folder == Project().Records.Source.SourceDir();
+        if (scanKind_ == ScanKind::Refresh && sameFolder) {
+            Record("Refresh", [&] {
+                const Bytes before = Project().Files.Serialize();
+                RefreshReport report;
+                Edit().AdoptRefresh(std::move(*result->Scan), &report);
+                TellRefresh(report);
+                return Project().Files.Serialize() != before;
+            });
+        } else if (scanKind_ == ScanKind::StartOver && sameFolder) {
+            Record("Refresh, Starting Over", adopt);
+        } else {
             adopt();
+        }
         ShowLeftOut(leftOut, folder);
         if (!books.isEmpty())
             emit noticed(Tr("Listed but not included, as they are compiled books: %1").arg(books.join(QStringLiteral(", "))));
@@ -614,6 +648,35 @@ void TfrmSource::ScanDone()
                                  + warning,
                              QMessageBox::Warning);
     emit workFinished();
+}
+
+void TfrmSource::TellRefresh(const RefreshReport& report)
+{
+    // A few names each; the status bar keeps one line.
+    const auto names = [](const std::vector<std::string>& list) {
+        constexpr size_t kShown = 3;
+        QStringList out;
+        for (size_t i = 0; i < list.size() && i < kShown; ++i)
+            out << FromUtf8(list[i]);
+        if (list.size() > kShown)
+            out << QStringLiteral("\u2026");
+        return out.join(QStringLiteral(", "));
+    };
+    QStringList said;
+    if (report.Added.empty() && report.Gone.empty())
+        said << Tr("Refreshed: the folder holds the same files");
+    if (!report.Added.empty())
+        said << Tr("%1 new files: %2").arg(report.Added.size()).arg(names(report.Added));
+    if (!report.Gone.empty())
+        said << Tr("%1 files are gone from the folder and left the project: %2").arg(report.Gone.size()).arg(names(report.Gone));
+    if (!report.TocGone.empty())
+        said << Tr("%1 contents entries name pages that are gone: %2").arg(report.TocGone.size()).arg(names(report.TocGone));
+    if (!report.StartPageGone.empty())
+        said << Tr("The start page %1 is gone; %2 is the start page now")
+                    .arg(FromUtf8(report.StartPageGone), FromUtf8(report.StartPage));
+    if (!report.Refused.empty())
+        said << Tr("%1 new files kept a tick that a rule could not change").arg(report.Refused.size());
+    emit noticed(said.join(QStringLiteral("; ")));
 }
 
 void TfrmSource::ShowLeftOut(const std::vector<std::string>& paths, const std::string& folder)

@@ -25,6 +25,8 @@ struct Shape {
     bool Folder = false;
 };
 
+std::string WithSlash(const std::string& folder) { return folder.ends_with('/') ? folder : folder + "/"; }
+
 std::string ParentFolderOf(const std::string& path)
 {
     const std::string bare = path.ends_with('/') ? path.substr(0, path.size() - 1) : path;
@@ -145,7 +147,7 @@ std::vector<Json> SourceEntriesToText(const SourceTree& files, const std::string
                                       const PathWriter& paths)
 {
     const Tree tree = StoredOrder(files.Nodes());
-    const std::string folder = AddSlashIfDir(sourceFolder);
+    const std::string folder = WithSlash(sourceFolder);
     std::vector<Json> entries;
     std::vector<Shape> shapes;
     for (size_t i = 0; i < tree.Count(); ++i) {
@@ -154,8 +156,9 @@ std::vector<Json> SourceEntriesToText(const SourceTree& files, const std::string
         const TreeValue& dir = node->Value(SourceColumn::IsDir);
         Shape shape;
         Json e = Json::object();
+        // A path that ends in '/' would read as a folder's: such an entry is named by its disk path.
         if (real.IsText() && !sourceFolder.empty() && real.Text().size() > folder.size() &&
-            real.Text().starts_with(folder)) {
+            real.Text().starts_with(folder) && !real.Text().ends_with('/')) {
             shape = {true, real.Text().substr(folder.size()) + (dir.IsTrue() ? "/" : ""), dir.IsTrue()};
             e["path"] = TextValue(shape.Path);
         } else if (real.IsText()) {
@@ -197,7 +200,7 @@ Bytes SourceEntriesFromText(const Json& entries, const std::string& sourceFolder
 {
     if (!entries.is_array())
         in.Fail("files", "must be an array");
-    const std::string folder = AddSlashIfDir(sourceFolder);
+    const std::string folder = WithSlash(sourceFolder);
     std::vector<FlatTreeNode> nodes;
     std::vector<Shape> shapes;
     size_t spelledOut = 0;

@@ -133,6 +133,42 @@ void AppendObject(std::string& out, const char* key, const Json& object)
     out += "  " + Json(key).dump() + ": " + body + ",\n";
 }
 
+std::vector<FileRule> ReadRules(const Json& j, const TextReader& in)
+{
+    const Json& list = in.Field(j, "rules", "");
+    if (!list.is_array())
+        in.Fail("rules", "must be an array");
+    std::vector<FileRule> rules;
+    for (size_t i = 0; i < list.size(); ++i) {
+        FileRule rule;
+        const std::string field = "rules[" + std::to_string(i) + "]";
+        if (!list[i].is_string() || !ParseFileRule(list[i].get<std::string>(), rule))
+            in.Fail(field, "must be \"include|exclude|search|nosearch GLOB\"");
+        rules.push_back(std::move(rule));
+    }
+    return rules;
+}
+
+// The viewer's record, by the names and units of set and get.
+void ReadViewer(const Json& v, const TextReader& in, ViewerOption& vo)
+{
+    vo.SetTitle(in.Text(v, "title", "viewer"));
+    vo.SetIconFile(in.PathOf(v["icon"], "viewer.icon"));
+    vo.SetSplashFile(in.PathOf(v["splash"], "viewer.splash"));
+    vo.SetDefaultTitle(in.Flag(v, "defaultTitle", "viewer"));
+    vo.SetDefaultIcon(in.Flag(v, "defaultIcon", "viewer"));
+    vo.SetNoSplash(in.Flag(v, "noSplash", "viewer"));
+    vo.SetDefaultSize(in.Flag(v, "defaultSize", "viewer"));
+    vo.SetFullScreen(in.Flag(v, "fullScreen", "viewer"));
+    vo.SetDefaultPos(in.Flag(v, "defaultPos", "viewer"));
+    vo.SetScreenCenter(in.Flag(v, "screenCenter", "viewer"));
+    vo.SetWidth(int32_t(in.Integer(v, "width", "viewer", 0, 1024)));
+    vo.SetHeight(int32_t(in.Integer(v, "height", "viewer", 0, 1024)));
+    vo.SetLeft(int32_t(in.Integer(v, "left", "viewer", 0, 1024)));
+    vo.SetTop(int32_t(in.Integer(v, "top", "viewer", 0, 1024)));
+    vo.SetNoNetwork(!in.Flag(v, "allowNetwork", "viewer"));
+}
+
 void ReadFormat2(const Json& j, const TextReader& in, ProjectRecords& r, std::vector<FileRule>& rules,
                  SourceTree& files, TocTree& toc)
 {
@@ -153,22 +189,7 @@ void ReadFormat2(const Json& j, const TextReader& in, ProjectRecords& r, std::ve
                               {"title", "icon", "splash", "defaultTitle", "defaultIcon", "noSplash", "defaultSize",
                                "fullScreen", "defaultPos", "screenCenter", "width", "height", "left", "top",
                                "allowNetwork"});
-    ViewerOption& vo = r.Viewer;
-    vo.SetTitle(in.Text(v, "title", "viewer"));
-    vo.SetIconFile(in.PathOf(v["icon"], "viewer.icon"));
-    vo.SetSplashFile(in.PathOf(v["splash"], "viewer.splash"));
-    vo.SetDefaultTitle(in.Flag(v, "defaultTitle", "viewer"));
-    vo.SetDefaultIcon(in.Flag(v, "defaultIcon", "viewer"));
-    vo.SetNoSplash(in.Flag(v, "noSplash", "viewer"));
-    vo.SetDefaultSize(in.Flag(v, "defaultSize", "viewer"));
-    vo.SetFullScreen(in.Flag(v, "fullScreen", "viewer"));
-    vo.SetDefaultPos(in.Flag(v, "defaultPos", "viewer"));
-    vo.SetScreenCenter(in.Flag(v, "screenCenter", "viewer"));
-    vo.SetWidth(int32_t(in.Integer(v, "width", "viewer", 0, 1024)));
-    vo.SetHeight(int32_t(in.Integer(v, "height", "viewer", 0, 1024)));
-    vo.SetLeft(int32_t(in.Integer(v, "left", "viewer", 0, 1024)));
-    vo.SetTop(int32_t(in.Integer(v, "top", "viewer", 0, 1024)));
-    vo.SetNoNetwork(!in.Flag(v, "allowNetwork", "viewer"));
+    ReadViewer(v, in, r.Viewer);
 
     const Json& m = in.Object(j, "menu", "", {"allowPrint", "allowCopy", "allowViewSource"});
     r.Menu.SetMenuMark(1);
@@ -206,16 +227,7 @@ void ReadFormat2(const Json& j, const TextReader& in, ProjectRecords& r, std::ve
     if (r.About.Misc() != in.Text(a, "misc", "about"))
         in.Fail("about.misc", "is longer than " + std::to_string(AboutInfo::kMiscMaxText) + " UTF-16 units");
 
-    const Json& list = in.Field(j, "rules", "");
-    if (!list.is_array())
-        in.Fail("rules", "must be an array");
-    for (size_t i = 0; i < list.size(); ++i) {
-        FileRule rule;
-        const std::string field = "rules[" + std::to_string(i) + "]";
-        if (!list[i].is_string() || !ParseFileRule(list[i].get<std::string>(), rule))
-            in.Fail(field, "must be \"include|exclude|search|nosearch GLOB\"");
-        rules.push_back(std::move(rule));
-    }
+    rules = ReadRules(j, in);
     files.Load(ByteView(SourceEntriesFromText(j["files"], r.Source.SourceDir(), in)));
     toc.Load(ByteView(TocEntriesFromText(j["toc"], in)));
 }

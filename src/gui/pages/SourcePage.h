@@ -123,6 +123,7 @@ private:
     void TellResult(FileAction action, const FileActionResult& result);
     void ShowFilesMenu(const QPoint& pos);
 
+    void BuildRefreshButtons();
     enum class ScanKind { Browse, Refresh, StartOver };
     void StartScan(const QString& folder, ScanKind kind = ScanKind::Browse);
     // The status bar's account of a refresh: what came, what went, what the

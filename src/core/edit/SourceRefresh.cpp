@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace folivo {
 
@@ -44,21 +45,39 @@ const TreeNode* StartNode(const SourceTree& tree)
     return nullptr;
 }
 
-// The entries of the contents whose page the old tree had and the fresh one has not.
+// The book paths of a tree's files, as the contents name them.
+std::unordered_set<std::string> BookPaths(const SourceTree& tree, const std::string& folder)
+{
+    std::unordered_set<std::string> paths;
+    const Tree& nodes = tree.Nodes();
+    for (size_t i = 1; i < nodes.Count(); ++i)
+        if (IsFile(nodes.NodeAt(i)))
+            paths.insert(RelativeBookPath(nodes.NodeAt(i)->Value(SourceColumn::RealPath).Text(), folder));
+    return paths;
+}
+
+// The entries of the contents whose page the old tree had and the fresh one
+// has not. Looked up by book path in sets: a contents page of the Python
+// documentation has 13,000 entries.
 void FindTocGone(const TocTree& toc, const SourceTree& fresh, const SourceTree& old, const std::string& folder,
                  RefreshReport& report)
 {
-    const auto in = [&folder](const SourceTree& tree) {
-        return [&tree, &folder](std::string_view path) { return tree.FindFile(std::string(path), folder) != nullptr; };
+    const std::unordered_set<std::string> before = BookPaths(old, folder);
+    const std::unordered_set<std::string> now = BookPaths(fresh, folder);
+    const auto key = [](std::string_view path) {
+        std::string k = LowerAscii(path);
+        std::replace(k.begin(), k.end(), '/', kBookSeparator);
+        return k;
     };
+    const auto inOld = [&](std::string_view path) { return before.contains(key(path)); };
     const Tree& nodes = toc.Nodes();
     for (size_t i = 0; i < nodes.Count(); ++i) {
         const TreeNode* entry = nodes.NodeAt(i);
         const std::string& path = entry->Value(TocColumn::ResPath).Text();
         if (path.empty())
             continue;
-        const TocTarget target = SplitTocPath(path, in(old));
-        if (in(old)(target.File) && !in(fresh)(target.File))
+        const TocTarget target = SplitTocPath(path, inOld);
+        if (inOld(target.File) && !now.contains(key(target.File)))
             report.TocGone.push_back("\"" + entry->Value(TocColumn::Toc).Text() + "\" (" + path + ")");
     }
 }
@@ -103,7 +122,9 @@ RefreshReport MergeRefresh(SourceTree& fresh, const SourceTree& old, const std::
     }
     if (const TreeNode* start = StartNode(fresh))
         report.StartPage = InFolder(start->Value(SourceColumn::RealPath).Text(), sourceFolder);
-    FindTocGone(toc, fresh, old, sourceFolder, report);
+    // Only a page that is gone can leave an entry without its page.
+    if (!report.Gone.empty())
+        FindTocGone(toc, fresh, old, sourceFolder, report);
     return report;
 }
 

@@ -24,6 +24,7 @@ void AddExtractCommand(CLI::App& app, CommandAction& action);
 void AddConvertCommand(CLI::App& app, CommandAction& action);
 void AddSetCommand(CLI::App& app, CommandAction& action); // set and get
 void AddFilesCommand(CLI::App& app, CommandAction& action);
+void AddRefreshCommand(CLI::App& app, CommandAction& action);
 void AddTocCommand(CLI::App& app, CommandAction& action);
 void AddProjectTextCommands(CLI::App& app, CommandAction& action); // export and import
 void AddCheckCommand(CLI::App& app, CommandAction& action);

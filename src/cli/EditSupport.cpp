@@ -4,6 +4,7 @@
 
 #include "edit/ProjectFields.h"
 #include "io/Error.h"
+#include "project/ProjectText.h"
 
 #include <iostream>
 
@@ -12,7 +13,7 @@ namespace folivo::cli {
 std::unique_ptr<ProjectFile> OpenForEdit(const std::string& path)
 {
     auto project = std::make_unique<ProjectFile>(BookText());
-    project->Open(path);
+    OpenProjectOrText(*project, path);
     if (project->Converted)
         throw Error("\"" + path + "\" is a version 1.0 project; convert it first (folivo-cli convert OLD.ebp NEW.ebp)");
     if (project->FromBook)

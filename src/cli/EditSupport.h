@@ -10,9 +10,10 @@
 
 namespace folivo::cli {
 
-// A project of the current version opened to be changed and saved over
-// itself. An old (1.0) project or a compiled book is refused: saving would
-// replace that file with another kind.
+// A project of the current version, or its JSON form, opened to be changed
+// and saved over itself (SaveProjectOrText keeps the form). An old (1.0)
+// project or a compiled book is refused: saving would replace that file with
+// another kind.
 std::unique_ptr<ProjectFile> OpenForEdit(const std::string& path);
 
 // Each warning of a command to standard error, one line each.

@@ -6,7 +6,9 @@
 #include "EditSupport.h"
 #include "Usage.h"
 
+#include "edit/ProjectEdit.h"
 #include "edit/ProjectFields.h"
+#include "project/ProjectText.h"
 #include "edit/SourceGlob.h"
 #include "io/Error.h"
 
@@ -22,6 +24,8 @@ struct FilesOptions {
     std::string Action;
     std::vector<std::string> Patterns;
     bool List = false;
+    bool Rules = false;
+    bool ClearRules = false;
 };
 
 char Tick(const TreeNode* node, size_t column, char mark)
@@ -59,29 +63,27 @@ void PrintTree(const ProjectFile& project)
 
 FileAction ActionOf(const std::string& name)
 {
-    if (name == "include")
-        return FileAction::Include;
-    if (name == "exclude")
-        return FileAction::Exclude;
-    if (name == "search")
-        return FileAction::Search;
-    return FileAction::NoSearch;
+    FileAction action = FileAction::Include;
+    if (!FileActionFromName(name, action))
+        throw FieldError("there is no file action \"" + name + "\"");
+    return action;
 }
 
 int RunFiles(const FilesOptions& o)
 {
-    if (o.Action.empty() && !o.List)
-        throw FieldError("files needs include, exclude, search, nosearch, start or --list");
+    if (o.Action.empty() && !o.List && !o.Rules && !o.ClearRules)
+        throw FieldError("files needs include, exclude, search, nosearch, start, --list, --rules or --clear-rules");
     if (!o.Action.empty() && o.Patterns.empty())
         throw FieldError(o.Action + " needs " + (o.Action == "start" ? "a PAGE" : "at least one GLOB"));
     if (o.Action == "start" && o.Patterns.size() != 1)
         throw FieldError("start takes one PAGE");
     const std::string path = AbsolutePath(o.Project);
     std::unique_ptr<ProjectFile> project;
-    if (o.Action.empty()) {
+    const bool changes = !o.Action.empty() || o.ClearRules;
+    if (!changes) {
         // Only listing: any file that opens as a project will do.
         project = std::make_unique<ProjectFile>(BookText());
-        project->Open(path);
+        OpenProjectOrText(*project, path);
     } else {
         project = OpenForEdit(path);
     }
@@ -89,17 +91,21 @@ int RunFiles(const FilesOptions& o)
     if (o.Action == "start") {
         PrintWarnings(SetProjectFields(*project, {{&FindProjectField("startPage"), o.Patterns.front()}}));
     } else if (!o.Action.empty()) {
-        const FileActionResult r = ApplyFileAction(project->Files, folder, ActionOf(o.Action), o.Patterns);
-        PrintWarnings(r.Refused);
+        FileActionResult r;
+        PrintWarnings(ProjectEdit(*project).AddFileRules(ActionOf(o.Action), o.Patterns, &r));
         std::cout << o.Action << ": " << r.Matched << " files matched, " << r.Changed << " changed\n";
     }
-    if (!o.Action.empty()) {
+    if (o.ClearRules)
+        ProjectEdit(*project).ClearFileRules();
+    if (changes) {
         if (Interrupted())
             return kExitInterrupted;
-        project->Save(path);
+        SaveProjectOrText(*project, path);
     }
     if (o.List)
         PrintTree(*project);
+    if (o.Rules)
+        std::cout << FileRulesText(project->Rules);
     return kExitOk;
 }
 
@@ -109,13 +115,17 @@ void AddFilesCommand(CLI::App& app, CommandAction& action)
 {
     auto o = std::make_shared<FilesOptions>();
     CLI::App* sub = app.add_subcommand("files", "Tick files of a project in or out of the book and its search");
-    sub->add_option("PROJECT", o->Project, "Project file (.ebp)")->required();
+    sub->add_option("PROJECT", o->Project, "Project file (.ebp or its JSON form)")->required();
     sub->add_option("ACTION", o->Action, "include, exclude, search, nosearch or start")
         ->transform(WordOf({"include", "exclude", "search", "nosearch", "start"}));
     sub->add_option("GLOB", o->Patterns,
                     "Book paths below the source folder: * within a name, ** across folders, ? one character; "
                     "a folder stands for every file below it (start: one PAGE)");
     sub->add_flag("--list", o->List, "Print the file tree with its ticks: I included, S searched, * start page");
+    sub->add_flag("--rules", o->Rules,
+                  "Print the project's file rules, one a line (include/exclude/search/nosearch keep each GLOB as a "
+                  "rule that refresh gives to new files; later rules win)");
+    sub->add_flag("--clear-rules", o->ClearRules, "Forget the project's file rules (the ticks they gave stay)");
     sub->callback([o, &action] { action = [o] { return RunFiles(*o); }; });
 }
 

@@ -7,7 +7,13 @@
 
 #include "edit/ProjectFields.h"
 #include "io/Text.h"
+#include "io/AtomicFile.h"
+#include "io/Error.h"
 #include "project/BookFile.h"
+#include "project/ProjectText.h"
+
+#include <cstdlib>
+#include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
@@ -22,13 +28,13 @@ struct InfoOptions {
     bool Json = false;
 };
 
-void WriteJson(BookFile& file, std::ostream& out)
+void WriteJson(BookFile& file, std::ostream& out, const std::string& shown)
 {
     const TeBookSet2& r = file.Records();
     JsonWriter json(out);
     json.BeginObject();
     json.Field("format", 1);
-    json.Field("file", file.Path());
+    json.Field("file", shown);
     json.Field("kind", KindName(file.FileKind()));
     json.Field("containerOffset", file.ContainerStart());
 
@@ -120,10 +126,10 @@ std::string Chosen(bool useDefault, const std::string& value, const char* defaul
     return useDefault ? std::string(defaultText) : value;
 }
 
-void WriteText(BookFile& file, std::ostream& out)
+void WriteText(BookFile& file, std::ostream& out, const std::string& shown)
 {
     const TeBookSet2& r = file.Records();
-    Line(out, "File:", file.Path());
+    Line(out, "File:", shown);
     std::string kind = KindName(file.FileKind());
     if (file.FileKind() == BookFile::Kind::Book)
         kind += " (reader program of " + std::to_string(file.ContainerStart()) + " bytes in front)";
@@ -176,13 +182,41 @@ void WriteText(BookFile& file, std::ostream& out)
     Line(out, "Version:", r.GlobalInfo.Version());
 }
 
+// The JSON form, as the project file it stands for: written aside for the
+// reading, and gone again at once.
+class TextAsProjectFile {
+public:
+    explicit TextAsProjectFile(const std::string& path)
+    {
+        ProjectFile project(BookText());
+        OpenProjectOrText(project, path);
+        const Bytes bytes = ProjectFileBytes(project.Collect());
+        const char* tmp = std::getenv("TMPDIR");
+        path_ = std::string(tmp && *tmp ? tmp : "/tmp") + "/folivo-info-XXXXXX";
+        const int fd = ::mkstemp(path_.data());
+        if (fd < 0)
+            throw IoError("A temporary file for reading \"" + path + "\" could not be made");
+        ::close(fd);
+        ReplaceFileContents(path_, ByteView(bytes));
+    }
+    ~TextAsProjectFile() { std::remove(path_.c_str()); }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 int RunInfo(const InfoOptions& o)
 {
-    BookFile file(AbsolutePath(o.File));
+    const std::string path = AbsolutePath(o.File);
+    std::unique_ptr<TextAsProjectFile> text;
+    if (LooksLikeProjectText(path))
+        text = std::make_unique<TextAsProjectFile>(path);
+    BookFile file(text ? text->Path() : path);
     if (o.Json)
-        WriteJson(file, std::cout);
+        WriteJson(file, std::cout, path);
     else
-        WriteText(file, std::cout);
+        WriteText(file, std::cout, path);
     return kExitOk;
 }
 
@@ -192,7 +226,7 @@ void AddInfoCommand(CLI::App& app, CommandAction& action)
 {
     auto o = std::make_shared<InfoOptions>();
     CLI::App* sub = app.add_subcommand("info", "Show the entries and settings of a project file or a book");
-    sub->add_option("FILE", o->File, "Project file or book")->required();
+    sub->add_option("FILE", o->File, "Project file, its JSON form, or book")->required();
     sub->add_flag("--json", o->Json, "Print JSON for scripts (shape documented in README.md)");
     sub->callback([o, &action] { action = [o] { return RunInfo(*o); }; });
 }

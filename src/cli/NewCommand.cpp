@@ -11,6 +11,7 @@
 #include "io/Error.h"
 #include "io/Paths.h"
 #include "project/ProjectFile.h"
+#include "project/ProjectText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -88,7 +89,7 @@ int RunNew(const NewOptions& o)
     if (Interrupted())
         return kExitInterrupted;
 
-    project.Save(projectPath);
+    SaveProjectOrText(project, projectPath);
     const ProjectRecords saved = project.Collect();
     const std::string startPage = saved.Source.StartPage();
     std::cout << "Created " << projectPath << ": " << project.Files.GetIncludeList().size() << " files from "

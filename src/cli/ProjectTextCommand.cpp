@@ -30,7 +30,7 @@ struct ImportOptions {
 int RunExport(const ExportOptions& o)
 {
     ProjectFile project(BookText());
-    project.Open(AbsolutePath(o.Project));
+    OpenProjectOrText(project, AbsolutePath(o.Project));
     // Paths below the JSON file's folder are written relative to it.
     const std::string output = o.Output.empty() || o.Output == "-" ? std::string() : AbsolutePath(o.Output);
     const std::string folder =

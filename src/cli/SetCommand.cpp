@@ -35,7 +35,7 @@ int RunSet(const SetOptions& o)
     PrintWarnings(SetProjectFields(*project, assignments));
     if (Interrupted())
         return kExitInterrupted;
-    project->Save(path);
+    SaveProjectOrText(*project, path);
     return kExitOk;
 }
 

@@ -9,6 +9,7 @@
 #include "io/Error.h"
 #include "edit/ProjectEdit.h"
 #include "project/ContentsPageToc.h"
+#include "project/ProjectText.h"
 #include "project/TocOutline.h"
 
 #include <iostream>
@@ -53,7 +54,7 @@ int RunToc(const TocOptions& o)
     const bool changes = o.Auto || o.PagesOnly || !o.From.empty() || !o.Import.empty();
     if (!changes) {
         ProjectFile project(BookText());
-        project.Open(path);
+        OpenProjectOrText(project, path);
         const std::string outline = TocToOutline(project.Toc);
         if (o.ExportOption->count() > 0 && !o.Export.empty() && o.Export != "-")
             ReplaceFileContents(AbsolutePath(o.Export),
@@ -76,7 +77,7 @@ int RunToc(const TocOptions& o)
     }
     if (Interrupted())
         return kExitInterrupted;
-    project->Save(path);
+    SaveProjectOrText(*project, path);
     PrintShape(project->Toc);
     return kExitOk;
 }

@@ -31,6 +31,7 @@ int main(int argc, char** argv)
     AddConvertCommand(app, action);
     AddSetCommand(app, action);
     AddFilesCommand(app, action);
+    AddRefreshCommand(app, action);
     AddTocCommand(app, action);
     AddProjectTextCommands(app, action);
     AddCheckCommand(app, action);

@@ -61,8 +61,8 @@ TEST_F(ProjectEdit, BadInputLeavesTheProjectUntouched)
         {{"set", project, "startPage=Styles/Main.CSS", "folder=" + (dir / "gone")}, 1, dir / "gone"},
         {{"set", dir / "none.ebp", "title=x"}, 1, dir / "none.ebp"},
         {{"get", project, "colour"}, 2, "\"colour\""},
-        {{"files", project, "exclude", "*.gif"}, 2, "*.gif"},
-        {{"files", project, "include", "Chapter1", "nothing"}, 2, "\"nothing\""},
+        // A pattern that matches nothing now is kept as a rule (tested with the rules); a blank one cannot be.
+        {{"files", project, "include", "Chapter1", " "}, 2, "cannot be kept as a rule"},
         {{"files", project, "exclude"}, 2, "GLOB"},
         {{"files", project, "start", "Styles/none.html"}, 1, "Styles/none.html"},
         {{"files", project, "tick", "*"}, 2, "tick"},

@@ -25,7 +25,7 @@ TEST_F(ProjectText, ImportOfAnExportIsTheSameProjectFile)
     const std::string text = test::ReadText(json);
     EXPECT_EQ(text.find(dir.Path()), std::string::npos) << "paths below the JSON file are relative:\n" << text;
     EXPECT_NE(text.find("\"folder\": \"./book/\""), std::string::npos) << text;
-    EXPECT_NE(text.find("\"format\": 1,"), std::string::npos);
+    EXPECT_NE(text.find("\"format\": 2,"), std::string::npos);
 
     const std::string copy = dir / "copy.ebp";
     r = Run({"import", json, "-o", copy});
@@ -38,22 +38,40 @@ TEST_F(ProjectText, ImportOfAnExportIsTheSameProjectFile)
     EXPECT_NE(r.out.find("Built " + book + " (5 files"), std::string::npos) << r.out;
 }
 
-TEST_F(ProjectText, TextWithoutTheNetworkChoiceReadsAsAllowed)
+TEST_F(ProjectText, FormatOneTextStillImports)
 {
-    // Text exported before the choice existed: such books always loaded from the internet.
-    ASSERT_EQ(Run({"export", project, "-o", json}).status, 0);
-    std::string text = test::ReadText(json);
-    const size_t at = text.find("\"noNetwork\": true");
-    ASSERT_NE(at, std::string::npos) << text;
-    // Cut the field with the separator in front of it, whatever the layout.
-    size_t from = text.rfind(',', at);
-    text.erase(from, at + std::string("\"noNetwork\": true").size() - from);
-    const std::string older = dir.Write("older.json", text);
+    // Text written by the first format: stored names and units, trees with
+    // ids, and no network choice (such books always loaded from the internet).
+    const std::string older = dir.Write(
+        "older.json",
+        "\xEF\xBB\xBF{\"format\": 1, \"source\": {\"folder\": \"./book/\", \"startPage\": \"index.html\", "
+        "\"output\": \"\", \"compressLevel\": 3, \"enableToc\": true, \"showToc\": false},\n"
+        "\"viewer\": {\"title\": \"Old\", \"icon\": \"\", \"splash\": \"\", \"defaultTitle\": false, "
+        "\"defaultIcon\": true, \"noSplash\": true, \"fullScreen\": false, \"screenCenter\": false, "
+        "\"defaultSize\": true, \"defaultPos\": true, \"left\": 0, \"top\": 0, \"width\": 800, \"height\": 600},\n"
+        "\"menu\": {\"allowPrint\": true, \"allowCopy\": false, \"allowViewSource\": false},\n"
+        "\"about\": {\"author\": \"Ann\", \"bookId\": \"{id}\", \"homePage\": \"\", \"email\": \"\", "
+        "\"copyright\": \"\", \"misc\": \"\", \"buildTimeValue\": 45000.5},\n"
+        "\"files\": [{\"id\": 0, \"name\": \"eBook\", \"search\": null, \"include\": null, \"path\": null, "
+        "\"start\": null, \"dir\": true, \"children\": [{\"id\": 1, \"name\": \"index.html\", \"search\": true, "
+        "\"include\": true, \"path\": \"./book/index.html\", \"start\": true, \"dir\": false, \"children\": []}]}],\n"
+        "\"toc\": [{\"id\": 0, \"title\": \"eBook\", \"path\": null, \"children\": [{\"id\": 1, \"title\": "
+        "\"Start\", \"path\": \"index.html\", \"children\": []}]}]}\n");
     const std::string copy = dir / "older.ebp";
     const test::CliResult r = Run({"import", older, "-o", copy});
-    ASSERT_EQ(r.status, 0) << r.err << text;
+    ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Run({"get", copy, "allowNetwork"}).out, "true\n");
-    EXPECT_EQ(Run({"get", project, "allowNetwork"}).out, "false\n");
+    EXPECT_EQ(Run({"get", copy, "compression"}).out, "smallest\n");
+    EXPECT_EQ(Run({"get", copy, "buildTime"}).out, "2023-03-15T12:00:00\n");
+    EXPECT_NE(Run({"files", copy, "--list"}).out.find("I S *    index.html"), std::string::npos);
+    // Written back in the present format, with the set/get names and units.
+    ASSERT_EQ(Run({"export", copy, "-o", json}).status, 0);
+    const std::string text = test::ReadText(json);
+    for (const char* says : {"\"format\": 2,", "\"compression\": \"smallest\"", "\"allowNetwork\": true",
+                             "\"buildTime\": \"2023-03-15T12:00:00\"", "{\"path\": \"index.html\", \"include\": true, "
+                             "\"search\": true, \"start\": true}", "{\"level\": 1, \"title\": \"Start\", \"path\": \"index.html\"}"})
+        EXPECT_NE(text.find(says), std::string::npos) << says << "\n" << text;
+    EXPECT_EQ(text.find("\"id\""), std::string::npos) << text;
 }
 
 TEST_F(ProjectText, TheSampleBookRoundTrips)
@@ -125,9 +143,13 @@ TEST_F(ProjectText, BadTextNamesTheFieldAndWritesNothing)
         {"\"width\": 800", "\"width\": \"800\"", "field viewer.width must be a whole number"},
         {"\"width\": 800", "\"width\": 2000", "field viewer.width must lie between 0 and 1024"},
         {"\"enableToc\": true", "\"enableToc\": 1", "field source.enableToc must be true or false"},
-        {"\"format\": 1", "\"format\": 2", "field format is 2"},
+        {"\"format\": 2", "\"format\": 3", "field format is 3"},
         {"\"menu\": {", "\"menu\": {,", "line "},
-        {"\"id\": 1,", "\"id\": 0,", "is used twice"},
+        {"\"compression\": \"default\"", "\"compression\": 2", "field source.compression must be a text"},
+        {"\"compression\": \"default\"", "\"compression\": \"best\"", "field source.compression must be none"},
+        {"\"buildTime\": \"", "\"buildTime\": \"2023-02-30T", "field about.buildTime must be a date"},
+        {"\"rules\": [\n", "\"rules\": [\n    \"keep *.html\",\n", "field rules[0] must be"},
+        {"{\"path\": \"Chapter1/\"", "{\"path\": \"Chapter1/\", \"row\": 0", "field files[1].parent is missing"},
         {"\"title\": \"Caf\xC3\xA9\"", "\"title\": {\"hex\": \"4g\"}", "field viewer.title has"},
     };
     const std::string target = dir / "target.ebp";

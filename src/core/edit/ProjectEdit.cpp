@@ -1,6 +1,7 @@
 #include "edit/ProjectEdit.h"
 
 #include "book/ProjectChecks.h"
+#include "edit/ProjectFields.h"
 #include "io/Error.h"
 #include "io/Guid.h"
 #include "io/Paths.h"
@@ -151,9 +152,67 @@ EditWarnings ProjectEdit::AdoptScan(SourceScan&& scan)
                            " is longer than 255 bytes and cannot be stored; choose the book file");
         scan.OutputFile.clear();
     }
+    std::vector<TreeNode*> files;
+    for (size_t i = 1; i < scan.Files.Nodes().Count(); ++i)
+        files.push_back(scan.Files.Nodes().NodeAt(i));
+    for (std::string& refused : ApplyFileRules(scan.Files, scan.Folder, project_.Rules, files).Refused)
+        warnings.push_back(std::move(refused));
     project_.AdoptScan(std::move(scan));
     return warnings;
 }
+
+EditWarnings ProjectEdit::AdoptRefresh(SourceScan&& scan, RefreshReport* report)
+{
+    const std::string folder = project_.Records.Source.SourceDir();
+    if (scan.Folder != folder)
+        throw Error("The scan of " + Quoted(scan.Folder) + " is not of the project's folder " + Quoted(folder));
+    RefreshReport made = MergeRefresh(scan.Files, project_.Files, folder, project_.Rules, project_.Toc);
+    // The book stays where the author put it.
+    scan.OutputFile = project_.Records.Source.OutputFile();
+    project_.AdoptScan(std::move(scan));
+    EditWarnings warnings = RefreshWarnings(made);
+    if (report)
+        *report = std::move(made);
+    return warnings;
+}
+
+EditWarnings ProjectEdit::RefreshKeepingChoices(RefreshReport* report)
+{
+    return AdoptRefresh(ScanFolder(project_.Records.Source.SourceDir(), project_.BookText()), report);
+}
+
+EditWarnings ProjectEdit::AddFileRules(FileAction action, const std::vector<std::string>& patterns,
+                                       FileActionResult* result)
+{
+    const std::string folder = project_.Records.Source.SourceDir();
+    EditWarnings warnings;
+    std::vector<FileRule> rules;
+    std::vector<TreeNode*> nodes;
+    for (const std::string& pattern : patterns) {
+        FileRule rule {action, pattern};
+        FileRule parsed;
+        // The rule must read back as itself from the project file and the JSON form.
+        if (!ParseFileRule(std::string(FileActionName(action)) + " " + pattern, parsed) || !(parsed == rule))
+            throw FieldError(Quoted(pattern) + " cannot be kept as a rule: a pattern may not be empty, start or "
+                             "end with a blank or hold a line break");
+        const std::vector<TreeNode*> found = MatchSourceFiles(project_.Files, folder, pattern);
+        if (found.empty())
+            warnings.push_back(Quoted(pattern) + " matches no file now; the rule is kept for the files a refresh finds");
+        for (TreeNode* node : found)
+            if (std::find(nodes.begin(), nodes.end(), node) == nodes.end())
+                nodes.push_back(node);
+        rules.push_back(std::move(rule));
+    }
+    FileActionResult applied = ApplyFileActionOn(project_.Files, folder, action, nodes);
+    for (FileRule& rule : rules)
+        AddFileRule(project_.Rules, std::move(rule));
+    warnings.insert(warnings.end(), applied.Refused.begin(), applied.Refused.end());
+    if (result)
+        *result = std::move(applied);
+    return warnings;
+}
+
+void ProjectEdit::ClearFileRules() { project_.Rules.clear(); }
 
 EditWarnings ProjectEdit::ChooseFolder(const std::string& folder)
 {

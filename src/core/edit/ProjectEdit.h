@@ -1,5 +1,7 @@
 #pragma once
 
+#include "edit/SourceGlob.h"
+#include "edit/SourceRefresh.h"
 #include "project/ContentsPageToc.h"
 #include "project/ProjectFile.h"
 
@@ -51,14 +53,32 @@ public:
     static std::string FolderToScan(const std::string& folder);
     // FolderToScan, then the scan; may run on any thread.
     static SourceScan ScanFolder(const std::string& folder, const std::string& bookText);
-    // Takes a scan over as "Browse" does. A default book path that would not
-    // fit its field is left empty, with a warning.
+    // Takes a scan over as "Browse" does, then gives the project's file rules
+    // to every file of it. A default book path that would not fit its field
+    // is left empty, with a warning.
     EditWarnings AdoptScan(SourceScan&& scan);
+    // Takes a fresh scan of the same folder over keeping the author's
+    // choices (MergeRefresh): the ticks of the files that stay, the start
+    // page while it is there, the book path and the contents. The new files
+    // get the rules' verdict, else the defaults. Answers RefreshWarnings;
+    // `report`, when given, receives the whole account.
+    EditWarnings AdoptRefresh(SourceScan&& scan, RefreshReport* report = nullptr);
     // "Browse" and "Refresh" without a window: the scan and its adoption.
     // Refresh on a folder that is gone raises and leaves the tree, its ticks
     // and the contents as they were.
     EditWarnings ChooseFolder(const std::string& folder);
+    // "Refresh, starting over": the folder scanned afresh as "Browse" does.
     EditWarnings Refresh();
+    // "Refresh": ScanFolder and AdoptRefresh on the folder already set.
+    EditWarnings RefreshKeepingChoices(RefreshReport* report = nullptr);
+    // `files include|exclude|search|nosearch GLOB…`: each pattern kept as a
+    // rule of the project (FileRule) and applied now to the files it
+    // matches. A pattern that matches no file now is kept all the same, for
+    // the files a refresh will find, with a warning saying so.
+    EditWarnings AddFileRules(FileAction action, const std::vector<std::string>& patterns,
+                              FileActionResult* result = nullptr);
+    // Forgets every rule (the ticks they gave stay).
+    void ClearFileRules();
     // A file below the folder ('/' or '\', any letter case) that the rules
     // let be the start page; raises otherwise.
     void SetStartPage(const std::string& bookPath);

@@ -142,6 +142,34 @@ FileActionResult ApplyFileAction(SourceTree& files, const std::string& sourceFol
     return Apply(files, sourceFolder, action, nodes);
 }
 
+FileActionResult ApplyFileActionOn(SourceTree& files, const std::string& sourceFolder, FileAction action,
+                                   const std::vector<TreeNode*>& nodes)
+{
+    return Apply(files, sourceFolder, action, nodes);
+}
+
+FileActionResult ApplyFileRules(SourceTree& tree, const std::string& sourceFolder,
+                                const std::vector<FileRule>& rules, const std::vector<TreeNode*>& files)
+{
+    FileActionResult total;
+    for (const FileRule& rule : rules) {
+        std::vector<TreeNode*> nodes;
+        for (TreeNode* node : files)
+            if (SourceGlobMatch(rule.Pattern, SourceBookPath(node, sourceFolder)))
+                nodes.push_back(node);
+        FileActionResult r = Apply(tree, sourceFolder, rule.Action, nodes);
+        total.Matched += r.Matched;
+        total.Changed += r.Changed;
+        total.NotIncluded += r.NotIncluded;
+        if (!r.StartPageKept.empty())
+            total.StartPageKept = r.StartPageKept;
+        for (std::string& refused : r.Refused)
+            if (std::find(total.Refused.begin(), total.Refused.end(), refused) == total.Refused.end())
+                total.Refused.push_back(std::move(refused));
+    }
+    return total;
+}
+
 std::vector<TreeNode*> FilesBeneath(const SourceTree& files, const std::vector<TreeNode*>& entries)
 {
     std::set<const TreeNode*> chosen;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/FileRules.h"
 #include "project/SourceTree.h"
 
 #include <string>
@@ -18,8 +19,6 @@ bool SourceGlobMatch(std::string_view pattern, std::string_view bookPath);
 std::vector<TreeNode*> MatchSourceFiles(const SourceTree& files, const std::string& sourceFolder,
                                         std::string_view pattern);
 
-enum class FileAction { Include, Exclude, Search, NoSearch };
-
 struct FileActionResult {
     size_t Matched = 0;
     size_t Changed = 0;
@@ -37,6 +36,17 @@ struct FileActionResult {
 // matches no file, before anything changes.
 FileActionResult ApplyFileAction(SourceTree& files, const std::string& sourceFolder, FileAction action,
                                  const std::vector<std::string>& patterns);
+
+// The same on these file entries, whatever they match.
+FileActionResult ApplyFileActionOn(SourceTree& files, const std::string& sourceFolder, FileAction action,
+                                   const std::vector<TreeNode*>& nodes);
+
+// The rules, in order, on the files among `files` that each matches, with
+// the page's click rules as ApplyFileAction has them (a later rule wins over
+// an earlier one). A rule that matches none of them is no error: it waits
+// for the files a refresh will find. Answers what the rules refused.
+FileActionResult ApplyFileRules(SourceTree& tree, const std::string& sourceFolder,
+                                const std::vector<FileRule>& rules, const std::vector<TreeNode*>& files);
 
 // The files that entries chosen in the file tree stand for: a file itself;
 // a folder (or the root), every file below it on disk, whichever row of the

@@ -30,6 +30,9 @@ inline constexpr std::string_view ViewerOption = "ViewerOption";
 inline constexpr std::string_view Global = "Global";
 inline constexpr std::string_view Splash = "Splash";
 inline constexpr std::string_view Language = "Language";
+// The file rules of a project (FileRulesText): an entry of our own after the
+// records, which readers that look their entries up by name never ask for.
+inline constexpr std::string_view FileRules = "FileRules";
 } // namespace entry
 
 } // namespace folivo

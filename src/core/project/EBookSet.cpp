@@ -53,6 +53,7 @@ void TeBookSet2::LoadFromAccess(TResFileAccess& access, bool containerFound)
     LoadStream(access, entry::TOCTree, loaded.TocTree);
     LoadStream(access, entry::SourceTree, loaded.SourceTree);
     LoadStream(access, entry::Language, loaded.Language);
+    LoadStream(access, entry::FileRules, loaded.FileRules);
     *this = std::move(loaded);
 }
 

@@ -22,6 +22,7 @@ public:
     MemoryStream TocTree;
     MemoryStream SourceTree;
     MemoryStream Language;
+    MemoryStream FileRules; // empty when the file has no rules
 
     // Reads the container at the end of the stream. Record entries are
     // copied into their records (a short entry zero-extended, a long one cut);

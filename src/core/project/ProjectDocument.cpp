@@ -43,6 +43,12 @@ void WriteProjectData(Stream& target, const ProjectRecords& project)
     access.AddEntry(project.Menu.View(), entry::MenuOption);
     access.AddEntry(project.Viewer.View(), entry::ViewerOption);
     access.AddEntry(project.GlobalInfo.View(), entry::Global);
+    // After every record, and only when there are rules: a project without
+    // rules is the same file as ever, and a reader that looks its entries up
+    // by name never meets one it does not know.
+    if (!project.FileRules.empty())
+        access.AddEntry(ByteView(reinterpret_cast<const uint8_t*>(project.FileRules.data()), project.FileRules.size()),
+                        entry::FileRules);
     access.FlushIndex();
 }
 

@@ -17,6 +17,8 @@ struct ProjectRecords {
     Global GlobalInfo = Global::Current();
     Bytes SourceTree;
     Bytes TocTree;
+    // FileRulesText of the project's rules; empty for none.
+    std::string FileRules;
 };
 
 // The records of a new project: SourceInfo empty but for compression code 2
@@ -29,7 +31,7 @@ ProjectRecords NewProjectRecords();
 // Starts a fresh container at the end of the stream and adds, in this order,
 // SourceInfo, SourceTree (when not empty), TOCTree (when not empty),
 // AboutInfo, MenuOption, ViewerOption and Global, raw and without extra
-// data, then writes the index.
+// data, then the FileRules entry when there are rules, then writes the index.
 void WriteProjectData(Stream& target, const ProjectRecords& project);
 Bytes ProjectFileBytes(const ProjectRecords& project);
 

@@ -152,10 +152,13 @@ void ProjectFile::Open(const std::string& path)
     records.Menu = set->Menu;
     SourceTree files;
     TocTree toc;
+    std::vector<FileRule> rules;
     toc.Clear(bookText_);
     try {
         toc.Load(ByteView(set->TocTree.Data()));
         files.Load(ByteView(set->SourceTree.Data()));
+        const Bytes& ruleBytes = set->FileRules.Data();
+        rules = ParseFileRules(std::string_view(reinterpret_cast<const char*>(ruleBytes.data()), ruleBytes.size()));
         // A book records its paths relative to its project's folder.
         if (fromBook)
             ResolveBookPaths(records.Source, records.Viewer, files,
@@ -179,6 +182,7 @@ void ProjectFile::Open(const std::string& path)
     }
 
     Records = records;
+    Rules = std::move(rules);
     Converted = converted;
     FromBook = fromBook;
     Toc.Nodes().ReplaceWith(std::move(toc.Nodes()));
@@ -191,6 +195,7 @@ void ProjectFile::Open(const std::string& path)
 void ProjectFile::Reset()
 {
     Records = NewProjectRecords();
+    Rules.clear();
     Converted = false;
     FromBook = false;
     Files.Clear();
@@ -285,6 +290,7 @@ ProjectRecords ProjectFile::Collect() const
     out.GlobalInfo = Global::Current();
     out.SourceTree = Files.Serialize();
     out.TocTree = Toc.Serialize();
+    out.FileRules = FileRulesText(Rules);
     return out;
 }
 

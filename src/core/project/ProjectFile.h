@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/FileRules.h"
 #include "project/ProjectDocument.h"
 #include "project/Records.h"
 #include "project/SourceTree.h"
@@ -97,6 +98,8 @@ public:
     ProjectRecords Records;
     SourceTree Files;
     TocTree Toc;
+    // The ticks given by pattern, in the order given (see FileRule).
+    std::vector<FileRule> Rules;
     bool Converted = false; // opened from a version 1.0 file
     bool FromBook = false;  // opened from a compiled book
     const std::string& BookText() const { return bookText_; }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace folivo {
 
@@ -75,6 +76,50 @@ double DateTimeNow()
     timespec now {};
     clock_gettime(CLOCK_REALTIME, &now);
     return ToDateTime(now.tv_sec, int(now.tv_nsec / 1000000));
+}
+
+std::string DateTimeToIso(double dateTime)
+{
+    if (!std::isfinite(dateTime))
+        dateTime = 0;
+    const double whole = std::clamp(std::trunc(dateTime), double(kFirstDay), double(kLastDay));
+    const int64_t ms = std::min<int64_t>(std::llround(std::fabs(dateTime - std::trunc(dateTime)) * kSecondsPerDay * 1000),
+                                         int64_t(kSecondsPerDay) * 1000 - 1);
+    int year = 0, month = 0, day = 0;
+    CivilFromDays(int64_t(whole) + kEpochDay, year, month, day);
+    const int64_t seconds = ms / 1000;
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, int(seconds / 3600),
+                  int(seconds / 60 % 60), int(seconds % 60));
+    std::string out = text;
+    if (ms % 1000 != 0) {
+        std::snprintf(text, sizeof text, ".%03d", int(ms % 1000));
+        out += text;
+    }
+    return out;
+}
+
+std::optional<double> DateTimeFromIso(std::string_view text)
+{
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0, used = 0;
+    const std::string s(text);
+    if (std::sscanf(s.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &y, &mo, &d, &h, &mi, &sec, &used) != 6 || used != 19)
+        return std::nullopt;
+    if (s.size() != 19) {
+        if (s.size() != 23 || s[19] != '.' || std::sscanf(s.c_str() + 20, "%3d", &ms) != 1 ||
+            s.find_first_not_of("0123456789", 20) != std::string::npos)
+            return std::nullopt;
+    }
+    if (mo < 1 || mo > 12 || d < 1 || h > 23 || mi > 59 || sec > 59 || y < 1)
+        return std::nullopt;
+    int cy = 0, cm = 0, cd = 0;
+    const int64_t day = DaysFromCivil(y, mo, d);
+    CivilFromDays(day, cy, cm, cd);
+    if (cy != y || cm != mo || cd != d)
+        return std::nullopt;
+    const int64_t days = day - kEpochDay;
+    const double time = (h * 3600.0 + mi * 60.0 + sec + ms / 1000.0) / kSecondsPerDay;
+    return days < 0 ? double(days) - time : double(days) + time;
 }
 
 std::tm FromDateTime(double dateTime)

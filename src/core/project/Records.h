@@ -32,6 +32,12 @@ double ToDateTime(std::time_t localSeconds, int milliseconds = 0);
 double DateTimeNow();
 // Broken-down local time of a date-time value (for display).
 std::tm FromDateTime(double dateTime);
+// A date-time as "YYYY-MM-DDTHH:MM:SS", with ".mmm" when it has
+// milliseconds: the wall-clock time it holds, whatever the time zone.
+std::string DateTimeToIso(double dateTime);
+// That text back (milliseconds optional); none for other text or an
+// impossible date.
+std::optional<double> DateTimeFromIso(std::string_view text);
 
 template <size_t N>
 struct RecordImage;

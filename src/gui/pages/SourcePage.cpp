@@ -90,7 +90,7 @@ QWidget* TfrmSource::BuildFileSettings()
     fileSettings_ = Named(new QGroupBox("File Settings", this), "grpFile");
     edtSource_ = Named(new QLineEdit(fileSettings_), "edtSource");
     edtSource_->setReadOnly(true);
-    btnRefresh_ = Named(new QPushButton("Refresh", fileSettings_), "btnRefresh");
+    BuildRefreshButtons();
     btnBrowse_ = Named(new QPushButton("Browse", fileSettings_), "btnBrowse");
     edtOutPut_ = Named(new QLineEdit(fileSettings_), "edtOutPut");
     edtOutPut_->setReadOnly(true);
@@ -105,7 +105,11 @@ QWidget* TfrmSource::BuildFileSettings()
     };
     grid->addWidget(label("lblSource", "Source Folder"), 0, 0);
     grid->addWidget(edtSource_, 0, 1);
-    grid->addWidget(btnRefresh_, 0, 2);
+    auto* refresh = new QHBoxLayout;
+    refresh->setSpacing(0);
+    refresh->addWidget(btnRefresh_);
+    refresh->addWidget(btnRefreshMore_);
+    grid->addLayout(refresh, 0, 2);
     grid->addWidget(btnBrowse_, 0, 3);
     grid->addWidget(label("lblOutPut", "eBook File Name"), 1, 0);
     grid->addWidget(edtOutPut_, 1, 1);
@@ -381,6 +385,7 @@ void TfrmSource::SetWorking(bool working)
 {
     proWork_->setVisible(working);
     btnRefresh_->setEnabled(pageEnabled_ && !working);
+    btnRefreshMore_->setEnabled(pageEnabled_ && !working);
     btnBrowse_->setEnabled(Bound() && !working);
     btnAuto_->setEnabled(pageEnabled_ && chkEnableToc_->isChecked() && !working);
 }
@@ -550,16 +555,9 @@ void TfrmSource::ChooseFolder(const QString& folder)
         StartScan(folder);
 }
 
-void TfrmSource::Refresh()
+void TfrmSource::StartScan(const QString& folder, ScanKind kind)
 {
-    if (!Bound() || Working() || Project().Records.Source.SourceDir().empty())
-        return;
-    StartScan(QString::fromStdString(Project().Records.Source.SourceDir()), true);
-}
-
-void TfrmSource::StartScan(const QString& folder, bool refresh)
-{
-    scanIsRefresh_ = refresh;
+    scanKind_ = kind;
     const std::string path = ToUtf8(folder);
     const std::string bookText = Project().BookText();
     workTicket_ = ticket_;
@@ -591,16 +589,26 @@ void TfrmSource::ScanDone()
         for (const std::string& book : result->Scan->Files.CompiledBooks())
             books << FromUtf8(book);
         const std::string folder = result->Scan->Folder;
-        // A refresh resets every tick of the folder: it can be undone. Another
-        // folder is another book, and empties the undo stack.
+        // A refresh can be undone. Another folder is another book, and
+        // empties the undo stack.
         const auto adopt = [&] {
             Tell(Edit().AdoptScan(std::move(*result->Scan))); // the tree expands on its reset
             return true;
         };
-        if (scanIsRefresh_ && result->Scan->Folder == Project().Records.Source.SourceDir())
-            Record("Refresh", adopt);
-        else
+        const bool sameFolder = result->Scan->Folder == Project().Records.Source.SourceDir();
+        if (scanKind_ == ScanKind::Refresh && sameFolder) {
+            Record("Refresh", [&] {
+                const Bytes before = Project().Files.Serialize();
+                RefreshReport report;
+                Edit().AdoptRefresh(std::move(*result->Scan), &report);
+                TellRefresh(report);
+                return Project().Files.Serialize() != before;
+            });
+        } else if (scanKind_ == ScanKind::StartOver && sameFolder) {
+            Record("Refresh, Starting Over", adopt);
+        } else {
             adopt();
+        }
         ShowLeftOut(leftOut, folder);
         if (!books.isEmpty())
             emit noticed(Tr("Listed but not included, as they are compiled books: %1").arg(books.join(QStringLiteral(", "))));

@@ -28,6 +28,7 @@ namespace folivo {
 class EditHistory;
 enum class FileAction;
 struct FileActionResult;
+struct RefreshReport;
 struct SourceScan;
 class TreeNode;
 class TocTree;
@@ -78,7 +79,10 @@ public:
 public slots:
     // The folder "Browse" and "Refresh" buttons, as if clicked.
     void Browse();
+    // "Refresh" keeps the author's choices (ProjectEdit::AdoptRefresh);
+    // "Refresh, Starting Over", in the menu beside it, scans as Browse does.
     void Refresh();
+    void RefreshStartingOver();
     // A folder chosen elsewhere (dropped on the window), scanned as Browse
     // scans the one chosen in its dialog.
     void ChooseFolder(const QString& folder);
@@ -119,7 +123,12 @@ private:
     void TellResult(FileAction action, const FileActionResult& result);
     void ShowFilesMenu(const QPoint& pos);
 
-    void StartScan(const QString& folder, bool refresh = false);
+    void BuildRefreshButtons();
+    enum class ScanKind { Browse, Refresh, StartOver };
+    void StartScan(const QString& folder, ScanKind kind = ScanKind::Browse);
+    // The status bar's account of a refresh: what came, what went, what the
+    // contents and the start page lost.
+    void TellRefresh(const RefreshReport& report);
     void ScanDone();
     // The line under the file tree that names the files the last scan left
     // out (pipes, sockets, devices); hidden when it left out none.
@@ -150,6 +159,7 @@ private:
 
     QLineEdit* edtSource_;
     QPushButton* btnRefresh_;
+    QToolButton* btnRefreshMore_;
     QPushButton* btnBrowse_;
     QLineEdit* edtOutPut_;
     QPushButton* btnOutPut_;
@@ -189,7 +199,7 @@ private:
     QFutureWatcher<std::shared_ptr<AutoTocResult>> autoToc_;
     unsigned ticket_ = 0;
     unsigned workTicket_ = 0;
-    bool scanIsRefresh_ = false;
+    ScanKind scanKind_ = ScanKind::Browse;
     std::unique_ptr<EditHistory> history_;
     bool pageEnabled_ = false;
     // The folder whose left-out files the line names; empty when it is hidden.

@@ -184,6 +184,7 @@ private slots:
     void enableTocRule();
     void refreshOfAVanishedFolderKeepsEverything();
     void filesLeftOutOfTheScanAreNamed();
+    void refreshKeepsTheChoicesAndStartingOverDoesNot();
 };
 
 void SourcePageTest::withoutFolderOnlyBrowseWorks()
@@ -727,7 +728,8 @@ void SourcePageTest::undoAndRedoEveryEdit()
         {"Clear", [&] { click("btnClear"); }},
         {"Auto TOC", [&] { QVERIFY(f.AutoToc("actAutoEveryFile")); }},
         {"Show TOC at Startup", [&] { QTest::mouseClick(f.Get<QCheckBox>("chkShowToc"), Qt::LeftButton); }},
-        {"Refresh", [&] { QVERIFY(f.Click("btnRefresh")); }},
+        {"Refresh", [&] { f.dir.Write("later.htm", "<title>Later</title>"); QVERIFY(f.Click("btnRefresh")); }},
+        {"Refresh, Starting Over", [&] { QVERIFY(f.AutoToc("actRefreshStartOver")); }},
     };
     for (const auto& c : cases) {
         const Bytes before = state();
@@ -770,6 +772,7 @@ void SourcePageTest::anotherProjectClearsTheFilterAndTheStack()
     f.ClickTick("a.htm", SourceTreeModel::Include);
     QVERIFY(f.page.History().CanUndo());
     // A refresh is an edit like any other: the filter and the stack stay.
+    f.dir.Write("sub/later.htm", "<title>Later</title>");
     QVERIFY(f.Click("btnRefresh"));
     QCOMPARE(filter->text(), "sub");
     QCOMPARE(f.page.History().UndoLabel(), "Refresh");
@@ -967,9 +970,50 @@ void SourcePageTest::filesLeftOutOfTheScanAreNamed()
     QStringList notices;
     QObject::connect(&f.page, &ProjectPage::noticed, [&](const QString& text) { notices << text; });
     QVERIFY(f.Click("btnRefresh"));
-    QCOMPARE(notices.size(), 1);
-    QVERIFY2(notices[0].contains(QString::fromStdString(f.dir / "sub/E-Book")), qPrintable(notices[0]));
+    QCOMPARE(notices.size(), 2); // the refresh's own account, then the books
+    QVERIFY2(notices[1].contains(QString::fromStdString(f.dir / "sub/E-Book")), qPrintable(notices[1]));
     QCOMPARE(f.Tick("E-Book", SourceTreeModel::Include), Qt::Unchecked);
+}
+
+// The Refresh button keeps what the author chose and says what came and
+// went in the status bar; the full reset sits in the menu beside it.
+void SourcePageTest::refreshKeepsTheChoicesAndStartingOverDoesNot()
+{
+    Fixture f;
+    QVERIFY(f.ChooseFolder(f.dir.Path()));
+    f.ClickTick("Readme.TXT", SourceTreeModel::Include);
+    QCOMPARE(f.Tick("Readme.TXT", SourceTreeModel::Include), Qt::Unchecked);
+    f.project.Toc.AddFromSource(f.project.Files, f.project.Files.FindFile("sub/a.htm", f.dir.Folder()), nullptr,
+                                f.dir.Folder());
+    const Bytes toc = f.project.Toc.Serialize();
+    QStringList notices;
+    QObject::connect(&f.page, &ProjectPage::noticed, [&](const QString& text) { notices << text; });
+
+    f.dir.Write("fresh.htm", "<title>Fresh</title>");
+    std::filesystem::remove(f.dir / "sub/a.htm");
+    QVERIFY(f.Click("btnRefresh"));
+    QCOMPARE(f.Tick("Readme.TXT", SourceTreeModel::Include), Qt::Unchecked);
+    QCOMPARE(f.Tick("fresh.htm", SourceTreeModel::Include), Qt::Checked);
+    QVERIFY(!f.FileRow("a.htm").isValid());
+    QCOMPARE(f.project.Toc.Serialize(), toc);
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices[0].startsWith("1 new files: fresh.htm; 1 files are gone from the folder and left the project: "
+                                   "sub/a.htm; 1 contents entries name pages that are gone: "),
+             qPrintable(notices[0]));
+    QVERIFY2(notices[0].endsWith("(sub\\a.htm)"), qPrintable(notices[0]));
+    gui::test::SaveScreenshot(&f.page, "source-page-refresh-kept");
+    QCOMPARE(f.page.History().UndoLabel(), "Refresh");
+    f.page.Undo();
+    QCOMPARE(f.Tick("a.htm", SourceTreeModel::Include), Qt::Checked);
+    f.page.Redo();
+
+    // Starting over, from the menu beside the button: every tick to its default.
+    auto* more = f.Get<QToolButton>("btnRefreshMore");
+    QVERIFY(more->isEnabled());
+    QVERIFY(more->menu()->actions().contains(f.Get<QAction>("actRefreshStartOver")));
+    QVERIFY(f.AutoToc("actRefreshStartOver"));
+    QCOMPARE(f.Tick("Readme.TXT", SourceTreeModel::Include), Qt::Checked);
+    QCOMPARE(f.page.History().UndoLabel(), "Refresh, Starting Over");
 }
 
 QTEST_MAIN(SourcePageTest)

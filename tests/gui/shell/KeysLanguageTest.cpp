@@ -83,7 +83,7 @@ private slots:
             {Qt::Key_1, TfrmShell::tbBasic, "lblBasic",
              // The contents editor stays in sight, greyed, while the table is
              // off; Tab passes it by.
-             {"edtSource", "btnRefresh", "btnBrowse", "edtOutPut", "btnOutPut", "cboCompress", "btnCompile",
+             {"edtSource", "btnRefresh", "btnRefreshMore", "btnBrowse", "edtOutPut", "btnOutPut", "cboCompress", "btnCompile",
               "edtFilter", "tvlSource", "chkEnableToc"}},
         };
         for (const auto& step : steps) {

@@ -189,9 +189,11 @@ TEST_F(Refresh, RulesLiveInAnEntryOfTheirOwnThatRecordReadersDoNotAskFor)
     const auto [ruleNames, ruleBytes] = entries(withRules);
     ASSERT_EQ(ruleNames.size(), plainNames.size() + 1);
     EXPECT_EQ(ruleNames.back(), std::string(entry::FileRules));
-    for (const std::string& name : plainNames)
-        if (name != entry::SourceTree) // the rule ticked old/x.html out
+    for (const std::string& name : plainNames) {
+        if (name != entry::SourceTree) { // the rule ticked old/x.html out
             EXPECT_EQ(ruleBytes.at(name), plainBytes.at(name)) << name;
+        }
+    }
     const Bytes& rules = ruleBytes.at(std::string(entry::FileRules));
     EXPECT_EQ(std::string(rules.begin(), rules.end()), "exclude old/**\n");
 

@@ -93,8 +93,21 @@ Json PathWriter::Path(const std::string& path) const
     return TextValue(up + path.substr(common));
 }
 
-void CheckShortTexts(const TextReader& in, std::initializer_list<std::pair<const char*, std::string>> texts)
+void CheckRecordTexts(const TextReader& in, const Json& s, const Json& v, const Json& a)
 {
+    const std::pair<const char*, std::string> texts[] = {
+        {"source.folder", in.PathOf(s["folder"], "source.folder")},
+        {"source.startPage", in.Text(s, "startPage", "source")},
+        {"source.output", in.PathOf(s["output"], "source.output")},
+        {"viewer.title", in.Text(v, "title", "viewer")},
+        {"viewer.icon", in.PathOf(v["icon"], "viewer.icon")},
+        {"viewer.splash", in.PathOf(v["splash"], "viewer.splash")},
+        {"about.author", in.Text(a, "author", "about")},
+        {"about.bookId", in.Text(a, "bookId", "about")},
+        {"about.homePage", in.Text(a, "homePage", "about")},
+        {"about.email", in.Text(a, "email", "about")},
+        {"about.copyright", in.Text(a, "copyright", "about")},
+    };
     for (const auto& [field, value] : texts)
         if (value.size() > 255)
             in.Fail(field, "is longer than 255 bytes");
@@ -211,19 +224,7 @@ void ReadFormat2(const Json& j, const TextReader& in, ProjectRecords& r, std::ve
     r.About.SetBookId(in.Text(a, "bookId", "about"));
     r.About.SetMisc(in.Text(a, "misc", "about"));
 
-    CheckShortTexts(in, {
-                            {"source.folder", in.PathOf(s["folder"], "source.folder")},
-                            {"source.startPage", in.Text(s, "startPage", "source")},
-                            {"source.output", in.PathOf(s["output"], "source.output")},
-                            {"viewer.title", in.Text(v, "title", "viewer")},
-                            {"viewer.icon", in.PathOf(v["icon"], "viewer.icon")},
-                            {"viewer.splash", in.PathOf(v["splash"], "viewer.splash")},
-                            {"about.author", in.Text(a, "author", "about")},
-                            {"about.bookId", in.Text(a, "bookId", "about")},
-                            {"about.homePage", in.Text(a, "homePage", "about")},
-                            {"about.email", in.Text(a, "email", "about")},
-                            {"about.copyright", in.Text(a, "copyright", "about")},
-                        });
+    CheckRecordTexts(in, s, v, a);
     if (r.About.Misc() != in.Text(a, "misc", "about"))
         in.Fail("about.misc", "is longer than " + std::to_string(AboutInfo::kMiscMaxText) + " UTF-16 units");
 

@@ -186,7 +186,8 @@ Bytes SourceEntriesFromText(const Json& entries, const std::string& sourceFolder
 std::vector<Json> TocEntriesToText(const TocTree& toc);
 Bytes TocEntriesFromText(const Json& entries, const TextReader& in);
 
-// Texts that would not fit their record are refused rather than cut.
-void CheckShortTexts(const TextReader& in, std::initializer_list<std::pair<const char*, std::string>> texts);
+// The short texts of the source, viewer and about objects (both formats
+// name them alike) that would not fit their record are refused rather than cut.
+void CheckRecordTexts(const TextReader& in, const Json& source, const Json& viewer, const Json& about);
 
 } // namespace folivo::text

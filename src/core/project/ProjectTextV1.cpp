@@ -124,19 +124,7 @@ void ReadFormat1(const Json& j, const TextReader& in, ProjectRecords& r, SourceT
     r.About.SetMisc(in.Text(a, "misc", "about"));
     r.About.SetBuildTime(in.Number(a, "buildTimeValue", "about"));
 
-    CheckShortTexts(in, {
-                            {"source.folder", in.PathOf(s["folder"], "source.folder")},
-                            {"source.startPage", in.Text(s, "startPage", "source")},
-                            {"source.output", in.PathOf(s["output"], "source.output")},
-                            {"viewer.title", in.Text(v, "title", "viewer")},
-                            {"viewer.icon", in.PathOf(v["icon"], "viewer.icon")},
-                            {"viewer.splash", in.PathOf(v["splash"], "viewer.splash")},
-                            {"about.author", in.Text(a, "author", "about")},
-                            {"about.bookId", in.Text(a, "bookId", "about")},
-                            {"about.homePage", in.Text(a, "homePage", "about")},
-                            {"about.email", in.Text(a, "email", "about")},
-                            {"about.copyright", in.Text(a, "copyright", "about")},
-                        });
+    CheckRecordTexts(in, s, v, a);
     if (r.About.Misc() != in.Text(a, "misc", "about"))
         in.Fail("about.misc", "is longer than " + std::to_string(AboutInfo::kMiscMaxText) + " UTF-16 units");
 

@@ -151,6 +151,8 @@ TEST_F(ProjectText, BadTextNamesTheFieldAndWritesNothing)
         {"\"rules\": [\n", "\"rules\": [\n    \"keep *.html\",\n", "field rules[0] must be"},
         {"{\"path\": \"Chapter1/\"", "{\"path\": \"Chapter1/\", \"row\": 0", "field files[1].parent is missing"},
         {"\"title\": \"Caf\xC3\xA9\"", "\"title\": {\"hex\": \"4g\"}", "field viewer.title has"},
+        {"\"title\": \"Caf\xC3\xA9\"", "\"title\": \"" + std::string(256, 't') + "\"",
+         "field viewer.title is longer than 255 bytes"},
     };
     const std::string target = dir / "target.ebp";
     dir.Write("target.ebp", "keep me");

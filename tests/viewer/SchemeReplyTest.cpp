@@ -179,7 +179,11 @@ TEST_F(SchemeReplyTest, AnswersAPageThatSaysWhatIsWrong)
         EXPECT_EQ(reply.status, c.status) << c.path;
         EXPECT_EQ(reply.mimeType, "text/html; charset=utf-8") << c.path;
         EXPECT_NE(Text(reply.body).find(c.heading), std::string::npos) << c.path;
+        // The status reaches the page view in the content type, which is all its scheme jobs carry.
+        EXPECT_EQ(ReplyContentType(reply), "text/html; charset=utf-8; folivo-status=" + std::to_string(c.status))
+            << c.path;
     }
+    EXPECT_EQ(ReplyContentType(ServeBookRequest(*book_, "/pages/style.css")), "text/css");
 }
 
 TEST(ProblemPage, EscapesTheNamesItShows)

@@ -61,6 +61,17 @@ TEST(ExtractPageText, KeepsWhatAReaderSees)
         "<P>Sp<b>lit</b> word</P><noscript>enable scripts</noscript></body></html>"));
     EXPECT_EQ(page.title, QStringLiteral("The & Title"));
     EXPECT_EQ(page.text, QStringLiteral("The & Title Chapter 1 One two <three> AB \u00E9 &unknown; 3 < 4 Split word"));
+    EXPECT_EQ(page.headings, QStringList {QStringLiteral("Chapter 1")});
+}
+
+TEST(ExtractPageText, KeepsEveryHeadingApart)
+{
+    const PageText page = ExtractPageText(QStringLiteral(
+        "<h1>contextlib<a href=#x>\u00B6</a></h1><p>body</p><H3 id=u>Using a <code>context</code>\nmanager</H3>"
+        "<h2></h2><h4>unclosed<h5>next one</h5><p>after</p><h6>cut off"));
+    EXPECT_EQ(page.headings, (QStringList {QStringLiteral("contextlib\u00B6"), QStringLiteral("Using a context manager"),
+                                           QStringLiteral("unclosed"), QStringLiteral("next one"),
+                                           QStringLiteral("cut off")}));
 }
 
 TEST(ExtractPageText, SurvivesCutTags)

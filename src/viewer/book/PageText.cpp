@@ -174,6 +174,11 @@ bool IsBlockElement(QStringView name)
     return false;
 }
 
+bool IsHeadingElement(QStringView name)
+{
+    return name.size() == 2 && (name[0] == u'h' || name[0] == u'H') && name[1] >= u'1' && name[1] <= u'6';
+}
+
 // Resolves the character reference starting at html[pos] == '&' into `out`
 // and moves pos past it; a '&' that starts none is text.
 void CharacterReference(QStringView html, qsizetype& pos, QString& out)
@@ -286,6 +291,9 @@ PageText ExtractPageText(const QString& source)
     FoldedText text(html.size());
     QString title;
     bool inTitle = false;
+    QString heading;
+    bool inHeading = false;
+    QStringList headings;
     QString reference;
     qsizetype i = 0;
     const qsizetype n = html.size();
@@ -299,6 +307,8 @@ PageText ExtractPageText(const QString& source)
             text.Append(run);
             if (inTitle)
                 title += run;
+            if (inHeading)
+                heading += run;
             i = end;
             continue;
         }
@@ -308,6 +318,8 @@ PageText ExtractPageText(const QString& source)
             text.Append(reference);
             if (inTitle)
                 title += reference;
+            if (inHeading)
+                heading += reference;
             continue;
         }
         if (html.mid(i, 4) == u"<!--") {
@@ -321,6 +333,8 @@ PageText ExtractPageText(const QString& source)
             text.Append(u"<"); // a lone '<' is text
             if (inTitle)
                 title += u'<';
+            if (inHeading)
+                heading += u'<';
             ++i;
             continue;
         }
@@ -338,12 +352,24 @@ PageText ExtractPageText(const QString& source)
             i = closeEnd < 0 ? n : closeEnd + 1;
             continue;
         }
+        if (IsHeadingElement(name)) {
+            // A heading ends at its own end tag or where the next one starts.
+            if (inHeading && !heading.simplified().isEmpty())
+                headings.push_back(heading.simplified());
+            heading.clear();
+            inHeading = !closing;
+        } else if (inHeading && IsBlockElement(name)) {
+            heading += u' ';
+        }
         if (IsBlockElement(name))
             text.Space();
     }
+    if (inHeading && !heading.simplified().isEmpty())
+        headings.push_back(heading.simplified());
     PageText page;
     page.title = title.simplified();
     page.text = text.Take();
+    page.headings = std::move(headings);
     return page;
 }
 

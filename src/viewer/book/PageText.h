@@ -3,6 +3,7 @@
 #include "io/Stream.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 
@@ -25,10 +26,12 @@ QString DecodePageText(ByteView page, const std::string& charset);
 
 // What a reader sees of an HTML page: its title and its visible text with
 // tags, comments, scripts and style sheets removed, character references
-// resolved and runs of white space folded into one space.
+// resolved and runs of white space folded into one space; and the text of
+// each of its headings (h1 to h6), in page order, folded the same way.
 struct PageText {
     QString title;
     QString text;
+    QStringList headings;
 };
 PageText ExtractPageText(const QString& html);
 

@@ -16,8 +16,10 @@ namespace folivo::reader {
 std::string DeclaredCharset(ByteView page);
 
 // The encoding to read a page with: the one it declares when the system
-// knows it, otherwise UTF-8 when the bytes are valid UTF-8, otherwise
-// `fallback` (Windows' Western code page unless the reader chose another).
+// knows it, otherwise UTF-8 when the bytes are valid UTF-8, otherwise the
+// East Asian charset they are plainly written in (the compiler's rule,
+// folivo::GuessedCharset), otherwise `fallback` (Windows' Western code page
+// unless the reader chose another).
 std::string PageCharset(ByteView page, const std::string& fallback = "windows-1252");
 
 // The page's bytes as text in the given encoding (a leading byte order

@@ -15,6 +15,7 @@
 // Output: one "name<TAB>value" line per figure.
 
 #include "book/ReaderBook.h"
+#include "book/IndexScheduler.h"
 #include "book/SearchIndex.h"
 #include "ui/ReaderSetup.h"
 #include "ui/ReaderWindow.h"
@@ -81,12 +82,12 @@ double Median(std::vector<double> values)
 int IndexMode(const std::string& path)
 {
     const auto book = ReaderBook::Open(path, FOLIVO_READER_CONTENT_KEY);
-    Figure("pages-to-index", double(SearchIndex::PagesToIndex(*book).size()));
+    Figure("pages-to-index", double(IndexScheduler::PagesToIndex(*book).size()));
     for (const int threads : {1, 2}) {
         const long before = RssKb();
         SearchIndex index;
         const auto start = std::chrono::steady_clock::now();
-        index.AddBook(*book, nullptr, "windows-1252", threads);
+        IndexScheduler(index).AddBook(*book, nullptr, "windows-1252", threads);
         const double wall = Ms(std::chrono::steady_clock::now() - start);
         const std::string prefix = "threads-" + std::to_string(threads) + "-";
         Figure((prefix + "index-ms").c_str(), wall);
@@ -110,6 +111,15 @@ int IndexMode(const std::string& path)
                 times.push_back(Ms(std::chrono::steady_clock::now() - t));
             }
             std::printf("search-ms\t%.1f\t%zu pages\t%s\n", Median(times), found, qPrintable(query));
+        }
+        // What a reader sees first, for queries whose best page is known.
+        for (const QString& query : {QStringLiteral("asyncio"), QStringLiteral("context manager"),
+                                     QStringLiteral("os.path")}) {
+            const std::vector<SearchIndex::Hit> hits = index.Find(SearchQuery::Parse(query), nullptr, 0);
+            std::string top;
+            for (size_t k = 0; k < hits.size() && k < 3; ++k)
+                top += (k ? ", " : "") + hits[k].path;
+            std::printf("top-pages\t%s\t%s\n", qPrintable(query), top.c_str());
         }
         // Typing, letter by letter: every prefix of a word.
         const QString typed = QStringLiteral("contextmanager");

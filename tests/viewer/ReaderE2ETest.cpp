@@ -699,6 +699,30 @@ private slots:
         QVERIFY2(head.size() == 5, qPrintable(head.join(u'|')));
         QCOMPARE(head[1], QStringLiteral("200"));
         QCOMPARE(head[3], QString());
+
+        // A file the book does not have is a 404 to fetch() and to XMLHttpRequest, with the problem page as body.
+        const QStringList missing = pageFetch(QStringLiteral("fetch('no-such.json')"));
+        QVERIFY2(missing.size() == 5, qPrintable(missing.join(u'|')));
+        QCOMPARE(missing[0], QStringLiteral("false"));
+        QCOMPARE(missing[1], QStringLiteral("404"));
+        QCOMPARE(missing[2], QStringLiteral("text/html; charset=utf-8"));
+        QVERIFY2(missing[3].contains(QStringLiteral("Page not in this book")), qPrintable(missing[3]));
+        const QStringList xhr = pageFetch(QStringLiteral(
+            "new Promise(done => { const x = new XMLHttpRequest(); x.open('GET', 'no-such.json');"
+            " x.onload = () => done({ok: false, status: x.status + ' ' + x.statusText,"
+            " headers: {get: n => x.getResponseHeader(n)}, text: () => Promise.resolve(x.getAllResponseHeaders()),"
+            " url: x.responseURL}); x.send(); })"));
+        QVERIFY2(xhr.size() == 5, qPrintable(xhr.join(u'|')));
+        QCOMPARE(xhr[1], QStringLiteral("404 Not Found"));
+        QCOMPARE(xhr[2], QStringLiteral("text/html; charset=utf-8"));
+        QVERIFY2(!xhr[3].contains(QStringLiteral("folivo-status")), qPrintable(xhr[3]));
+        // The files that are there still answer 200 to a plain XMLHttpRequest.
+        const QStringList present = pageFetch(QStringLiteral(
+            "new Promise(done => { const x = new XMLHttpRequest(); x.open('GET', 'data.json');"
+            " x.onload = () => done({ok: true, status: x.status, headers: {get: n => x.getResponseHeader(n)},"
+            " text: () => Promise.resolve(''), url: x.responseURL}); x.send(); })"));
+        QVERIFY2(present.size() == 5, qPrintable(present.join(u'|')));
+        QCOMPARE(present[1], QStringLiteral("200"));
     }
 
     void pdfLinkShowsThePdf()

@@ -130,6 +130,9 @@ protected:
                       {"pages/style.css", "p{}"},
                       {"gbk.htm", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\xC4\xE3"},
                       {"latin.htm", "<p>caf\xE9</p>"},
+                      // "日本語のテキストです。" in Shift_JIS, with no charset named.
+                      {"sjis.htm", "<p>\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67\x82\xC5"
+                                   "\x82\xB7\x81\x42</p>"},
                       {"broken.htm", "soon damaged"}};
         path_ = test::WriteBook(dir_, recipe);
         test::PatchFile(path_, test::EntryOffset(path_, "broken.htm") + 4, test::ToBytes("XXXXXXXX"));
@@ -161,6 +164,8 @@ TEST_F(SchemeReplyTest, DeclaresEachPagesOwnEncodingOrTheChosenOne)
     // Neither declared nor UTF-8: the page view's default encoding decides.
     EXPECT_EQ(ServeBookRequest(*book_, "/latin.htm").mimeType, "text/html");
     EXPECT_EQ(ServeBookRequest(*book_, "/latin.htm", "windows-1252").mimeType, "text/html; charset=windows-1252");
+    // East Asian bytes with no charset named: the view is told the charset search and titles read them in.
+    EXPECT_EQ(ServeBookRequest(*book_, "/sjis.htm").mimeType, "text/html; charset=shift_jis");
     EXPECT_EQ(ServeBookRequest(*book_, "/pages/style.css", "gbk").mimeType, "text/css");
 }
 
@@ -179,7 +184,11 @@ TEST_F(SchemeReplyTest, AnswersAPageThatSaysWhatIsWrong)
         EXPECT_EQ(reply.status, c.status) << c.path;
         EXPECT_EQ(reply.mimeType, "text/html; charset=utf-8") << c.path;
         EXPECT_NE(Text(reply.body).find(c.heading), std::string::npos) << c.path;
+        // The status reaches the page view in the content type, which is all its scheme jobs carry.
+        EXPECT_EQ(ReplyContentType(reply), "text/html; charset=utf-8; folivo-status=" + std::to_string(c.status))
+            << c.path;
     }
+    EXPECT_EQ(ReplyContentType(ServeBookRequest(*book_, "/pages/style.css")), "text/css");
 }
 
 TEST(ProblemPage, EscapesTheNamesItShows)

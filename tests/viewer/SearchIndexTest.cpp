@@ -1,6 +1,7 @@
 #include "BookFixture.h"
 
 #include "book/ReaderBook.h"
+#include "book/IndexScheduler.h"
 #include "book/SearchIndex.h"
 
 #include <gtest/gtest.h>
@@ -156,14 +157,19 @@ TEST(SearchIndex, ShowsTitlesAndWhereThePageLies)
 
 TEST(SearchIndex, TellsPageSourcesFromOtherTextFiles)
 {
-    const std::vector<std::string> stems = {"book\\library\\sys", "index", "library\\os", "tutorial\\intro"};
-    EXPECT_TRUE(SearchIndex::IsSourceOfPage("_sources\\library\\os.rst.txt", stems));
-    EXPECT_TRUE(SearchIndex::IsSourceOfPage("library\\os.txt", stems));
-    EXPECT_TRUE(SearchIndex::IsSourceOfPage("_sources\\index.rst.txt", stems));
-    EXPECT_TRUE(SearchIndex::IsSourceOfPage("book\\_sources\\library\\sys.rst.txt", stems));
-    EXPECT_FALSE(SearchIndex::IsSourceOfPage("a\\b\\library\\os.rst.txt", stems));
-    EXPECT_FALSE(SearchIndex::IsSourceOfPage("library\\sys.rst.txt", stems));
-    EXPECT_FALSE(SearchIndex::IsSourceOfPage("notes.txt", stems));
+    const std::vector<std::string> stems = {"book\\library\\sys", "index", "library\\os", "library\\os.path",
+                                            "tutorial\\intro"};
+    EXPECT_TRUE(IndexScheduler::IsSourceOfPage("_sources\\library\\os.rst.txt", stems));
+    // Page names with dots of their own.
+    EXPECT_TRUE(IndexScheduler::IsSourceOfPage("_sources\\library\\os.path.rst.txt", stems));
+    EXPECT_TRUE(IndexScheduler::IsSourceOfPage("_sources\\library\\os.path.txt", stems));
+    EXPECT_FALSE(IndexScheduler::IsSourceOfPage("_sources\\library\\os.path.more.rst.txt", stems));
+    EXPECT_TRUE(IndexScheduler::IsSourceOfPage("library\\os.txt", stems));
+    EXPECT_TRUE(IndexScheduler::IsSourceOfPage("_sources\\index.rst.txt", stems));
+    EXPECT_TRUE(IndexScheduler::IsSourceOfPage("book\\_sources\\library\\sys.rst.txt", stems));
+    EXPECT_FALSE(IndexScheduler::IsSourceOfPage("a\\b\\library\\os.rst.txt", stems));
+    EXPECT_FALSE(IndexScheduler::IsSourceOfPage("library\\sys.rst.txt", stems));
+    EXPECT_FALSE(IndexScheduler::IsSourceOfPage("notes.txt", stems));
 }
 
 TEST(SearchIndex, ReadsTheBooksSearchablePagesOncePerPage)
@@ -180,10 +186,11 @@ TEST(SearchIndex, ReadsTheBooksSearchablePagesOncePerPage)
     const auto book = ReaderBook::Open(test::WriteBook(dir, recipe), std::string(kDefaultContentKey));
     for (const int threads : {1, 2}) {
         SearchIndex index;
+        IndexScheduler scheduler(index);
         // The workers report at the same time, each with the count it saw.
         std::atomic<size_t> reported = 0;
         std::atomic<size_t> badTotals = 0;
-        index.AddBook(*book, nullptr, "windows-1252", threads, [&](size_t added, size_t total) {
+        scheduler.AddBook(*book, nullptr, "windows-1252", threads, [&](size_t added, size_t total) {
             badTotals += total != 3u;
             for (size_t seen = reported; seen < added && !reported.compare_exchange_weak(seen, added);) {
             }
@@ -196,7 +203,7 @@ TEST(SearchIndex, ReadsTheBooksSearchablePagesOncePerPage)
         EXPECT_EQ(found, (Pages {"a.htm", "notes.txt", "sub\\b.htm"}));
     }
     std::atomic_bool cancelled {true};
-    EXPECT_EQ(SearchIndex::Build(*book, &cancelled)->PageCount(), 0u);
+    EXPECT_EQ(IndexScheduler::Build(*book, &cancelled)->PageCount(), 0u);
 }
 
 TEST(SearchIndex, SearchesWhilePagesAreAdded)
@@ -211,7 +218,8 @@ TEST(SearchIndex, SearchesWhilePagesAreAdded)
     }
     const auto book = ReaderBook::Open(test::WriteBook(dir, recipe), std::string(kDefaultContentKey));
     SearchIndex index;
-    std::thread reader([&] { index.AddBook(*book, nullptr, "windows-1252", 2); });
+    IndexScheduler scheduler(index);
+    std::thread reader([&] { scheduler.AddBook(*book, nullptr, "windows-1252", 2); });
     // Each answer covers the pages read so far: never more than the book, never a damaged hit.
     size_t last = 0;
     while (last < 30) {
@@ -257,11 +265,13 @@ TEST(SearchIndex, ReadsThePagesHoldingAQuerysWordsFirst)
     const SearchQuery query = SearchQuery::Parse(QStringLiteral("unicodedata normaliz"), true);
 
     SearchIndex index;
+
+    IndexScheduler scheduler(index);
     // Nothing to read ahead before the book is named.
-    EXPECT_EQ(index.ReadPagesHolding(query, nullptr), 0u);
-    index.BeginBook(*book);
+    EXPECT_EQ(scheduler.ReadPagesHolding(query, nullptr), 0u);
+    scheduler.BeginBook(*book);
     std::vector<Pages> seen;
-    EXPECT_EQ(index.ReadPagesHolding(query, nullptr, [&] { seen.push_back(Paths(index.Find(query))); }), 3u);
+    EXPECT_EQ(scheduler.ReadPagesHolding(query, nullptr, [&] { seen.push_back(Paths(index.Find(query))); }), 3u);
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0], (Pages {"p25.htm"}));
     EXPECT_EQ(seen[1], (Pages {"p25.htm", "p30.htm"}));
@@ -270,11 +280,11 @@ TEST(SearchIndex, ReadsThePagesHoldingAQuerysWordsFirst)
     std::sort(ahead.begin(), ahead.end());
     EXPECT_EQ(ahead, (Pages {"p25.htm", "p30.htm", "p5.htm"}));
     // A second search reads none of them again.
-    EXPECT_EQ(index.ReadPagesHolding(query, nullptr), 0u);
+    EXPECT_EQ(scheduler.ReadPagesHolding(query, nullptr), 0u);
 
     // The workers read the rest, each page once, and leave out none.
     std::atomic<size_t> reported = 0;
-    index.AddBook(*book, nullptr, "windows-1252", 2, [&](size_t added, size_t) {
+    scheduler.AddBook(*book, nullptr, "windows-1252", 2, [&](size_t added, size_t) {
         for (size_t seen = reported; seen < added && !reported.compare_exchange_weak(seen, added);) {
         }
     });
@@ -287,9 +297,10 @@ TEST(SearchIndex, ReadsThePagesHoldingAQuerysWordsFirst)
 
     // A cancelled search reads nothing ahead.
     SearchIndex other;
-    other.BeginBook(*book);
+    IndexScheduler otherScheduler(other);
+    otherScheduler.BeginBook(*book);
     std::atomic_bool cancelled {true};
-    EXPECT_EQ(other.ReadPagesHolding(query, &cancelled), 0u);
+    EXPECT_EQ(otherScheduler.ReadPagesHolding(query, &cancelled), 0u);
     EXPECT_EQ(other.PageCount(), 0u);
 }
 
@@ -304,12 +315,13 @@ TEST(SearchIndex, ReadsAheadWhileTheWorkersRead)
     }
     const auto book = ReaderBook::Open(test::WriteBook(dir, recipe), std::string(kDefaultContentKey));
     SearchIndex index;
-    index.BeginBook(*book);
+    IndexScheduler scheduler(index);
+    scheduler.BeginBook(*book);
     // Searches race the workers for the same pages: every page still ends up in the index exactly once.
-    std::thread workers([&] { index.AddBook(*book, nullptr, "windows-1252", 2); });
+    std::thread workers([&] { scheduler.AddBook(*book, nullptr, "windows-1252", 2); });
     std::thread search([&] {
         for (const char* word : {"zebra", "horse", "filler"})
-            index.ReadPagesHolding(SearchQuery::Parse(QString::fromLatin1(word)), nullptr, {}, 2);
+            scheduler.ReadPagesHolding(SearchQuery::Parse(QString::fromLatin1(word)), nullptr, {}, 2);
     });
     search.join();
     workers.join();
@@ -335,16 +347,17 @@ TEST(SearchIndex, LeavesOutPagesTooLargeToSearchAndSaysWhy)
     test::TempDir dir;
     test::BookSpec recipe;
     std::string huge = "<title>Huge</title><p>needle</p>";
-    huge.resize(SearchIndex::kMaxPageBytes + 1, ' ');
+    huge.resize(IndexScheduler::kMaxPageBytes + 1, ' ');
     recipe.files = {{"a.htm", "<title>A</title>needle"}, {"huge.htm", huge}, {"z.htm", "<title>Z</title>needle"}};
     recipe.searchable = {"a.htm", "huge.htm", "z.htm"};
     const auto book = ReaderBook::Open(test::WriteBook(dir, recipe), std::string(kDefaultContentKey));
     SearchIndex index;
-    index.AddBook(*book, nullptr, "windows-1252", 2);
+    IndexScheduler scheduler(index);
+    scheduler.AddBook(*book, nullptr, "windows-1252", 2);
     std::vector<std::string> found = Paths(index.Find(QStringLiteral("needle")));
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (Pages {"a.htm", "z.htm"}));
-    const auto skipped = index.SkippedPages();
+    const auto skipped = scheduler.SkippedPages();
     ASSERT_EQ(skipped.size(), 1u);
     EXPECT_EQ(skipped[0].first, "huge.htm");
     EXPECT_NE(skipped[0].second.find("too large to search"), std::string::npos) << skipped[0].second;

@@ -7,7 +7,9 @@
 #include <cctype>
 #include <cerrno>
 #include <iconv.h>
+#include <memory>
 #include <optional>
+#include <unicode/ucsdet.h>
 
 namespace folivo {
 
@@ -15,6 +17,11 @@ namespace {
 
 // A page declares its charset near its top; browsers look this far.
 constexpr size_t kDeclarationBytes = 1024;
+// How much of a page the charset guess reads, how many bytes of it must be
+// other than ASCII, and how sure the guess must be (of 100).
+constexpr size_t kGuessBytes = 64 * 1024;
+constexpr size_t kGuessLeastBytes = 4;
+constexpr int32_t kGuessLeastConfidence = 30;
 
 void AppendUtf8(std::string& out, uint32_t code)
 {
@@ -216,6 +223,42 @@ std::string DeclaredCharset(std::string_view bytes)
     return std::string();
 }
 
+std::string GuessedCharset(std::string_view bytes)
+{
+    // The detector looks at the text (tags filtered out) of the page's head
+    // and first screens: enough to tell, and a page of any size costs the same.
+    const std::string_view sample = bytes.substr(0, kGuessBytes);
+    size_t high = 0;
+    for (const char c : sample)
+        high += uint8_t(c) >= 0x80 || c == 0x1B;
+    if (high < kGuessLeastBytes)
+        return std::string();
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UCharsetDetector, void (*)(UCharsetDetector*)> detector(ucsdet_open(&status), ucsdet_close);
+    if (U_FAILURE(status))
+        return std::string();
+    ucsdet_enableInputFilter(detector.get(), true);
+    ucsdet_setText(detector.get(), sample.data(), int32_t(sample.size()), &status);
+    const UCharsetMatch* match = ucsdet_detect(detector.get(), &status);
+    if (U_FAILURE(status) || !match)
+        return std::string();
+    const char* name = ucsdet_getName(match, &status);
+    const int32_t confidence = ucsdet_getConfidence(match, &status);
+    if (U_FAILURE(status) || !name || confidence < kGuessLeastConfidence)
+        return std::string();
+    // Single-byte guesses are left out: from bytes alone they are often
+    // wrong, and the fallback reads Western text as browsers do.
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kMultiByte {{
+        {"Shift_JIS", "shift_jis"}, {"EUC-JP", "euc-jp"},           {"GB18030", "gb18030"},
+        {"Big5", "big5"},           {"EUC-KR", "euc-kr"},           {"ISO-2022-JP", "iso-2022-jp"},
+        {"ISO-2022-KR", "iso-2022-kr"}, {"ISO-2022-CN", "iso-2022-cn"},
+    }};
+    for (const auto& [detected, label] : kMultiByte)
+        if (detected == name)
+            return std::string(label);
+    return std::string();
+}
+
 std::string PageTextAsUtf8(std::string_view bytes)
 {
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
@@ -225,8 +268,15 @@ std::string PageTextAsUtf8(std::string_view bytes)
     if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF")
         return Utf16ToUtf8(bytes.substr(2), true);
     const std::string charset = DeclaredCharset(bytes);
-    if (charset.empty())
-        return IsValidUtf8(bytes) ? std::string(bytes) : Windows1252ToUtf8(bytes);
+    if (charset.empty()) {
+        if (IsValidUtf8(bytes))
+            return std::string(bytes);
+        const std::string guessed = GuessedCharset(bytes);
+        if (!guessed.empty())
+            if (std::optional<std::string> text = ConvertToUtf8(bytes, ConverterName(guessed)))
+                return std::move(*text);
+        return Windows1252ToUtf8(bytes);
+    }
     if (IsLatin1Label(charset))
         return Windows1252ToUtf8(bytes);
     if (charset == "utf-8" || charset == "utf8" || charset == "unicode-1-1-utf-8")

@@ -1,5 +1,6 @@
 #include "book/PageText.h"
 
+#include "io/PageCharset.h"
 #include "io/Paths.h"
 
 #include <QStringDecoder>
@@ -42,47 +43,6 @@ bool IsKnownEncoding(const std::string& name)
     return !name.empty() && QStringDecoder(name.c_str()).isValid();
 }
 
-// A byte-level check: decoding a large page just to learn that it is UTF-8
-// would cost as much as reading it.
-bool IsValidUtf8(ByteView bytes)
-{
-    const uint8_t* p = bytes.data();
-    const uint8_t* const end = p + bytes.size();
-    while (p < end) {
-        if (*p < 0x80) {
-            ++p;
-            continue;
-        }
-        int more = 0;
-        char32_t c = 0;
-        if ((*p & 0xE0) == 0xC0) {
-            more = 1;
-            c = *p & 0x1F;
-        } else if ((*p & 0xF0) == 0xE0) {
-            more = 2;
-            c = *p & 0x0F;
-        } else if ((*p & 0xF8) == 0xF0) {
-            more = 3;
-            c = *p & 0x07;
-        } else {
-            return false;
-        }
-        if (end - p <= more)
-            return false;
-        for (int k = 1; k <= more; ++k) {
-            if ((p[k] & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (p[k] & 0x3F);
-        }
-        // Overlong forms, surrogates and code points past Unicode's end are not UTF-8.
-        constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-        if (c < kSmallest[more] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
-        p += more + 1;
-    }
-    return true;
-}
-
 } // namespace
 
 std::string DeclaredCharset(ByteView page)
@@ -123,8 +83,16 @@ std::string PageCharset(ByteView page, const std::string& fallback)
     std::string declared = DeclaredCharset(page);
     if (IsKnownEncoding(declared))
         return declared;
-    if (IsValidUtf8(page))
+    const std::string_view bytes(reinterpret_cast<const char*>(page.data()), page.size());
+    // A byte-level check: decoding a large page just to learn that it is
+    // UTF-8 would cost as much as reading it.
+    if (folivo::IsValidUtf8(bytes))
         return "utf-8";
+    // The compiler's rule for a page that names no charset, so that the
+    // contents, the search and the page view read it alike.
+    std::string guessed = GuessedCharset(bytes);
+    if (IsKnownEncoding(guessed))
+        return guessed;
     return fallback;
 }
 
@@ -172,6 +140,11 @@ bool IsBlockElement(QStringView name)
         if (name.compare(QStringView(block), Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+bool IsHeadingElement(QStringView name)
+{
+    return name.size() == 2 && (name[0] == u'h' || name[0] == u'H') && name[1] >= u'1' && name[1] <= u'6';
 }
 
 // Resolves the character reference starting at html[pos] == '&' into `out`
@@ -286,6 +259,9 @@ PageText ExtractPageText(const QString& source)
     FoldedText text(html.size());
     QString title;
     bool inTitle = false;
+    QString heading;
+    bool inHeading = false;
+    QStringList headings;
     QString reference;
     qsizetype i = 0;
     const qsizetype n = html.size();
@@ -299,6 +275,8 @@ PageText ExtractPageText(const QString& source)
             text.Append(run);
             if (inTitle)
                 title += run;
+            if (inHeading)
+                heading += run;
             i = end;
             continue;
         }
@@ -308,6 +286,8 @@ PageText ExtractPageText(const QString& source)
             text.Append(reference);
             if (inTitle)
                 title += reference;
+            if (inHeading)
+                heading += reference;
             continue;
         }
         if (html.mid(i, 4) == u"<!--") {
@@ -321,6 +301,8 @@ PageText ExtractPageText(const QString& source)
             text.Append(u"<"); // a lone '<' is text
             if (inTitle)
                 title += u'<';
+            if (inHeading)
+                heading += u'<';
             ++i;
             continue;
         }
@@ -338,12 +320,24 @@ PageText ExtractPageText(const QString& source)
             i = closeEnd < 0 ? n : closeEnd + 1;
             continue;
         }
+        if (IsHeadingElement(name)) {
+            // A heading ends at its own end tag or where the next one starts.
+            if (inHeading && !heading.simplified().isEmpty())
+                headings.push_back(heading.simplified());
+            heading.clear();
+            inHeading = !closing;
+        } else if (inHeading && IsBlockElement(name)) {
+            heading += u' ';
+        }
         if (IsBlockElement(name))
             text.Space();
     }
+    if (inHeading && !heading.simplified().isEmpty())
+        headings.push_back(heading.simplified());
     PageText page;
     page.title = title.simplified();
     page.text = text.Take();
+    page.headings = std::move(headings);
     return page;
 }
 

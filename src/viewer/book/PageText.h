@@ -3,6 +3,7 @@
 #include "io/Stream.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 
@@ -15,8 +16,10 @@ namespace folivo::reader {
 std::string DeclaredCharset(ByteView page);
 
 // The encoding to read a page with: the one it declares when the system
-// knows it, otherwise UTF-8 when the bytes are valid UTF-8, otherwise
-// `fallback` (Windows' Western code page unless the reader chose another).
+// knows it, otherwise UTF-8 when the bytes are valid UTF-8, otherwise the
+// East Asian charset they are plainly written in (the compiler's rule,
+// folivo::GuessedCharset), otherwise `fallback` (Windows' Western code page
+// unless the reader chose another).
 std::string PageCharset(ByteView page, const std::string& fallback = "windows-1252");
 
 // The page's bytes as text in the given encoding (a leading byte order
@@ -25,10 +28,12 @@ QString DecodePageText(ByteView page, const std::string& charset);
 
 // What a reader sees of an HTML page: its title and its visible text with
 // tags, comments, scripts and style sheets removed, character references
-// resolved and runs of white space folded into one space.
+// resolved and runs of white space folded into one space; and the text of
+// each of its headings (h1 to h6), in page order, folded the same way.
 struct PageText {
     QString title;
     QString text;
+    QStringList headings;
 };
 PageText ExtractPageText(const QString& html);
 

@@ -40,6 +40,13 @@ SchemeReply ProblemPage(int status, std::string_view heading, std::string_view b
     return reply;
 }
 
+std::string ReplyContentType(const SchemeReply& reply)
+{
+    if (reply.status == 200)
+        return reply.mimeType;
+    return reply.mimeType + "; folivo-status=" + std::to_string(reply.status);
+}
+
 SchemeReply ServeBookRequest(const ReaderBook& book, std::string_view urlPath, const std::string& forcedCharset)
 {
     const std::string name = EntryNameFromUrlPath(urlPath);

@@ -22,6 +22,13 @@ struct SchemeReply {
 // damaged or oversized entry answers a short HTML page that says so.
 SchemeReply ServeBookRequest(const ReaderBook& book, std::string_view urlPath, const std::string& forcedCharset = {});
 
+// The content type the page view is given for a reply. The engine's scheme
+// jobs of this Qt cannot send an HTTP status, so a reply other than 200
+// carries it as a parameter ("; folivo-status=404"), which navigation
+// ignores and the page script of BookFetch turns into the status that
+// XMLHttpRequest and fetch() report.
+std::string ReplyContentType(const SchemeReply& reply);
+
 // The page shown for a page the book does not have (or cannot give).
 SchemeReply ProblemPage(int status, std::string_view heading, std::string_view bookPath, std::string_view detail);
 

@@ -2,16 +2,13 @@
 
 #include "book/MimeTypes.h"
 #include "book/PageText.h"
-#include "book/ReaderBook.h"
+#include "book/ThreadTime.h"
 #include "container/Compress.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <mutex>
-#include <thread>
-#include <unordered_set>
 
 namespace folivo::reader {
 
@@ -21,12 +18,8 @@ constexpr qsizetype kSnippetLead = 30;   // at most this much text before the hi
 constexpr qsizetype kSnippetTail = 160;  // and this much after it
 constexpr int kTextLevel = 1; // compression level code of the kept text: fastest
 constexpr size_t kMostOccurrencesForSpan = 4000;
-// How long a search reading ahead may keep the workers waiting for its first page.
-constexpr std::chrono::milliseconds kReadAheadAlone {250};
-// Decoded bytes above which a page a search reads ahead waits for the smaller ones.
-constexpr size_t kLargePage = 256 * 1024;
-// Decoded bytes above which a page is never read ahead.
-constexpr size_t kReadAheadMost = 8 * 1024 * 1024;
+// Ends each heading among a page's heading terms: no part runs across it.
+constexpr uint32_t kNoTerm = std::numeric_limits<uint32_t>::max();
 
 void PutVarint(std::vector<uint8_t>& out, uint32_t value)
 {
@@ -49,52 +42,10 @@ uint32_t GetVarint(const uint8_t*& p)
     return value;
 }
 
-uint64_t NowNs()
-{
-    return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                        std::chrono::steady_clock::now().time_since_epoch())
-                        .count());
-}
-
-// Runs `work` on the calling thread and on `threads` - 1 more, and returns
-// when every one has ended.
-template <class F>
-void OnThreads(int threads, F& work)
-{
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back([&work] { work(); });
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
-}
-
-// Adds the time since it was made to a counter when it goes.
-class Timer {
-public:
-    explicit Timer(std::atomic<uint64_t>& sum) : sum_(sum), start_(NowNs()) {}
-    ~Timer() { sum_ += NowNs() - start_; }
-
-private:
-    std::atomic<uint64_t>& sum_;
-    uint64_t start_;
-};
-
 std::string FileName(const std::string& path)
 {
     const size_t cut = path.find_last_of("\\/");
     return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
-// The path without the extensions of its file name.
-std::string Stem(std::string_view path, bool allExtensions)
-{
-    const size_t slash = path.find_last_of("\\/");
-    const size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
-    const size_t dot = allExtensions ? path.find('.', nameStart + 1) : path.rfind('.');
-    if (dot == std::string_view::npos || dot <= nameStart)
-        return std::string(path);
-    return std::string(path.substr(0, dot));
 }
 
 } // namespace
@@ -102,6 +53,7 @@ std::string Stem(std::string_view path, bool allExtensions)
 struct SearchIndex::PageWords {
     std::unordered_map<std::u16string, std::vector<uint32_t>, Hash, Equal> positions;
     std::vector<std::u16string> title;
+    std::vector<std::vector<std::u16string>> headings;
     uint32_t count = 0;
 };
 
@@ -114,263 +66,13 @@ struct SearchIndex::WordHits {
 SearchIndex::SearchIndex() = default;
 SearchIndex::~SearchIndex() = default;
 
-bool SearchIndex::IsSourceOfPage(std::string_view textPath, const std::vector<std::string>& htmlStems)
-{
-    const std::string stem = Stem(textPath, true);
-    if (std::binary_search(htmlStems.begin(), htmlStems.end(), stem))
-        return true;
-    // One folder more anywhere on the way: "book\\_sources\\library\\os" for "book\\library\\os".
-    for (size_t start = 0;;) {
-        const size_t slash = stem.find_first_of("\\/", start);
-        if (slash == std::string::npos)
-            return false;
-        const std::string without = stem.substr(0, start) + stem.substr(slash + 1);
-        if (std::binary_search(htmlStems.begin(), htmlStems.end(), without))
-            return true;
-        start = slash + 1;
-    }
-}
-
-std::vector<const TResIdxEntry*> SearchIndex::PagesToIndex(const ReaderBook& book)
-{
-    std::vector<const TResIdxEntry*> pages;
-    std::vector<std::string> htmlStems;
-    for (const TResIdxEntry& entry : book.Entries()) {
-        if (!ReaderBook::IsSearchable(entry) || !IsTextType(MimeTypeForPath(entry.EntryName)))
-            continue;
-        // A duplicate name is unreachable; the first entry of a name is the page.
-        if (book.Find(entry.EntryName) != &entry)
-            continue;
-        pages.push_back(&entry);
-        if (IsHtmlType(MimeTypeForPath(entry.EntryName)))
-            htmlStems.push_back(Stem(entry.EntryName, false));
-    }
-    // A page's text source holds the same words as the page; the reader
-    // wants the page, so the source gives no second result.
-    std::sort(htmlStems.begin(), htmlStems.end());
-    std::erase_if(pages, [&](const TResIdxEntry* entry) {
-        return MimeTypeForPath(entry->EntryName) == "text/plain" && IsSourceOfPage(entry->EntryName, htmlStems);
-    });
-    return pages;
-}
-
-// The book being read into the index. Each page is taken once, by AddBook's
-// workers in book order or ahead of them by a search for its words; `done`
-// counts the pages finished either way.
-struct SearchIndex::Reading {
-    const ReaderBook* book = nullptr;
-    std::string fallbackCharset;
-    std::vector<const TResIdxEntry*> pages;
-    std::unique_ptr<std::atomic_bool[]> taken;
-    std::atomic<size_t> next {0};
-    std::atomic<size_t> done {0};
-    std::atomic<int> searching {0}; // searches reading ahead: the workers wait for them
-    std::mutex doneMutex;
-    std::condition_variable doneChanged;
-
-    bool Take(size_t i) { return !taken[i].exchange(true); }
-    void Finished()
-    {
-        {
-            std::lock_guard lock(doneMutex);
-            ++done;
-        }
-        doneChanged.notify_all();
-    }
-};
-
-void SearchIndex::BeginBook(const ReaderBook& book, const std::string& fallbackCharset)
-{
-    std::lock_guard lock(readingMutex_);
-    if (reading_)
-        return;
-    auto reading = std::make_shared<Reading>();
-    reading->book = &book;
-    reading->fallbackCharset = fallbackCharset;
-    reading->pages = PagesToIndex(book);
-    reading->taken = std::make_unique<std::atomic_bool[]>(reading->pages.size());
-    reading_ = std::move(reading);
-}
-
-std::shared_ptr<SearchIndex::Reading> SearchIndex::CurrentReading() const
-{
-    std::lock_guard lock(readingMutex_);
-    return reading_;
-}
-
-void SearchIndex::ReadPage(Reading& reading, size_t i, const Bytes* decoded)
-{
-    const TResIdxEntry& entry = *reading.pages[i];
-    ReaderBook::Page page;
-    if (!decoded) {
-        Timer timer(stats_.readNs);
-        page = reading.book->ReadEntry(entry, kMaxPageBytes);
-        if (page.status == ReaderBook::Status::Ok)
-            decoded = &page.data;
-    }
-    if (page.status == ReaderBook::Status::TooLarge) {
-        std::unique_lock lock(mutex_);
-        skipped_.emplace_back(entry.EntryName, "too large to search: " + page.detail);
-    }
-    if (decoded) {
-        stats_.bytes += decoded->size();
-        AddPage(entry.EntryName, *decoded, reading.fallbackCharset, uint32_t(i));
-    }
-    reading.Finished();
-}
-
-void SearchIndex::AddBook(const ReaderBook& book, const std::atomic_bool* cancelled, const std::string& fallbackCharset,
-                          int threads, const std::function<void(size_t, size_t)>& progress)
-{
-    BeginBook(book, fallbackCharset);
-    const std::shared_ptr<Reading> reading = CurrentReading();
-    const size_t total = reading->pages.size();
-    auto work = [&] {
-        for (size_t i = reading->next++; i < total; i = reading->next++) {
-            // A search reading ahead has the processors to itself: its reader is waiting.
-            while (reading->searching.load() > 0 && !(cancelled && cancelled->load()))
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            if (cancelled && cancelled->load())
-                return;
-            if (!reading->Take(i))
-                continue;
-            ReadPage(*reading, i);
-            if (progress)
-                progress(reading->done.load(), total);
-        }
-    };
-    OnThreads(threads, work);
-    // A search may still be adding a page it took ahead of the workers.
-    std::unique_lock lock(reading->doneMutex);
-    while (reading->done.load() < total && !(cancelled && cancelled->load()))
-        reading->doneChanged.wait_for(lock, std::chrono::milliseconds(20));
-    lock.unlock();
-    if (progress)
-        progress(reading->done.load(), total);
-}
-
-namespace {
-
-// What a page's bytes must hold for the page to hold a query's word: the
-// word in UTF-8 with ASCII letters in lower case, looked for in bytes whose
-// ASCII letters are lowered too.
-std::vector<std::string> NeedlesOf(const SearchQuery& query)
-{
-    std::vector<std::string> needles;
-    for (const SearchQuery::Part& part : query.parts)
-        for (const QString& word : part.words) {
-            std::string needle = word.toUtf8().toStdString();
-            for (char& c : needle)
-                if (c >= 'A' && c <= 'Z')
-                    c = char(c + 32);
-            if (!needle.empty())
-                needles.push_back(std::move(needle));
-        }
-    // The longest first: it rules most pages out soonest.
-    std::sort(needles.begin(), needles.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-    return needles;
-}
-
-bool HoldsAll(const Bytes& bytes, const std::vector<std::string>& needles, std::string& lowered)
-{
-    lowered.resize(bytes.size());
-    for (size_t k = 0; k < bytes.size(); ++k) {
-        const uint8_t c = bytes[k];
-        lowered[k] = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    }
-    const std::string_view text(lowered);
-    return std::all_of(needles.begin(), needles.end(),
-                       [&](const std::string& needle) { return text.find(needle) != std::string_view::npos; });
-}
-
-} // namespace
-
-size_t SearchIndex::ReadPagesHolding(const SearchQuery& query, const std::atomic_bool* cancelled,
-                                     const std::function<void()>& added, int threads)
-{
-    const std::shared_ptr<Reading> reading = CurrentReading();
-    const std::vector<std::string> needles = NeedlesOf(query);
-    if (!reading || needles.empty())
-        return 0;
-    // The workers wait until the first page is in or a short while is over:
-    // the reader is waiting for first results, not for the whole book.
-    ++reading->searching;
-    const auto holdUntil = std::chrono::steady_clock::now() + kReadAheadAlone;
-    std::atomic_bool holding {true};
-    auto release = [&] {
-        if (holding.exchange(false))
-            --reading->searching;
-    };
-    std::atomic<size_t> next {0};
-    std::atomic<size_t> count {0};
-    std::mutex addedMutex; // `added` is called from one thread at a time
-    std::mutex largeMutex;
-    std::vector<size_t> large; // pages to read once the others are in
-    bool late = false;
-    auto scan = [&] {
-        std::string lowered;
-        for (size_t k = next++; k < (late ? large.size() : reading->pages.size()); k = next++) {
-            const size_t i = late ? large[k] : k;
-            if (cancelled && cancelled->load())
-                break;
-            if (holding.load() && std::chrono::steady_clock::now() >= holdUntil)
-                release();
-            if (reading->taken[i].load())
-                continue;
-            ReaderBook::Page page;
-            {
-                Timer timer(stats_.readNs);
-                page = reading->book->ReadEntry(*reading->pages[i], kMaxPageBytes);
-            }
-            // An unreadable page is the workers' to record; one without the words waits its turn.
-            if (page.status != ReaderBook::Status::Ok || !HoldsAll(page.data, needles, lowered))
-                continue;
-            // A very large page (a book's whole index, its table of contents)
-            // takes as long as many small ones: it is read after them. A huge
-            // one is left to the workers, so that no search waits seconds for
-            // it before the next query can start.
-            if (page.data.size() > kReadAheadMost)
-                continue;
-            if (page.data.size() > kLargePage && !late) {
-                std::lock_guard lock(largeMutex);
-                large.push_back(i);
-                continue;
-            }
-            if (!reading->Take(i))
-                continue;
-            ReadPage(*reading, i, &page.data);
-            ++count;
-            release();
-            if (added) {
-                std::lock_guard lock(addedMutex);
-                added();
-            }
-        }
-    };
-    OnThreads(threads, scan);
-    // Then the large pages, on the calling thread.
-    std::sort(large.begin(), large.end());
-    late = true;
-    next = 0;
-    scan();
-    release();
-    return count.load();
-}
-
-std::unique_ptr<SearchIndex> SearchIndex::Build(const ReaderBook& book, const std::atomic_bool* cancelled,
-                                                const std::string& fallbackCharset)
-{
-    auto index = std::make_unique<SearchIndex>();
-    index->AddBook(book, cancelled, fallbackCharset, 1);
-    return index;
-}
-
 void SearchIndex::AddPage(const std::string& path, ByteView bytes, const std::string& fallbackCharset, uint32_t order)
 {
     Page page;
     page.path = path;
     page.order = order == std::numeric_limits<uint32_t>::max() ? nextOrder_++ : order;
     QString text;
+    QStringList headings;
     {
         Timer timer(stats_.textNs);
         const QString decoded = DecodePageText(bytes, PageCharset(bytes, fallbackCharset));
@@ -378,6 +80,7 @@ void SearchIndex::AddPage(const std::string& path, ByteView bytes, const std::st
             PageText extracted = ExtractPageText(decoded);
             page.title = std::move(extracted.title);
             text = std::move(extracted.text);
+            headings = std::move(extracted.headings);
         } else {
             text = decoded.simplified();
         }
@@ -418,6 +121,13 @@ void SearchIndex::AddPage(const std::string& path, ByteView bytes, const std::st
         ForEachWord(title, [&](qsizetype start, qsizetype length) {
             words.title.emplace_back(fold(title.mid(start, length)));
         });
+        for (const QString& heading : headings) {
+            std::vector<std::u16string>& terms = words.headings.emplace_back();
+            const QStringView view(heading);
+            ForEachWord(view, [&](qsizetype start, qsizetype length) { terms.emplace_back(fold(view.mid(start, length))); });
+            if (terms.empty())
+                words.headings.pop_back();
+        }
     }
     {
         Timer timer(stats_.storeNs);
@@ -448,6 +158,11 @@ void SearchIndex::Merge(PageWords& words, Page page)
     page.words = words.count;
     for (const std::u16string& word : words.title)
         page.titleTerms.push_back(TermId(word));
+    for (const std::vector<std::u16string>& heading : words.headings) {
+        for (const std::u16string& word : heading)
+            page.headingTerms.push_back(TermId(word));
+        page.headingTerms.push_back(kNoTerm);
+    }
     for (auto& [word, positions] : words.positions) {
         Term& term = terms_[TermId(word)];
         PutVarint(term.postings, term.lastPage == std::numeric_limits<uint32_t>::max() ? id : id - term.lastPage);
@@ -462,12 +177,6 @@ void SearchIndex::Merge(PageWords& words, Page page)
     }
     totalWords_ += words.count;
     pages_.push_back(std::move(page));
-}
-
-std::vector<std::pair<std::string, std::string>> SearchIndex::SkippedPages() const
-{
-    std::shared_lock lock(mutex_);
-    return skipped_;
 }
 
 size_t SearchIndex::PageCount() const
@@ -486,7 +195,7 @@ size_t SearchIndex::MemoryBytes() const
         bytes += sizeof(word) + word.capacity() * sizeof(char16_t) + 32;
     for (const Page& page : pages_)
         bytes += sizeof(Page) + page.path.capacity() + size_t(page.title.capacity() + page.location.capacity()) * 2
-            + page.titleTerms.capacity() * 4 + page.text.capacity();
+            + (page.titleTerms.capacity() + page.headingTerms.capacity()) * 4 + page.text.capacity();
     return bytes;
 }
 
@@ -613,16 +322,18 @@ uint32_t SmallestSpan(const std::vector<std::vector<uint32_t>>& occurrences, con
     return best;
 }
 
-bool TitleHolds(const std::vector<uint32_t>& title, const std::vector<std::vector<uint32_t>>& partIds)
+// Where the words of a part first stand side by side among a title's (or
+// the headings') terms; kNoTerm when they do not.
+uint32_t NamedAt(const std::vector<uint32_t>& terms, const std::vector<std::vector<uint32_t>>& partIds)
 {
-    for (size_t start = 0; start + partIds.size() <= title.size(); ++start) {
+    for (size_t start = 0; start + partIds.size() <= terms.size(); ++start) {
         bool all = true;
         for (size_t k = 0; k < partIds.size() && all; ++k)
-            all = std::binary_search(partIds[k].begin(), partIds[k].end(), title[start + k]);
+            all = std::binary_search(partIds[k].begin(), partIds[k].end(), terms[start + k]);
         if (all)
-            return true;
+            return uint32_t(start);
     }
-    return false;
+    return kNoTerm;
 }
 
 } // namespace
@@ -736,8 +447,13 @@ std::vector<SearchIndex::Hit> SearchIndex::Find(const SearchQuery& query, const 
                 hit.firstPosition = occurrences[part].front();
                 hit.firstWords = lengths[part];
             }
-            if (TitleHolds(info.titleTerms, partIds[part]))
+            const uint32_t inTitle = NamedAt(info.titleTerms, partIds[part]);
+            if (inTitle != kNoTerm) {
                 ++hit.titleParts;
+                hit.titleStart = std::min(hit.titleStart, inTitle);
+            }
+            if (inTitle != kNoTerm || NamedAt(info.headingTerms, partIds[part]) != kNoTerm)
+                ++hit.namedParts;
         }
         if (!all)
             continue;
@@ -749,23 +465,31 @@ std::vector<SearchIndex::Hit> SearchIndex::Find(const SearchQuery& query, const 
             hit.score += 2.0 / (1.0 + double(span - std::min(span, needed)) / 4.0);
         }
         hit.path = info.path;
+        hit.order = info.order;
         hit.title = info.title;
         hit.location = info.location;
         hits.push_back(std::move(hit));
     }
-    std::sort(hits.begin(), hits.end(), [&](const Hit& a, const Hit& b) {
-        if (a.titleParts != b.titleParts)
-            return a.titleParts > b.titleParts;
-        if (a.score != b.score)
-            return a.score > b.score;
-        return pages_[a.page].order < pages_[b.page].order;
-    });
+    std::sort(hits.begin(), hits.end(), Ranks);
     for (size_t k = 0; k < hits.size() && k < snippets; ++k) {
         if (cancelled && cancelled->load())
             break;
         CutSnippet(hits[k]);
     }
     return hits;
+}
+
+bool SearchIndex::Ranks(const Hit& a, const Hit& b)
+{
+    if (a.namedParts != b.namedParts)
+        return a.namedParts > b.namedParts;
+    if (a.titleParts != b.titleParts)
+        return a.titleParts > b.titleParts;
+    if (a.titleStart != b.titleStart)
+        return a.titleStart < b.titleStart;
+    if (a.score != b.score)
+        return a.score > b.score;
+    return a.order < b.order;
 }
 
 bool SearchIndex::FillSnippet(Hit& hit, bool wait) const

@@ -9,10 +9,8 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -20,19 +18,15 @@
 #include <utility>
 #include <vector>
 
-namespace folivo {
-struct TResIdxEntry;
-}
-
 namespace folivo::reader {
 
-class ReaderBook;
-
 // Full-text search over the pages a book marks for it: an inverted index of
-// the pages' words (word rules in SearchText.h) with their positions, kept in
-// memory only, never on disk. Pages are added from several threads while
-// searches run; a search sees the pages added so far, so results can be
-// shown while the book is still being read.
+// the pages' words (word rules in SearchText.h) with their positions, and
+// the ranking and snippets of what a query finds; kept in memory only, never
+// on disk. Pages are added from several threads while searches run (what
+// reads them, and in which order, is IndexScheduler's); a search sees the
+// pages added so far, so results can be shown while the book is still
+// being read.
 class SearchIndex {
 public:
     struct Hit {
@@ -41,12 +35,15 @@ public:
         QString location;    // the page's folder and file name, with '/'
         int count = 0;       // occurrences of the query's words and phrases
         int titleParts = 0;  // how many of them the title holds
+        int namedParts = 0;  // how many of them the title or a heading holds
+        uint32_t titleStart = std::numeric_limits<uint32_t>::max(); // the title's word where the first of them starts
         double score = 0;    // how often and how close they stand, for ranking
         QString snippet;     // text from just before the first occurrence on
         qsizetype snippetHitStart = -1; // where the occurrence stands in the snippet
         qsizetype snippetHitLength = 0;
-        // Where to cut the snippet from (internal).
+        // Where to cut the snippet from, and book order (internal).
         uint32_t page = 0;
+        uint32_t order = 0;
         uint32_t firstPosition = 0;
         uint32_t firstWords = 0;
     };
@@ -65,49 +62,13 @@ public:
     SearchIndex(const SearchIndex&) = delete;
     SearchIndex& operator=(const SearchIndex&) = delete;
 
-    // The book's searchable text pages in book order, without the plain-text
-    // sources of HTML pages (see IsSourceOfPage).
-    static std::vector<const TResIdxEntry*> PagesToIndex(const ReaderBook& book);
-    // Whether a plain-text file is the source an HTML page was made from:
-    // its name without all extensions names the same page, in the same
-    // folder or with one folder more on the way ("_sources/library/os.rst.txt"
-    // for "library/os.html"), as documentation generators lay them out.
-    static bool IsSourceOfPage(std::string_view textPath, const std::vector<std::string>& htmlStems);
-
-    // Names the book whose pages AddBook and ReadPagesHolding read (the
-    // first call counts; AddBook makes it when no one has).
-    void BeginBook(const ReaderBook& book, const std::string& fallbackCharset = "windows-1252");
-    // Reads the book's pages into the index on `threads` threads and returns
-    // when all are in or `cancelled` turned true. `progress` is called from
-    // the worker threads, several at once, after each page with the count of
-    // pages added then; a later call may carry a smaller count than an earlier.
-    void AddBook(const ReaderBook& book, const std::atomic_bool* cancelled = nullptr,
-                 const std::string& fallbackCharset = "windows-1252", int threads = 1,
-                 const std::function<void(size_t added, size_t total)>& progress = {});
-    // Reads, on the calling thread and ahead of AddBook's book order, the
-    // pages not read yet whose bytes hold every word of the query (letter
-    // case aside), so that a search's first results need not wait for the
-    // whole book. `added` is called after each such page is in the index.
-    // A page whose words are hidden in its bytes (written with character
-    // references, cut by tags, in UTF-16) waits for AddBook as before; no
-    // page is read into the index twice. Answers how many pages it added.
-    // The pages are looked through on `threads` threads (`added` is called
-    // from one at a time).
-    size_t ReadPagesHolding(const SearchQuery& query, const std::atomic_bool* cancelled,
-                            const std::function<void()>& added = {}, int threads = 1);
-    // A new index of the whole book, read on the calling thread.
-    static std::unique_ptr<SearchIndex> Build(const ReaderBook& book, const std::atomic_bool* cancelled = nullptr,
-                                              const std::string& fallbackCharset = "windows-1252");
-
     // Adds one page from its decoded bytes (HTML pages by their visible text,
     // other text files as they are). `order` ranks pages of equal score: the
     // page's place in the book. Safe from any thread.
     void AddPage(const std::string& path, ByteView bytes, const std::string& fallbackCharset = "windows-1252",
                  uint32_t order = std::numeric_limits<uint32_t>::max());
 
-    // The pages holding every part of the query: pages whose title holds
-    // more parts first, then by how often the parts occur (against the
-    // page's length) and how close together they stand, then book order.
+    // The pages holding every part of the query, best first (see Ranks).
     // Snippets are cut for the first `snippets` hits; FillSnippet cuts the
     // others when they are shown. Answers what it has found so far when
     // `cancelled` turns true.
@@ -118,12 +79,15 @@ public:
     // busy and `wait` is false.
     bool FillSnippet(Hit& hit, bool wait = true) const;
 
+    // Whether hit `a` ranks above hit `b`: the page whose title or headings
+    // name more of the query's parts (a phrase as one) first, then the one
+    // whose title names more of them, then the title that names them
+    // sooner ("asyncio — ..." before "Developing with asyncio"), then by
+    // how often the parts occur (against the page's length) and how close
+    // together they stand, then book order.
+    static bool Ranks(const Hit& a, const Hit& b);
+
     size_t PageCount() const;
-    // Pages longer than this are left out of the index: their text would
-    // hold the reader (and its closing) for many seconds and much memory.
-    static constexpr uint64_t kMaxPageBytes = 32ull << 20;
-    // The pages AddBook left out, each with why.
-    std::vector<std::pair<std::string, std::string>> SkippedPages() const;
     // About how much memory the index holds.
     size_t MemoryBytes() const;
     Stats& Timing() const { return stats_; }
@@ -150,18 +114,13 @@ private:
         QString title;
         QString location;
         std::vector<uint32_t> titleTerms;
+        std::vector<uint32_t> headingTerms; // each heading's terms, then kNoTerm
         uint32_t words = 0;
         uint32_t order = 0;
         Bytes text; // the visible text as UTF-8, compressed
     };
     struct PageWords;
     struct WordHits;
-    struct Reading;
-
-    std::shared_ptr<Reading> CurrentReading() const;
-    // Adds page `i` of the reading to the index (the caller has taken it),
-    // from its decoded bytes when the caller has read them already.
-    void ReadPage(Reading& reading, size_t i, const Bytes* decoded = nullptr);
 
     uint32_t TermId(std::u16string_view word);
     void Merge(PageWords& words, Page page);
@@ -174,12 +133,9 @@ private:
     std::vector<std::u16string_view> termWords_; // views of termIds_' keys (node-based: they stay put)
     std::vector<Term> terms_;
     std::deque<Page> pages_;
-    std::vector<std::pair<std::string, std::string>> skipped_;
     uint64_t totalWords_ = 0;
     std::atomic<uint32_t> nextOrder_ {0};
     mutable Stats stats_;
-    mutable std::mutex readingMutex_;
-    std::shared_ptr<Reading> reading_;
 };
 
 } // namespace folivo::reader

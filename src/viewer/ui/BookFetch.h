@@ -10,7 +10,8 @@ namespace folivo::reader {
 // book URL (GET and HEAD, same origin) the answer of an XMLHttpRequest of
 // the same URL, as a standard Response; every other fetch() goes to the
 // engine unchanged, so what a page may reach stays exactly what it could
-// reach before.
+// reach before. A file the book does not have answers 404 to both (the
+// status rides in the reply's content type, see ReplyContentType).
 QString BookFetchScript();
 
 } // namespace folivo::reader

@@ -47,8 +47,9 @@ void BookSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
     const QByteArray path = job->requestUrl().path(QUrl::FullyEncoded).toUtf8();
     SchemeReply reply = ServeBookRequest(book_, std::string_view(path.constData(), size_t(path.size())), forcedCharset_);
     // The device lives as long as the job reads from it; the job does not own it.
+    const std::string contentType = ReplyContentType(reply);
     auto* device = new ReplyDevice(std::move(reply.body), job);
-    job->reply(QByteArray::fromStdString(reply.mimeType), device);
+    job->reply(QByteArray::fromStdString(contentType), device);
 }
 
 } // namespace folivo::reader

@@ -1,5 +1,6 @@
 #include "ui/SearchPanel.h"
 
+#include "book/IndexScheduler.h"
 #include "book/ReaderBook.h"
 #include "book/ReaderTexts.h"
 
@@ -127,20 +128,11 @@ public:
     }
 };
 
-bool SameQuery(const SearchQuery& a, const SearchQuery& b)
-{
-    if (a.parts.size() != b.parts.size())
-        return false;
-    for (size_t k = 0; k < a.parts.size(); ++k)
-        if (a.parts[k].words != b.parts[k].words || a.parts[k].prefix != b.parts[k].prefix)
-            return false;
-    return true;
-}
-
 } // namespace
 
 SearchPanel::SearchPanel(const ReaderBook& book, const ReaderTexts& texts, QWidget* parent)
-    : QWidget(parent), book_(book), texts_(texts), index_(std::make_shared<SearchIndex>())
+    : QWidget(parent), book_(book), texts_(texts), index_(std::make_shared<SearchIndex>()),
+      scheduler_(std::make_shared<IndexScheduler>(*index_))
 {
     setObjectName("searchPanel");
     edit_ = new QLineEdit(this);
@@ -159,6 +151,11 @@ SearchPanel::SearchPanel(const ReaderBook& book, const ReaderTexts& texts, QWidg
     status_ = new QLabel(this);
     status_->setObjectName("searchStatus");
     status_->setWordWrap(true);
+    order_ = new QLabel(this);
+    order_->setObjectName("searchInOrder");
+    order_->setTextFormat(Qt::RichText);
+    order_->hide();
+    connect(order_, &QLabel::linkActivated, this, &SearchPanel::ShowInOrder);
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
@@ -168,6 +165,7 @@ SearchPanel::SearchPanel(const ReaderBook& book, const ReaderTexts& texts, QWidg
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(row);
     layout->addWidget(status_);
+    layout->addWidget(order_);
     layout->addWidget(results_, 1);
 
     connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) { StartSearch(text, true); });
@@ -175,7 +173,7 @@ SearchPanel::SearchPanel(const ReaderBook& book, const ReaderTexts& texts, QWidg
     edit_->installEventFilter(this);
     connect(go, &QToolButton::clicked, this, [this] { StartSearch(edit_->text(), false); });
     auto open = [this](QListWidgetItem* item) {
-        emit pageRequested(item->data(kPathRole).toString().toStdString(), query_.HighlightParts());
+        emit pageRequested(item->data(kPathRole).toString().toStdString(), session_.Query().HighlightParts());
     };
     connect(results_, &QListWidget::itemClicked, this, open);
     connect(results_, &QListWidget::itemActivated, this, open);
@@ -196,11 +194,11 @@ void SearchPanel::StartIndexing()
         return;
     // Both cores read the book's pages into the index; nothing of it is
     // written anywhere.
-    std::shared_ptr<SearchIndex> index = index_;
+    std::shared_ptr<IndexScheduler> scheduler = scheduler_;
     // Named here, so that a search started next can read its pages ahead.
-    index->BeginBook(book_);
-    indexer_ = std::thread([this, index] {
-        index->AddBook(book_, &stopIndex_, "windows-1252", kIndexThreads, [this](size_t added, size_t total) {
+    scheduler->BeginBook(book_);
+    indexer_ = std::thread([this, scheduler] {
+        scheduler->AddBook(book_, &stopIndex_, "windows-1252", kIndexThreads, [this](size_t added, size_t total) {
             indexedPages_ = added;
             pagesToIndex_ = total;
         });
@@ -240,51 +238,56 @@ void SearchPanel::Search(const QString& query)
     StartSearch(edit_->text(), false);
 }
 
-void SearchPanel::StartSearch(const QString& text, bool prefix, bool force)
+void SearchPanel::StartSearch(const QString& text, bool prefix)
 {
-    SearchQuery query = SearchQuery::Parse(text, prefix);
-    if (!force && SameQuery(query, query_) && !queryText_.isNull())
-        return;
-    query_ = query;
-    queryText_ = text;
-    queryPrefix_ = prefix;
+    if (std::optional<SearchSession::Run> run = session_.Ask(text, prefix, indexDone_.load()))
+        Run(std::move(*run));
+}
+
+void SearchPanel::SearchAgain()
+{
+    if (std::optional<SearchSession::Run> run = session_.More(indexDone_.load()))
+        Run(std::move(*run));
+}
+
+void SearchPanel::Run(SearchSession::Run run)
+{
     if (cancelSearch_)
         *cancelSearch_ = true;
-    const uint64_t generation = ++generation_;
-    if (query.IsEmpty()) {
+    if (run.query.IsEmpty()) {
         results_->clear();
         status_->clear();
-        shownComplete_ = true;
-        awaiting_ = false;
+        order_->hide();
         return;
     }
     StartIndexing();
     auto cancel = std::make_shared<std::atomic_bool>(false);
     cancelSearch_ = cancel;
-    awaiting_ = true;
     std::shared_ptr<SearchIndex> index = index_;
-    const bool complete = indexDone_.load();
+    std::shared_ptr<IndexScheduler> scheduler = scheduler_;
     QPointer<SearchPanel> self(this);
-    // Reading ahead once per query is enough: a search made again for the
-    // pages read since would only read the rest of the book a second time.
-    const bool readAhead = !complete && !force;
-    searches_.start([self, index, query, cancel, generation, complete, readAhead] {
-        if (readAhead) {
+    searches_.start([self, index, scheduler, run = std::move(run), cancel] {
+        const SearchQuery& query = run.query;
+        const uint64_t generation = run.generation;
+        const bool complete = run.complete;
+        auto answer = [&](std::vector<SearchIndex::Hit> hits, SearchSession::Kind kind) {
+            QMetaObject::invokeMethod(self, [self, generation, complete, kind, hits = std::move(hits)]() mutable {
+                if (self)
+                    self->ShowResults(generation, std::move(hits), complete, kind);
+            }, Qt::QueuedConnection);
+        };
+        if (run.readAhead) {
             // The pages that hold the query's words are read ahead of the
             // rest, and each few of them shows at once.
             auto shown = std::chrono::steady_clock::time_point();
-            index->ReadPagesHolding(query, cancel.get(), [&] {
+            scheduler->ReadPagesHolding(query, cancel.get(), [&] {
                 const auto now = std::chrono::steady_clock::now();
                 if (now - shown < kInterimResults)
                     return;
                 shown = now;
                 std::vector<SearchIndex::Hit> hits = index->Find(query, cancel.get(), kFirstSnippets);
-                if (cancel->load() || hits.empty())
-                    return;
-                QMetaObject::invokeMethod(self, [self, generation, hits = std::move(hits)]() mutable {
-                    if (self)
-                        self->ShowResults(generation, std::move(hits), false, false, true);
-                }, Qt::QueuedConnection);
+                if (!cancel->load() && !hits.empty())
+                    answer(std::move(hits), SearchSession::Kind::Interim);
             }, kIndexThreads);
             if (cancel->load())
                 return;
@@ -293,66 +296,78 @@ void SearchPanel::StartSearch(const QString& text, bool prefix, bool force)
         if (cancel->load())
             return;
         const bool more = hits.size() > kFirstSnippets;
-        QMetaObject::invokeMethod(self, [self, generation, complete, hits] {
-            if (self)
-                self->ShowResults(generation, hits, complete, false);
-        }, Qt::QueuedConnection);
+        answer(hits, SearchSession::Kind::Final);
         if (!more)
             return;
         // The remaining snippets, while the reader looks at the first results.
         for (size_t k = kFirstSnippets; k < hits.size() && !cancel->load(); ++k)
             index->FillSnippet(hits[k]);
-        if (cancel->load())
-            return;
-        QMetaObject::invokeMethod(self, [self, generation, complete, hits = std::move(hits)]() mutable {
-            if (self)
-                self->ShowResults(generation, std::move(hits), complete, true);
-        }, Qt::QueuedConnection);
+        if (!cancel->load())
+            answer(std::move(hits), SearchSession::Kind::Snippets);
     });
 }
 
-void SearchPanel::ShowResults(uint64_t generation, std::vector<SearchIndex::Hit> hits, bool complete, bool snippetsOnly,
-                              bool interim)
+namespace {
+
+void SetHit(QListWidgetItem* item, const SearchIndex::Hit& hit)
 {
-    if (generation != generation_)
+    item->setText(hit.title);
+    item->setData(kPathRole, QString::fromStdString(hit.path));
+    item->setData(kLocationRole, hit.location);
+    item->setData(kSnippetRole, hit.snippet);
+    item->setData(kHitStartRole, qlonglong(hit.snippetHitStart));
+    item->setData(kHitLengthRole, qlonglong(hit.snippetHitLength));
+    item->setToolTip(hit.snippet);
+}
+
+} // namespace
+
+void SearchPanel::ShowResults(uint64_t generation, std::vector<SearchIndex::Hit> hits, bool complete,
+                              SearchSession::Kind kind)
+{
+    const std::optional<SearchSession::Change> change = session_.Answer(generation, std::move(hits), complete, kind);
+    if (!change)
         return;
-    if (snippetsOnly && results_->count() == int(hits.size())) {
-        for (size_t k = kFirstSnippets; k < hits.size(); ++k) {
-            QListWidgetItem* item = results_->item(int(k));
-            item->setData(kSnippetRole, hits[k].snippet);
-            item->setData(kHitStartRole, qlonglong(hits[k].snippetHitStart));
-            item->setData(kHitLengthRole, qlonglong(hits[k].snippetHitLength));
-            item->setToolTip(hits[k].snippet);
-        }
+    ShowChange(*change);
+    if (kind == SearchSession::Kind::Snippets)
         return;
-    }
-    // An interim list leaves the search running: it is still reading pages.
-    if (!interim)
-        awaiting_ = false;
-    // Keep the reader's place in the list when later pages refresh it.
-    const QString current = results_->currentItem() ? results_->currentItem()->data(kPathRole).toString() : QString();
+    const int shown = results_->count();
+    emit resultsShown(shown);
+    if (change->finished)
+        emit searchFinished(shown);
+    else if (kind == SearchSession::Kind::Final && indexDone_.load())
+        SearchAgain();
+}
+
+void SearchPanel::ShowChange(const SearchSession::Change& change)
+{
+    const std::vector<SearchIndex::Hit>& rows = session_.Rows();
     results_->setUpdatesEnabled(false);
-    results_->clear();
-    for (const SearchIndex::Hit& hit : hits) {
-        auto* item = new QListWidgetItem(hit.title, results_);
-        const QString path = QString::fromStdString(hit.path);
-        item->setData(kPathRole, path);
-        item->setData(kLocationRole, hit.location);
-        item->setData(kSnippetRole, hit.snippet);
-        item->setData(kHitStartRole, qlonglong(hit.snippetHitStart));
-        item->setData(kHitLengthRole, qlonglong(hit.snippetHitLength));
-        item->setToolTip(hit.snippet);
-        if (!current.isEmpty() && path == current)
-            results_->setCurrentItem(item);
-    }
+    if (change.reset)
+        results_->clear();
+    // Rows already shown stay where they are; new ones go below them.
+    for (size_t k = change.reset ? 0 : change.appendedFrom; k < rows.size(); ++k)
+        SetHit(new QListWidgetItem(results_), rows[k]);
+    for (const size_t row : change.filled)
+        SetHit(results_->item(int(row)), rows[row]);
     results_->setUpdatesEnabled(true);
-    shownComplete_ = complete;
-    ShowStatus(hits.size(), complete);
-    emit resultsShown(int(hits.size()));
-    if (complete)
-        emit searchFinished(int(hits.size()));
-    else if (!interim && indexDone_.load())
-        StartSearch(queryText_, queryPrefix_, true);
+    ShowStatus(rows.size(), session_.Complete());
+    const size_t later = session_.LaterOutOfOrder();
+    order_->setVisible(later > 0);
+    if (later > 0)
+        order_->setText(QStringLiteral("<a href=\"order\">")
+                        + QString::fromStdString(texts_.Text("%1 more – show in order"))
+                              .replace(QLatin1String("%1"), QString::number(later)).toHtmlEscaped()
+                        + QStringLiteral("</a>"));
+}
+
+void SearchPanel::ShowInOrder()
+{
+    const QString current = results_->currentItem() ? results_->currentItem()->data(kPathRole).toString() : QString();
+    ShowChange(session_.ShowInOrder());
+    for (int k = 0; k < results_->count() && !current.isEmpty(); ++k)
+        if (results_->item(k)->data(kPathRole).toString() == current)
+            results_->setCurrentRow(k);
 }
 
 void SearchPanel::ShowStatus(size_t pages, bool complete)
@@ -372,8 +387,7 @@ void SearchPanel::OnIndexProgress()
         emit indexCompleted();
     }
     // A list over part of the book is searched again as more pages come in.
-    if (!query_.IsEmpty() && !shownComplete_ && !awaiting_)
-        StartSearch(queryText_, queryPrefix_, true);
+    SearchAgain();
 }
 
 } // namespace folivo::reader

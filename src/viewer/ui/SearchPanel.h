@@ -1,6 +1,7 @@
 #pragma once
 
 #include "book/SearchIndex.h"
+#include "book/SearchSession.h"
 
 #include <QThreadPool>
 #include <QWidget>
@@ -17,6 +18,7 @@ class QTimer;
 
 namespace folivo::reader {
 
+class IndexScheduler;
 class ReaderBook;
 class ReaderTexts;
 
@@ -25,9 +27,11 @@ class ReaderTexts;
 // page is up (or at the first search, or after a short while). A search runs
 // on a worker of its own: while the book is still being read, it first reads
 // the pages whose bytes hold its words (the list shows them as they come),
-// then searches the pages read so far; its results replace the list as more
-// pages come in, and a new query cancels the search before it. Results follow the query as one types (the
-// last word matched as a prefix); Return searches for whole words only.
+// then searches the pages read so far; as more pages come in it is searched
+// again, and the rows shown stay put while later results are appended below
+// (SearchSession decides; this widget shows). A new query cancels the search
+// before it. Results follow the query as one types (the last word matched
+// as a prefix); Return searches for whole words only.
 class SearchPanel final : public QWidget {
     Q_OBJECT
 public:
@@ -57,9 +61,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void StartSearch(const QString& text, bool prefix, bool force = false);
-    void ShowResults(uint64_t generation, std::vector<SearchIndex::Hit> hits, bool complete, bool snippetsOnly,
-                     bool interim = false);
+    void StartSearch(const QString& text, bool prefix);
+    void SearchAgain();
+    void Run(SearchSession::Run run);
+    void ShowResults(uint64_t generation, std::vector<SearchIndex::Hit> hits, bool complete, SearchSession::Kind kind);
+    void ShowChange(const SearchSession::Change& change);
+    void ShowInOrder();
     void OnIndexProgress();
     void ShowStatus(size_t pages, bool complete);
 
@@ -68,9 +75,11 @@ private:
     QLineEdit* edit_;
     QListWidget* results_;
     QLabel* status_;
+    QLabel* order_;
     QTimer* progressTimer_;
 
     std::shared_ptr<SearchIndex> index_;
+    std::shared_ptr<IndexScheduler> scheduler_;
     std::atomic_bool stopIndex_ {false};
     std::atomic_bool indexDone_ {false};
     std::atomic<size_t> indexedPages_ {0};
@@ -79,12 +88,7 @@ private:
 
     QThreadPool searches_;
     std::shared_ptr<std::atomic_bool> cancelSearch_;
-    uint64_t generation_ = 0;
-    SearchQuery query_;
-    QString queryText_;
-    bool queryPrefix_ = false;
-    bool shownComplete_ = true; // the list shows a search over the whole book
-    bool awaiting_ = false; // a search was started and has not answered yet
+    SearchSession session_;
 };
 
 } // namespace folivo::reader

@@ -80,6 +80,10 @@ TEST(HtmlParser, TitlesComeOutOfEveryCharsetAsUtf8)
          "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"},
         {"declared UTF-8 over Latin-1 bytes: the declaration wins", "<meta charset=utf-8><title>A\xE9</title>",
          "A\xE9"},
+        {"Shift_JIS, undeclared: the charset its bytes are plainly written in",
+         "<title>\x93\xFA\x96\x7B\x8C\xEA</title><p>\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67"
+         "\x82\xC5\x82\xB7\x81\x42</p>",
+         "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"},
         {"UTF-16LE with a BOM", std::string("\xFF\xFE<\0t\0i\0t\0l\0e\0>\0\xE9\0\x14\x20<\0/\0t\0i\0t\0l\0e\0>\0", 36),
          "\xC3\xA9" + em},
         {"UTF-16BE with a BOM", std::string("\xFE\xFF\0<\0t\0i\0t\0l\0e\0>\x65\xE5\0<\0/\0t\0i\0t\0l\0e\0>", 34),

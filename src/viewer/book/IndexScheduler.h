@@ -1,0 +1,91 @@
+#pragma once
+
+#include "book/SearchIndex.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace folivo {
+struct TResIdxEntry;
+}
+
+namespace folivo::reader {
+
+class ReaderBook;
+
+// Reads a book's pages into a SearchIndex: which pages, in which order and
+// on how many threads. The workers read in book order; a search may read the
+// pages that hold its words ahead of them, and each page is read once
+// either way.
+class IndexScheduler {
+public:
+    explicit IndexScheduler(SearchIndex& index);
+    ~IndexScheduler();
+    IndexScheduler(const IndexScheduler&) = delete;
+    IndexScheduler& operator=(const IndexScheduler&) = delete;
+
+    // The book's searchable text pages in book order, without the plain-text
+    // sources of HTML pages (see IsSourceOfPage).
+    static std::vector<const TResIdxEntry*> PagesToIndex(const ReaderBook& book);
+    // Whether a plain-text file is the source an HTML page was made from:
+    // its name without its last extension, or without its last two (the
+    // source's own and ".txt"), names the same page, in the same folder or
+    // with one folder more on the way ("_sources/library/os.path.rst.txt"
+    // for "library/os.path.html"), as documentation generators lay them out.
+    // `htmlStems` are the pages' paths without their last extension, sorted.
+    static bool IsSourceOfPage(std::string_view textPath, const std::vector<std::string>& htmlStems);
+
+    // Names the book whose pages AddBook and ReadPagesHolding read (the
+    // first call counts; AddBook makes it when no one has).
+    void BeginBook(const ReaderBook& book, const std::string& fallbackCharset = "windows-1252");
+    // Reads the book's pages into the index on `threads` threads and returns
+    // when all are in or `cancelled` turned true. `progress` is called from
+    // the worker threads, several at once, after each page with the count of
+    // pages added then; a later call may carry a smaller count than an earlier.
+    void AddBook(const ReaderBook& book, const std::atomic_bool* cancelled = nullptr,
+                 const std::string& fallbackCharset = "windows-1252", int threads = 1,
+                 const std::function<void(size_t added, size_t total)>& progress = {});
+    // Reads, on the calling thread and ahead of AddBook's book order, the
+    // pages not read yet whose bytes hold every word of the query (letter
+    // case aside), so that a search's first results need not wait for the
+    // whole book. `added` is called after each such page is in the index.
+    // A page whose words are hidden in its bytes (written with character
+    // references, cut by tags, in UTF-16) waits for AddBook as before; no
+    // page is read into the index twice. Answers how many pages it added.
+    // The pages are looked through on `threads` threads (`added` is called
+    // from one at a time).
+    size_t ReadPagesHolding(const SearchQuery& query, const std::atomic_bool* cancelled,
+                            const std::function<void()>& added = {}, int threads = 1);
+    // A new index of the whole book, read on the calling thread.
+    static std::unique_ptr<SearchIndex> Build(const ReaderBook& book, const std::atomic_bool* cancelled = nullptr,
+                                              const std::string& fallbackCharset = "windows-1252");
+
+    // Pages longer than this are left out of the index: their text would
+    // hold the reader (and its closing) for many seconds and much memory.
+    static constexpr uint64_t kMaxPageBytes = 32ull << 20;
+    // The pages left out, each with why.
+    std::vector<std::pair<std::string, std::string>> SkippedPages() const;
+
+private:
+    struct Reading;
+
+    std::shared_ptr<Reading> CurrentReading() const;
+    // Adds page `i` of the reading to the index (the caller has taken it),
+    // from its decoded bytes when the caller has read them already.
+    void ReadPage(Reading& reading, size_t i, const Bytes* decoded = nullptr);
+
+    SearchIndex& index_;
+    mutable std::mutex readingMutex_;
+    std::shared_ptr<Reading> reading_;
+    std::vector<std::pair<std::string, std::string>> skipped_;
+};
+
+} // namespace folivo::reader

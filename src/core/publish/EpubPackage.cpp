@@ -5,6 +5,9 @@
 #include "publish/XhtmlWriter.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <map>
 #include <utility>
 
 namespace folivo {
@@ -85,16 +88,22 @@ int Depth(const std::vector<EpubNavEntry>& entries)
     return deepest;
 }
 
-void NavPoints(std::string& out, const std::vector<EpubNavEntry>& entries, int depth, size_t& order)
+// Readers order an NCX by playOrder, the same for every point of one target.
+struct PlayOrder {
+    std::map<std::string, size_t> ByTarget;
+    size_t Points = 0;
+};
+
+void NavPoints(std::string& out, const std::vector<EpubNavEntry>& entries, int depth, PlayOrder& order)
 {
     const std::string indent(size_t(depth) * 2 + 4, ' ');
     for (const EpubNavEntry& e : entries) {
         const std::string href = FirstHref(e);
         if (href.empty())
             continue;
-        ++order;
-        out += indent + "<navPoint id=\"np" + std::to_string(order) + "\" playOrder=\"" + std::to_string(order) +
-               "\">\n";
+        const size_t play = order.ByTarget.emplace(href, order.ByTarget.size() + 1).first->second;
+        out += indent + "<navPoint id=\"np" + std::to_string(++order.Points) + "\" playOrder=\"" +
+               std::to_string(play) + "\">\n";
         out += indent + "  <navLabel><text>" + Escaped(e.Title) + "</text></navLabel>\n";
         out += indent + "  <content src=\"" + Escaped(href) + "\"/>\n";
         NavPoints(out, e.Children, depth + 1, order);
@@ -192,7 +201,7 @@ std::string NcxDocument(const EpubPackage& p)
     out += "    <meta name=\"dtb:depth\" content=\"" + std::to_string(std::max(1, Depth(listed))) + "\"/>\n";
     out += "    <meta name=\"dtb:totalPageCount\" content=\"0\"/>\n    <meta name=\"dtb:maxPageNumber\" content=\"0\"/>\n";
     out += "  </head>\n  <docTitle><text>" + Escaped(p.Meta.Title) + "</text></docTitle>\n  <navMap>\n";
-    size_t order = 0;
+    PlayOrder order;
     NavPoints(out, listed, 0, order);
     out += "  </navMap>\n</ncx>\n";
     return out;
@@ -239,6 +248,27 @@ std::string PercentEncodedPath(std::string_view path)
             out += kHex[c >> 4];
             out += kHex[c & 15];
         }
+    }
+    return out;
+}
+
+std::string UriSafe(std::string_view address)
+{
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(address.size());
+    for (size_t i = 0; i < address.size(); ++i) {
+        const unsigned char c = uint8_t(address[i]);
+        const bool escape = c <= 0x20 || c >= 0x7F || std::strchr("\"<>\\^`{|}", c) ||
+                            (c == '%' && !(i + 2 < address.size() && std::isxdigit(uint8_t(address[i + 1])) &&
+                                           std::isxdigit(uint8_t(address[i + 2]))));
+        if (!escape) {
+            out += char(c);
+            continue;
+        }
+        out += '%';
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
     }
     return out;
 }

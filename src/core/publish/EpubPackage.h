@@ -60,4 +60,9 @@ std::string MediaTypeOf(std::string_view name);
 // "-._~" and '/' as %XX, so that spaced and non-ASCII names resolve.
 std::string PercentEncodedPath(std::string_view path);
 
+// A web address as XML and EPUB readers take it: blanks, quotes, angle
+// brackets, non-ASCII bytes and a '%' that starts no %XX made %XX; what is
+// valid stays as it is.
+std::string UriSafe(std::string_view address);
+
 } // namespace folivo

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <optional>
 #include <thread>
+#include <unordered_set>
 
 namespace folivo {
 
@@ -60,6 +61,15 @@ std::string Collapsed(std::string_view text)
     return out;
 }
 
+std::string_view TrimmedBlanks(std::string_view text)
+{
+    while (!text.empty() && IsHtmlBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsHtmlBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
 bool IsPacked(const std::string& name)
 {
     static const char* kPacked[] = {".png", ".jpg", ".jpeg", ".gif", ".webp", ".woff", ".woff2", ".mp3",
@@ -74,6 +84,9 @@ public:
         : in_(in), book_(*in.Book), resolver_(book_), outcome_(outcome)
     {
         files_ = ChooseEpubFiles(book_, output, inEpub_, outcome_.Notes);
+        for (const Finding& f : outcome_.Report.Findings)
+            if (f.Kind == FindingKind::MissingFragment && !f.Page.empty())
+                badFragments_.insert(f.Page + '\n' + f.Reference);
     }
 
     void Prepare();
@@ -96,6 +109,7 @@ private:
     std::string language_ = "und";
     std::string startTitle_;
     std::vector<long> tocOrder_; // the pages the contents lead to, in reading order
+    std::unordered_set<std::string> badFragments_; // page '\n' reference, of the check's missing fragments
 };
 
 // The start page names the book's language and, when the author gave the
@@ -128,11 +142,11 @@ std::optional<std::string> Publisher::Rewrite(size_t from, const PageReference& 
     const std::string value(ref.Value);
     const Resolution r = resolver_.Resolve(files_[from].Source, std::string(ref.Base), value);
     using O = Resolution::Outcome;
-    if (r.Result == O::Ignored || r.Result == O::External)
+    if (r.Result == O::Ignored)
         return value;
-    std::string_view trimmed = ref.Value;
-    while (!trimmed.empty() && IsHtmlBlank(trimmed.front()))
-        trimmed.remove_prefix(1);
+    if (r.Result == O::External)
+        return UriSafe(TrimmedBlanks(ref.Value));
+    const std::string_view trimmed = TrimmedBlanks(ref.Value);
     if (r.Result == O::Found && r.File == files_[from].Source && trimmed.starts_with('#'))
         return std::string(trimmed); // a place on the page itself
     if (r.Result != O::Found || inEpub_[r.File] < 0) {
@@ -148,7 +162,9 @@ std::optional<std::string> Publisher::Rewrite(size_t from, const PageReference& 
     }
     std::string href = target.Source == files_[from].Source ? PercentEncodedPath(ExtractFileName(files_[from].Name))
                                                             : RelativeHref(files_[from].Name, target.Name);
-    if (r.HasFragment)
+    // A place the check found missing on its page is left out: the link
+    // leads to the page.
+    if (r.HasFragment && !badFragments_.count(book_.Files[files_[from].Source].BookPath + '\n' + value))
         href += "#" + PercentEncodedPath(r.Fragment);
     return href;
 }

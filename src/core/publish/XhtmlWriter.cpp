@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 namespace folivo {
@@ -70,6 +71,33 @@ const ReferenceAttribute* ReferenceOf(const GumboElement& e, const char* name)
     return nullptr;
 }
 
+// The elements that are nothing without the file they name.
+bool IsDroppedWhole(GumboTag tag)
+{
+    return tag == GUMBO_TAG_LINK || tag == GUMBO_TAG_IMG || tag == GUMBO_TAG_INPUT || tag == GUMBO_TAG_SOURCE ||
+           tag == GUMBO_TAG_TRACK || tag == GUMBO_TAG_EMBED || tag == GUMBO_TAG_SCRIPT;
+}
+
+// What a link without its href may not keep.
+bool IsLinkOnly(std::string_view name)
+{
+    for (const char* n : {"download", "target", "rel", "hreflang", "type", "ping", "referrerpolicy", "media"})
+        if (name == n)
+            return true;
+    return false;
+}
+
+// Attributes that name other elements of the page by id; XHTML wants
+// every name to be there.
+bool IsIdReferences(std::string_view name)
+{
+    for (const char* n : {"aria-controls", "aria-describedby", "aria-labelledby", "aria-owns", "aria-flowto",
+                          "aria-activedescendant", "aria-details", "aria-errormessage"})
+        if (name == n)
+            return true;
+    return false;
+}
+
 const GumboAttribute* Attribute(const GumboElement& e, const char* name)
 {
     return gumbo_get_attribute(&e.attributes, name);
@@ -122,7 +150,9 @@ public:
 private:
     void Open(const GumboNode* node, std::vector<std::pair<const GumboNode*, bool>>& pending);
     void Close(const GumboNode* node);
+    bool RewriteReferences(const GumboElement& e);
     void WriteAttributes(const GumboElement& e, bool isRoot);
+    std::string KnownIds(std::string_view idrefs) const;
     void WriteRawText(const GumboNode* node, GumboTag tag);
 
     const XhtmlOptions& options_;
@@ -131,9 +161,65 @@ private:
     std::string& out_ = page_.Text;
     std::vector<GumboNamespaceEnum> open_; // the namespaces of the elements open
     std::string base_;
+    std::unordered_set<std::string> ids_;     // every id of the page
+    std::unordered_set<std::string> written_; // the ids written so far
+    struct Rewritten {
+        bool Drop = false;
+        bool Changed = false;
+        std::string Value;
+    };
+    std::vector<Rewritten> rewritten_; // by attribute, for the element being written
+    bool linkDropped_ = false;
     bool hasTitle_ = false;
     const GumboNode* html_ = nullptr;
 };
+
+// A picture, style sheet or script whose file is not in the book goes
+// whole (an <img> without src is no XHTML); a link loses its href and reads
+// as text.
+bool Writer::RewriteReferences(const GumboElement& e)
+{
+    rewritten_.assign(e.attributes.length, {});
+    linkDropped_ = false;
+    if (!rewrite_)
+        return true;
+    for (unsigned i = 0; i < e.attributes.length; ++i) {
+        const auto* a = static_cast<const GumboAttribute*>(e.attributes.data[i]);
+        const ReferenceAttribute* ref = ReferenceOf(e, a->name);
+        if (!ref)
+            continue;
+        const auto answer = rewrite_({gumbo_normalized_tagname(e.tag), base_, a->value, ref->IsLink});
+        if (answer) {
+            rewritten_[i].Changed = true;
+            rewritten_[i].Value = *answer;
+            continue;
+        }
+        if (IsDroppedWhole(e.tag))
+            return false;
+        rewritten_[i].Drop = true;
+        linkDropped_ = linkDropped_ || ref->IsLink;
+    }
+    return true;
+}
+
+// The ids of an IDREFS value that the page defines.
+std::string Writer::KnownIds(std::string_view idrefs) const
+{
+    std::string kept;
+    size_t at = 0;
+    while (at < idrefs.size()) {
+        while (at < idrefs.size() && IsHtmlBlank(idrefs[at]))
+            ++at;
+        size_t end = at;
+        while (end < idrefs.size() && !IsHtmlBlank(idrefs[end]))
+            ++end;
+        const std::string id(idrefs.substr(at, end - at));
+        if (!id.empty() && ids_.count(id))
+            kept += (kept.empty() ? "" : " ") + id;
+        at = end;
+    }
+    return kept;
+}
 
 void Writer::WriteAttributes(const GumboElement& e, bool isRoot)
 {
@@ -177,12 +263,17 @@ void Writer::WriteAttributes(const GumboElement& e, bool isRoot)
             written = name;
             break;
         }
-        std::string value = a->value;
-        if (const ReferenceAttribute* ref = ReferenceOf(e, a->name); ref && rewrite_) {
-            const auto answer = rewrite_({gumbo_normalized_tagname(e.tag), base_, value, ref->IsLink});
-            if (!answer)
+        if (rewritten_[i].Drop || (linkDropped_ && IsLinkOnly(name)))
+            continue;
+        std::string value = rewritten_[i].Changed ? rewritten_[i].Value : std::string(a->value);
+        if (name == "id" && !written_.insert(value).second) {
+            ++page_.Dropped; // a second element of the same id: links lead to the first
+            continue;
+        }
+        if (IsIdReferences(name)) {
+            value = KnownIds(value);
+            if (value.empty())
                 continue;
-            value = *answer;
         }
         out_ += ' ';
         out_ += written;
@@ -249,6 +340,12 @@ void Writer::Open(const GumboNode* node, std::vector<std::pair<const GumboNode*,
     }
     const GumboElement& e = node->v.element;
     if (e.tag_namespace == GUMBO_NAMESPACE_HTML && (IsCharsetMeta(e) || e.tag == GUMBO_TAG_BASE))
+        return;
+    if (e.tag_namespace == GUMBO_NAMESPACE_HTML && e.tag == GUMBO_TAG_NOSCRIPT) {
+        ++page_.Dropped; // XHTML has no <noscript>
+        return;
+    }
+    if (!RewriteReferences(e))
         return;
     const std::string name = ElementName(e);
     if (!IsPlainXmlName(name)) {
@@ -328,10 +425,14 @@ XhtmlPage Writer::Write(const GumboNode* root)
         // A <base> moves where the page's references start; the rewrite
         // takes it into account and the XHTML goes without it.
         Walk(html_, [&](const GumboNode* n) {
+            if (n->type != GUMBO_NODE_ELEMENT)
+                return;
             if (base_.empty() && IsElement(n, GUMBO_TAG_BASE))
                 if (const GumboAttribute* href = Attribute(n->v.element, "href"))
                     base_ = href->value;
-        }, [](const GumboNode* n) { return !IsElement(n, GUMBO_TAG_BODY); });
+            if (const GumboAttribute* id = Attribute(n->v.element, "id"))
+                ids_.insert(id->value);
+        }, [](const GumboNode*) { return true; });
     }
     out_.reserve(4096);
     out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n";

@@ -153,7 +153,7 @@ private:
     bool RewriteReferences(const GumboElement& e);
     void WriteAttributes(const GumboElement& e, bool isRoot);
     std::string KnownIds(std::string_view idrefs) const;
-    void WriteRawText(const GumboNode* node, GumboTag tag);
+    void WriteRawText(const GumboNode* node);
 
     const XhtmlOptions& options_;
     const ReferenceRewrite& rewrite_;
@@ -300,7 +300,7 @@ void Writer::WriteAttributes(const GumboElement& e, bool isRoot)
 
 // Script and style hold text the HTML parser did not read as markup; XML
 // would, so it goes into CDATA, split where it holds "]]>" itself.
-void Writer::WriteRawText(const GumboNode* node, GumboTag tag)
+void Writer::WriteRawText(const GumboNode* node)
 {
     std::string text;
     ForChildren(node, [&](const GumboNode* child) {
@@ -311,7 +311,6 @@ void Writer::WriteRawText(const GumboNode* node, GumboTag tag)
         AppendXmlText(out_, text);
         return;
     }
-    (void)tag;
     const std::string kept = XmlCharacters(text);
     out_ += "<![CDATA[";
     size_t at = 0;
@@ -391,7 +390,7 @@ void Writer::Open(const GumboNode* node, std::vector<std::pair<const GumboNode*,
     out_ += '>';
     open_.push_back(e.tag_namespace);
     if (e.tag_namespace == GUMBO_NAMESPACE_HTML && (e.tag == GUMBO_TAG_SCRIPT || e.tag == GUMBO_TAG_STYLE)) {
-        WriteRawText(node, e.tag);
+        WriteRawText(node);
         Close(node);
         return;
     }

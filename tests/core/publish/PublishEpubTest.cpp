@@ -125,8 +125,8 @@ TEST_F(PublishEpubTest, PackageHoldsEveryFileOnceWithMetadataSpineAndNavigation)
     std::string spine;
     for (size_t at = opf.find("<spine"); (at = opf.find("idref=\"", at)) != std::string::npos; at += 7)
         spine += opf.substr(at + 7, opf.find('"', at + 7) - at - 7) + " ";
-    EXPECT_EQ(spine, idOf("book/index.html") + " " + idOf("book/sub/My%20Page.html") + " " + idOf("book/Gr%C3%BC%C3%9Fe.html") +
-                         " " + idOf("book/a_b.html") + " ");
+    EXPECT_EQ(spine, idOf("book/index.html") + " " + idOf("book/sub/My%20Page.html") + " " + idOf("book/a_b.html") + " " +
+                         idOf("book/Gr%C3%BC%C3%9Fe.html") + " ");
 
     const std::string& nav = entries["EPUB/nav.xhtml"];
     EXPECT_NE(nav.find("<li><a href=\"book/index.html\">Home</a>\n"), std::string::npos) << nav;

@@ -202,3 +202,32 @@ TEST(EpubHrefs, EncodeWhatAnAddressCannotHold)
 
 } // namespace
 } // namespace folivo
+
+namespace folivo {
+namespace {
+
+TEST(EpubDocuments, NcxGivesOneTargetOnePlayOrderAndSkipsEmptyHeadings)
+{
+    EpubPackage p;
+    p.Meta = {"urn:uuid:x", "T & U", "en", "", "", "", "2026-01-01T00:00:00Z"};
+    p.Items = {{"book/a.html", "application/xhtml+xml", ""}, {"book/b.html", "application/xhtml+xml", ""}};
+    p.Spine = {0, 1};
+    p.Toc = {{"A", "book/a.html", {{"A again", "book/a.html", {}}}},
+             {"Heading", "", {{"B", "book/b.html#x", {}}}},
+             {"Empty heading", "", {}}};
+    const std::string ncx = NcxDocument(p);
+    EXPECT_NE(ncx.find("<navPoint id=\"np1\" playOrder=\"1\">"), std::string::npos) << ncx;
+    EXPECT_NE(ncx.find("<navPoint id=\"np2\" playOrder=\"1\">"), std::string::npos) << ncx;
+    // A heading leads to its first page.
+    EXPECT_NE(ncx.find("<navPoint id=\"np3\" playOrder=\"2\">\n      <navLabel><text>Heading</text></navLabel>\n"
+                       "      <content src=\"book/b.html#x\"/>"),
+              std::string::npos) << ncx;
+    EXPECT_EQ(ncx.find("Empty heading"), std::string::npos);
+    EXPECT_NE(ncx.find("<meta name=\"dtb:depth\" content=\"2\"/>"), std::string::npos);
+    EXPECT_NE(ncx.find("<docTitle><text>T &amp; U</text></docTitle>"), std::string::npos);
+    const std::string nav = NavDocument(p);
+    EXPECT_NE(nav.find("<li><span>Heading</span>"), std::string::npos) << nav;
+}
+
+} // namespace
+} // namespace folivo

@@ -120,6 +120,8 @@ TEST(XhtmlWriter, HandsEachReferenceToTheRewriteAndHonoursItsAnswer)
     EXPECT_EQ(seen, expected);
     // A picture or style sheet not in the book goes whole; a link reads as text.
     EXPECT_EQ(page.Text.find("gone"), std::string::npos) << page.Text;
+    EXPECT_EQ(page.Text.find("<link"), std::string::npos) << page.Text;
+    EXPECT_EQ(page.Text.find("<img"), page.Text.rfind("<img")) << page.Text;
     EXPECT_NE(page.Text.find("<a class=\"k\">text</a>"), std::string::npos) << page.Text;
     EXPECT_NE(page.Text.find("<a href=\"new/My Page.html#x\">kept</a>"), std::string::npos);
     EXPECT_NE(page.Text.find("<img src=\"new/ok.png\" alt=\"o\"/>"), std::string::npos);

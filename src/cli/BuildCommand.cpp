@@ -53,17 +53,28 @@ std::string EpubPath(const BuildOptions& o, const ProjectFile& project)
         return AbsolutePath(o.Output);
     const std::string book = project.Records.Source.OutputFile();
     if (book.empty())
-        throw UsageError("build: the project names no book file; give the EPUB's name with -o");
+        throw Error("The project names no book file; give the EPUB's name with -o");
     const std::string ext = ExtractFileExt(book);
     return book.substr(0, book.size() - ext.size()) + ".epub";
 }
 
-int RunEpub(const BuildOptions& o)
+// Options that belong to one format only, refused with the other while the
+// command line is read.
+void CheckFormatOptions(const BuildOptions& o)
 {
+    if (o.Format != "epub") {
+        if (o.Force)
+            throw UsageError("build: --force is for --format epub; --check stops a book program on errors");
+        return;
+    }
     for (const auto& [given, name] : {std::pair {!o.Stub.empty(), "--stub"}, {!o.Language.empty(), "--language"},
                                       {o.Key != kDefaultContentKey, "--key"}})
         if (given)
             throw UsageError(std::string("build: ") + name + " is for the book program; an EPUB has no reader in it");
+}
+
+int RunEpub(const BuildOptions& o)
+{
     ProjectFile project(BookText());
     OpenProjectOrText(project, AbsolutePath(o.Project));
     if (project.Records.Source.SourceDir().empty())
@@ -111,8 +122,6 @@ int RunBuild(const BuildOptions& o)
 {
     if (o.Format == "epub")
         return RunEpub(o);
-    if (o.Force)
-        throw UsageError("build: --force is for --format epub; --check stops a book program on errors");
     ProjectFile project(BookText());
     OpenProjectOrText(project, AbsolutePath(o.Project));
     if (o.Check) {
@@ -215,7 +224,10 @@ void AddBuildCommand(CLI::App& app, CommandAction& action)
         ->transform(WordOf({"book", "epub"}));
     sub->add_flag("--force", o->Force,
                   "With --format epub: build even when the check finds errors (links to files not in the book become plain text)");
-    sub->callback([o, &action] { action = [o] { return RunBuild(*o); }; });
+    sub->callback([o, &action] {
+        CheckFormatOptions(*o);
+        action = [o] { return RunBuild(*o); };
+    });
 }
 
 } // namespace folivo::cli

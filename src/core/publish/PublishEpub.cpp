@@ -31,6 +31,8 @@ constexpr const char* kHrefFolder = "book/"; // the same, from the package docum
 constexpr int kLevel = 6;
 // Files worked on at once between two writes of the archive.
 constexpr size_t kBatch = 64;
+// What is read of the start page for the book's language and title.
+constexpr size_t kHeadBytes = 256 * 1024;
 
 // What one file became, made on a worker thread.
 struct Worked {
@@ -126,9 +128,11 @@ void Publisher::Prepare()
     }
     if (start_ < 0)
         return;
+    // Both stand at the page's top: its first bytes are enough, however
+    // long the page is.
     const Bytes bytes = ReadFileBytes(book_.Files[files_[size_t(start_)].Source].DiskPath);
-    const XhtmlPage page =
-        PageToXhtml(PageTextAsUtf8({reinterpret_cast<const char*>(bytes.data()), bytes.size()}), {}, nullptr);
+    const size_t head = std::min<size_t>(bytes.size(), kHeadBytes);
+    const XhtmlPage page = PageToXhtml(PageTextAsUtf8({reinterpret_cast<const char*>(bytes.data()), head}), {}, nullptr);
     if (!page.Language.empty())
         language_ = page.Language;
     else

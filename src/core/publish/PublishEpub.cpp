@@ -92,6 +92,10 @@ public:
     }
 
     void Prepare();
+    bool HasPages() const
+    {
+        return std::any_of(files_.begin(), files_.end(), [](const EpubFile& f) { return f.IsPage; });
+    }
     bool Write(Stream& out, unsigned threads, const EpubProgress& progress);
 
 private:
@@ -380,6 +384,8 @@ EpubOutcome PublishEpub(const EpubInputs& inputs, const std::string& output, con
         return outcome;
     }
     Publisher publisher(inputs, output, outcome);
+    if (!publisher.HasPages())
+        throw Error("The book has no page that can go into the EPUB (an .html or .htm file); nothing was built");
     publisher.Prepare();
     const unsigned threads = options.Threads ? options.Threads : std::max(1u, std::thread::hardware_concurrency());
     AtomicFile file(output);

@@ -2,6 +2,7 @@
 
 #include "publish/EpubFiles.h"
 #include "publish/EpubPackage.h"
+#include "io/Error.h"
 #include "project/ProjectFile.h"
 #include "TempDir.h"
 #include "ZipReading.h"
@@ -185,6 +186,29 @@ TEST_F(PublishEpubTest, AStopLeavesTheEarlierEpubAndNoTemporaryFile)
     EXPECT_EQ(outcome.Result, EpubResult::Stopped);
     EXPECT_EQ(test::ReadText(output), "earlier");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "out"), {}), 1);
+}
+
+TEST_F(PublishEpubTest, APageInAnotherCharsetBecomesUtf8)
+{
+    dir.Write("book/latin.html", "<html><head><meta charset=windows-1252><title>Gr\xFC\xDF" "e</title></head>"
+                                 "<body>caf\xE9 &euro;</body></html>");
+    project.ChooseSourceFolder(folder);
+    ASSERT_EQ(Publish(dir / "out.epub").Result, EpubResult::Done);
+    const std::string page = Entries(dir / "out.epub")["EPUB/book/latin.html"];
+    EXPECT_NE(page.find("<title>Grüße</title></head><body>café €</body>"), std::string::npos) << page;
+    EXPECT_EQ(page.find("charset"), std::string::npos);
+}
+
+TEST_F(PublishEpubTest, ABookWithoutPagesIsRefusedAndNothingWritten)
+{
+    test::TempDir other;
+    other.Write("pics/a.png", "png");
+    ProjectFile pictures {"eBook"};
+    pictures.ChooseSourceFolder(other / "pics/");
+    const std::string output = dir / "out.epub";
+    EXPECT_THROW(PublishEpub(GatherEpubInputs(pictures), output, {.Force = true, .Threads = 1, .CachePath = {}}, nullptr),
+                 Error);
+    EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 TEST(EpubHrefs, EncodeWhatAnAddressCannotHold)

@@ -16,6 +16,7 @@
 #include "project/ProjectText.h"
 #include "publish/PublishEpub.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -87,7 +88,8 @@ int RunEpub(const BuildOptions& o)
     options.CachePath = ScanCache::PathFor(inputs.Book->SourceFolder);
 
     const auto start = std::chrono::steady_clock::now();
-    ProgressBar bar(inputs.Book->Files.size());
+    ProgressBar bar(std::count_if(inputs.Book->Files.begin(), inputs.Book->Files.end(),
+                                  [](const CheckFile& f) { return f.Included; }));
     size_t shown = 0;
     const EpubOutcome outcome = PublishEpub(inputs, output, options, [&](size_t done, size_t total) {
         if (Interrupted())

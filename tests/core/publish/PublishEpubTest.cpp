@@ -112,9 +112,17 @@ TEST_F(PublishEpubTest, PackageHoldsEveryFileOnceWithMetadataSpineAndNavigation)
              "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>"})
         EXPECT_NE(opf.find(part), std::string::npos) << part << "\n" << opf;
     // Every file of the book in the manifest, once.
-    for (const auto& [name, data] : entries)
-        if (name.starts_with("EPUB/book/"))
-            EXPECT_NE(opf.find("href=\"book/" + PercentEncodedPath(name.substr(10)) + "\""), std::string::npos) << name;
+    size_t bookFiles = 0;
+    for (const auto& [name, data] : entries) {
+        if (!name.starts_with("EPUB/book/"))
+            continue;
+        ++bookFiles;
+        const std::string href = "href=\"book/" + PercentEncodedPath(name.substr(10)) + "\"";
+        const size_t at = opf.find(href);
+        EXPECT_NE(at, std::string::npos) << name;
+        EXPECT_EQ(opf.find(href, at + 1), std::string::npos) << name;
+    }
+    EXPECT_EQ(bookFiles, outcome.Files);
     // The spine: the contents' pages in order, then the others in the tree's.
     // The spine: the contents' pages in order (Home, then its child), then
     // the other pages in the tree's order.

@@ -84,7 +84,8 @@ TEST(XhtmlWriter, LeavesOutWhatXmlCannotHold)
     EXPECT_EQ(out, "a&quot;&#10;&lt;&amp;");
     EXPECT_EQ(XmlCharacters("x\x1f]]>\r"), "x]]>\r");
     // Whatever the page holds, the parse gives XML.
-    const XhtmlPage page = Convert(std::string("<p>c\x01\x0b\x7f\xEF\xBF\xBF\0z</p><script>a\x01<b</script>", 40));
+    static const char kPage[] = "<p>c\x01\x0b\x7f\xEF\xBF\xBF\0z</p><script>a\x01<b</script>";
+    const XhtmlPage page = Convert(std::string(kPage, sizeof kPage - 1)); // the NUL inside is the page's
     EXPECT_TRUE(WellFormed(page.Text));
     EXPECT_EQ(page.Text.find('\x01'), std::string::npos);
 }

@@ -3,6 +3,7 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "ProgressBar.h"
+#include "Usage.h"
 
 #include "book/CompileProject.h"
 #include "book/ProjectChecks.h"
@@ -13,7 +14,9 @@
 #include "io/Paths.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectText.h"
+#include "publish/PublishEpub.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -32,10 +35,95 @@ struct BuildOptions {
     std::string Key = std::string(kDefaultContentKey);
     unsigned Threads = 0;
     bool Check = false;
+    std::string Format = "book";
+    bool Force = false;
 };
+
+std::string Seconds(std::chrono::steady_clock::time_point start)
+{
+    char time[32];
+    std::snprintf(time, sizeof time, "%.2f",
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    return time;
+}
+
+// The EPUB goes where -o says, else beside the project's book, named like it.
+std::string EpubPath(const BuildOptions& o, const ProjectFile& project)
+{
+    if (!o.Output.empty())
+        return AbsolutePath(o.Output);
+    const std::string book = project.Records.Source.OutputFile();
+    if (book.empty())
+        throw Error("The project names no book file; give the EPUB's name with -o");
+    const std::string ext = ExtractFileExt(book);
+    return book.substr(0, book.size() - ext.size()) + ".epub";
+}
+
+// Options that belong to one format only, refused with the other while the
+// command line is read.
+void CheckFormatOptions(const BuildOptions& o)
+{
+    if (o.Format != "epub") {
+        if (o.Force)
+            throw UsageError("build: --force is for --format epub; --check stops a book program on errors");
+        return;
+    }
+    for (const auto& [given, name] : {std::pair {!o.Stub.empty(), "--stub"}, {!o.Language.empty(), "--language"},
+                                      {o.Key != kDefaultContentKey, "--key"}})
+        if (given)
+            throw UsageError(std::string("build: ") + name + " is for the book program; an EPUB has no reader in it");
+}
+
+int RunEpub(const BuildOptions& o)
+{
+    ProjectFile project(BookText());
+    OpenProjectOrText(project, AbsolutePath(o.Project));
+    if (project.Records.Source.SourceDir().empty())
+        throw Error("The project \"" + AbsolutePath(o.Project) + "\" has no source folder");
+    const std::string output = EpubPath(o, project);
+    const EpubInputs inputs = GatherEpubInputs(project);
+    EpubOptions options;
+    options.Force = o.Force;
+    options.Threads = o.Threads;
+    options.CachePath = ScanCache::PathFor(inputs.Book->SourceFolder);
+
+    const auto start = std::chrono::steady_clock::now();
+    ProgressBar bar(std::count_if(inputs.Book->Files.begin(), inputs.Book->Files.end(),
+                                  [](const CheckFile& f) { return f.Included; }));
+    size_t shown = 0;
+    const EpubOutcome outcome = PublishEpub(inputs, output, options, [&](size_t done, size_t total) {
+        if (Interrupted())
+            return false;
+        bar.Advance(int(done - shown), "Writing the EPUB (" + std::to_string(done) + " of " + std::to_string(total) + ")");
+        shown = done;
+        return true;
+    });
+    bar.Finish();
+    switch (outcome.Result) {
+    case EpubResult::CheckFailed:
+        PrintCheckReport(outcome.Report, std::cerr);
+        throw Error("The check found errors in \"" + AbsolutePath(o.Project) +
+                    "\"; nothing was built (--force builds the EPUB all the same)");
+    case EpubResult::Stopped:
+        std::cerr << "folivo-cli: build cancelled; nothing was written\n";
+        return kExitInterrupted;
+    case EpubResult::Done:
+        break;
+    }
+    if (outcome.Report.Count(Severity::Error))
+        std::cerr << "folivo-cli: note: the check found " << outcome.Report.Count(Severity::Error)
+                  << " errors; the EPUB was built all the same (--force)\n";
+    for (const std::string& note : outcome.Notes)
+        std::cerr << "folivo-cli: note: " << note << '\n';
+    std::cout << "Built " << output << " (" << outcome.Files << " files, " << FormatSize(std::filesystem::file_size(output))
+              << ") in " << Seconds(start) << " s\n";
+    return kExitOk;
+}
 
 int RunBuild(const BuildOptions& o)
 {
+    if (o.Format == "epub")
+        return RunEpub(o);
     ProjectFile project(BookText());
     OpenProjectOrText(project, AbsolutePath(o.Project));
     if (o.Check) {
@@ -138,7 +226,15 @@ void AddBuildCommand(CLI::App& app, CommandAction& action)
     sub->add_option("--threads", o->Threads, "Threads that compress files (default: one per processor)")
         ->type_name("N");
     sub->add_flag("--check", o->Check, "Run the book check first and stop when it finds errors");
-    sub->callback([o, &action] { action = [o] { return RunBuild(*o); }; });
+    sub->add_option("--format", o->Format, "What to build: book (the e-book program, the default) or epub (an EPUB 3)")
+        ->type_name("FORMAT")
+        ->transform(WordOf({"book", "epub"}));
+    sub->add_flag("--force", o->Force,
+                  "With --format epub: build even when the check finds errors (links to files not in the book become plain text)");
+    sub->callback([o, &action] {
+        CheckFormatOptions(*o);
+        action = [o] { return RunBuild(*o); };
+    });
 }
 
 } // namespace folivo::cli

@@ -1,0 +1,401 @@
+#include "publish/PublishEpub.h"
+
+#include "check/LinkResolver.h"
+#include "io/AtomicFile.h"
+#include "io/Error.h"
+#include "io/Guid.h"
+#include "io/PageCharset.h"
+#include "io/Paths.h"
+#include "io/Text.h"
+#include "project/HtmlLink.h"
+#include "project/Records.h"
+#include "project/TocTree.h"
+#include "publish/EpubFiles.h"
+#include "publish/EpubPackage.h"
+#include "publish/XhtmlWriter.h"
+#include "publish/ZipWriter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <optional>
+#include <thread>
+#include <unordered_set>
+
+namespace folivo {
+
+namespace {
+
+constexpr const char* kBookFolder = "EPUB/book/";
+constexpr const char* kHrefFolder = "book/"; // the same, from the package document
+constexpr int kLevel = 6;
+// Files worked on at once between two writes of the archive.
+constexpr size_t kBatch = 64;
+// What is read of the start page for the book's language and title.
+constexpr size_t kHeadBytes = 256 * 1024;
+
+// What one file became, made on a worker thread.
+struct Worked {
+    Bytes Data;   // deflated, or stored when `Stored`
+    bool Stored = false;
+    uint32_t Crc = 0;
+    uint64_t Size = 0;
+    XhtmlPage Page; // Text emptied once encoded
+    size_t NotInBook = 0, NotPages = 0;
+    std::string Error;
+};
+
+// A title as a reader shows it: runs of blanks one space, none at the ends.
+std::string Collapsed(std::string_view text)
+{
+    std::string out;
+    bool blank = false;
+    for (char c : text) {
+        if (IsHtmlBlank(c)) {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank)
+            out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
+std::string_view TrimmedBlanks(std::string_view text)
+{
+    while (!text.empty() && IsHtmlBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsHtmlBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool IsPacked(const std::string& name)
+{
+    static const char* kPacked[] = {".png", ".jpg", ".jpeg", ".gif", ".webp", ".woff", ".woff2", ".mp3",
+                                    ".mp4", ".m4a", ".ogg", ".webm", ".zip", ".gz", ".pdf"};
+    const std::string ext = LowerAscii(ExtractFileExt(name));
+    return std::any_of(std::begin(kPacked), std::end(kPacked), [&](const char* e) { return ext == e; });
+}
+
+class Publisher {
+public:
+    Publisher(const EpubInputs& in, const std::string& output, EpubOutcome& outcome)
+        : in_(in), book_(*in.Book), resolver_(book_), outcome_(outcome)
+    {
+        files_ = ChooseEpubFiles(book_, output, inEpub_, outcome_.Notes);
+        for (const Finding& f : outcome_.Report.Findings)
+            if (f.Kind == FindingKind::MissingFragment && !f.Page.empty())
+                badFragments_.insert(f.Page + '\n' + f.Reference);
+    }
+
+    void Prepare();
+    bool HasPages() const
+    {
+        return std::any_of(files_.begin(), files_.end(), [](const EpubFile& f) { return f.IsPage; });
+    }
+    bool Write(Stream& out, unsigned threads, const EpubProgress& progress);
+
+private:
+    void Work(size_t index, Worked& w) const;
+    std::optional<std::string> Rewrite(size_t from, const PageReference& ref, Worked& w) const;
+    std::string NavHref(const std::string& tocPath);
+    std::vector<EpubNavEntry> Nav(const std::vector<EpubTocEntry>& entries, size_t& dropped);
+    EpubPackage Package(const std::vector<XhtmlPage>& pages);
+
+    const EpubInputs& in_;
+    const CheckInputs& book_;
+    LinkResolver resolver_;
+    EpubOutcome& outcome_;
+    std::vector<EpubFile> files_;
+    std::vector<long> inEpub_;
+    long start_ = -1;     // the start page's EpubFile
+    std::string language_ = "und";
+    std::string startTitle_;
+    std::vector<long> tocOrder_; // the pages the contents lead to, in reading order
+    std::unordered_set<std::string> badFragments_; // page '\n' reference, of the check's missing fragments
+};
+
+// The start page names the book's language and, when the author gave the
+// window none, its title.
+void Publisher::Prepare()
+{
+    const long found = book_.StartPage.empty() ? -1 : resolver_.Find(book_.StartPage);
+    if (found >= 0 && inEpub_[size_t(found)] >= 0 && files_[size_t(inEpub_[size_t(found)])].IsPage)
+        start_ = inEpub_[size_t(found)];
+    if (start_ < 0) {
+        for (size_t i = 0; i < files_.size() && start_ < 0; ++i)
+            if (files_[i].IsPage)
+                start_ = long(i);
+    }
+    if (start_ < 0)
+        return;
+    // Both stand at the page's top: its first bytes are enough, however
+    // long the page is.
+    const Bytes bytes = ReadFileBytes(book_.Files[files_[size_t(start_)].Source].DiskPath);
+    const size_t head = std::min<size_t>(bytes.size(), kHeadBytes);
+    const XhtmlPage page = PageToXhtml(PageTextAsUtf8({reinterpret_cast<const char*>(bytes.data()), head}), {}, nullptr);
+    if (!page.Language.empty())
+        language_ = page.Language;
+    else
+        outcome_.Notes.push_back("The start page \"" + files_[size_t(start_)].Name +
+                                 "\" names no language (<html lang>); the EPUB's language is \"und\" (unknown)");
+    startTitle_ = Collapsed(page.Title);
+}
+
+std::optional<std::string> Publisher::Rewrite(size_t from, const PageReference& ref, Worked& w) const
+{
+    const std::string value(ref.Value);
+    const Resolution r = resolver_.Resolve(files_[from].Source, std::string(ref.Base), value);
+    using O = Resolution::Outcome;
+    if (r.Result == O::Ignored)
+        return value;
+    if (r.Result == O::External)
+        return UriSafe(TrimmedBlanks(ref.Value));
+    const std::string_view trimmed = TrimmedBlanks(ref.Value);
+    if (r.Result == O::Found && r.File == files_[from].Source && trimmed.starts_with('#'))
+        return std::string(trimmed); // a place on the page itself
+    if (r.Result != O::Found || inEpub_[r.File] < 0) {
+        ++w.NotInBook;
+        return std::nullopt;
+    }
+    const EpubFile& target = files_[size_t(inEpub_[r.File])];
+    if (ref.IsLink && !target.IsPage) {
+        // An EPUB's links lead to its pages only; a reader would not open
+        // a picture or a text file from one.
+        ++w.NotPages;
+        return std::nullopt;
+    }
+    std::string href = target.Source == files_[from].Source ? PercentEncodedPath(ExtractFileName(files_[from].Name))
+                                                            : RelativeHref(files_[from].Name, target.Name);
+    // A place the check found missing on its page is left out: the link
+    // leads to the page.
+    if (r.HasFragment && !badFragments_.count(book_.Files[files_[from].Source].BookPath + '\n' + value))
+        href += "#" + PercentEncodedPath(r.Fragment);
+    return href;
+}
+
+void Publisher::Work(size_t index, Worked& w) const
+{
+    try {
+        const EpubFile& f = files_[index];
+        Bytes bytes = ReadFileBytes(book_.Files[f.Source].DiskPath);
+        if (f.IsPage) {
+            XhtmlOptions options;
+            options.Language = language_;
+            options.FallbackTitle = ExtractFileName(f.Name);
+            w.Page = PageToXhtml(PageTextAsUtf8({reinterpret_cast<const char*>(bytes.data()), bytes.size()}),
+                                 options, [&](const PageReference& ref) { return Rewrite(index, ref, w); });
+            bytes.assign(w.Page.Text.begin(), w.Page.Text.end());
+            std::string().swap(w.Page.Text);
+        }
+        w.Size = bytes.size();
+        w.Crc = ZipWriter::Crc32(ByteView(bytes));
+        if (!IsPacked(f.Name)) {
+            Bytes deflated = ZipWriter::Deflate(ByteView(bytes), kLevel);
+            if (deflated.size() < bytes.size()) {
+                w.Data = std::move(deflated);
+                return;
+            }
+        }
+        w.Data = std::move(bytes);
+        w.Stored = true;
+    } catch (const std::exception& e) {
+        w.Error = e.what();
+    }
+}
+
+bool Publisher::Write(Stream& out, unsigned threads, const EpubProgress& progress)
+{
+    ZipWriter zip(out);
+    const std::string mimetype = "application/epub+zip";
+    zip.AddStored("mimetype", ByteView(reinterpret_cast<const uint8_t*>(mimetype.data()), mimetype.size()));
+    const std::string container = ContainerXml();
+    zip.AddDeflated("META-INF/container.xml",
+                    ByteView(reinterpret_cast<const uint8_t*>(container.data()), container.size()), kLevel);
+
+    std::vector<XhtmlPage> pages(files_.size());
+    size_t notInBook = 0, notPages = 0, dropped = 0, droppedPages = 0;
+    for (size_t first = 0; first < files_.size(); first += kBatch) {
+        const size_t count = std::min(kBatch, files_.size() - first);
+        std::vector<Worked> batch(count);
+        std::atomic<size_t> next {0};
+        const auto worker = [&] {
+            for (size_t i; (i = next.fetch_add(1)) < count;)
+                Work(first + i, batch[i]);
+        };
+        std::vector<std::jthread> pool;
+        for (unsigned t = 1; t < std::min<size_t>(threads, count); ++t)
+            pool.emplace_back(worker);
+        worker();
+        pool.clear();
+        for (size_t i = 0; i < count; ++i) {
+            Worked& w = batch[i];
+            const EpubFile& f = files_[first + i];
+            if (!w.Error.empty())
+                throw Error(w.Error);
+            const std::string name = kBookFolder + f.Name;
+            if (w.Stored)
+                zip.AddStored(name, ByteView(w.Data));
+            else
+                zip.AddCompressed(name, ByteView(w.Data), w.Crc, w.Size);
+            notInBook += w.NotInBook;
+            notPages += w.NotPages;
+            dropped += w.Page.Dropped;
+            droppedPages += w.Page.Dropped ? 1 : 0;
+            pages[first + i] = std::move(w.Page);
+            if (progress && !progress(first + i + 1, files_.size()))
+                return false;
+        }
+    }
+    if (notInBook)
+        outcome_.Notes.push_back(std::to_string(notInBook) +
+                                 " references to files that are not in the EPUB were left out (links became plain text)");
+    if (notPages)
+        outcome_.Notes.push_back(std::to_string(notPages) +
+                                 " links to files that are not pages became plain text: an EPUB links only to its pages");
+    if (dropped)
+        outcome_.Notes.push_back(std::to_string(dropped) + " attributes and elements of " +
+                                 std::to_string(droppedPages) + " pages had names XML cannot hold; they were left out");
+
+    const EpubPackage package = Package(pages);
+    const auto add = [&](const std::string& name, const std::string& text) {
+        zip.AddDeflated(name, ByteView(reinterpret_cast<const uint8_t*>(text.data()), text.size()), kLevel);
+    };
+    add(kEpubPackagePath, PackageDocument(package));
+    add(std::string("EPUB/") + kEpubNavName, NavDocument(package));
+    add(std::string("EPUB/") + kEpubNcxName, NcxDocument(package));
+    zip.Finish();
+    outcome_.Files = files_.size();
+    return true;
+}
+
+std::string Publisher::NavHref(const std::string& tocPath)
+{
+    const TocTarget target = SplitTocPath(tocPath, [&](std::string_view p) { return resolver_.Find(std::string(p)) >= 0; });
+    const long found = resolver_.Find(target.File);
+    if (found < 0 || inEpub_[size_t(found)] < 0 || !files_[size_t(inEpub_[size_t(found)])].IsPage)
+        return {};
+    tocOrder_.push_back(inEpub_[size_t(found)]);
+    std::string href = kHrefFolder + PercentEncodedPath(files_[size_t(inEpub_[size_t(found)])].Name);
+    if (!target.Fragment.empty())
+        href += "#" + PercentEncodedPath(PercentDecoded(target.Fragment));
+    return href;
+}
+
+std::vector<EpubNavEntry> Publisher::Nav(const std::vector<EpubTocEntry>& entries, size_t& dropped)
+{
+    std::vector<EpubNavEntry> out;
+    for (const EpubTocEntry& e : entries) {
+        EpubNavEntry nav {Collapsed(e.Title), e.Path.empty() ? std::string() : NavHref(e.Path), Nav(e.Children, dropped)};
+        if (!e.Path.empty() && nav.Href.empty())
+            ++dropped; // its page is not in the EPUB, or no page
+        if (nav.Href.empty() && nav.Children.empty())
+            continue;
+        if (nav.Title.empty())
+            nav.Title = nav.Href.empty() ? "-" : ExtractFileName(PercentDecoded(nav.Href.substr(0, nav.Href.find('#'))));
+        out.push_back(std::move(nav));
+    }
+    return out;
+}
+
+std::string IsoDate(double dateTime)
+{
+    const std::tm t = FromDateTime(dateTime);
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                  t.tm_hour, t.tm_min, t.tm_sec);
+    return text;
+}
+
+EpubPackage Publisher::Package(const std::vector<XhtmlPage>& pages)
+{
+    EpubPackage p;
+    EpubMetadata& m = p.Meta;
+    std::string id = LowerAscii(in_.BookId);
+    if (id.size() == 38 && id.front() == '{' && id.back() == '}')
+        id = id.substr(1, 36);
+    if (id.empty()) {
+        outcome_.Notes.push_back("The project has no eBook ID; the EPUB's identifier is made from its title");
+        id = "folivo:" + PercentEncodedPath(in_.Title.empty() ? startTitle_ : in_.Title);
+        m.Identifier = id;
+    } else {
+        m.Identifier = "urn:uuid:" + id;
+    }
+    m.Title = !in_.Title.empty() ? in_.Title : !startTitle_.empty() ? startTitle_ : "Untitled";
+    m.Language = language_;
+    m.Creator = in_.Creator;
+    m.Publisher = in_.Publisher;
+    m.Rights = in_.Rights;
+    m.Date = IsoDate(in_.BuildTime);
+
+    std::vector<bool> inSpine(files_.size(), false);
+    for (size_t i = 0; i < files_.size(); ++i) {
+        const EpubFile& f = files_[i];
+        EpubItem item {kHrefFolder + PercentEncodedPath(f.Name), f.IsPage ? "application/xhtml+xml" : MediaTypeOf(f.Name), {}};
+        const XhtmlPage& page = pages[i];
+        for (const auto& [on, name] : {std::pair {page.Scripted, "scripted"}, {page.Svg, "svg"}, {page.MathMl, "mathml"}})
+            if (on)
+                item.Properties += (item.Properties.empty() ? "" : " ") + std::string(name);
+        p.Items.push_back(std::move(item));
+    }
+    size_t dropped = 0;
+    p.Toc = Nav(in_.Toc, dropped);
+    if (dropped)
+        outcome_.Notes.push_back(std::to_string(dropped) +
+                                 " contents entries lead to no page of the EPUB; they are not in its contents");
+    p.TocTitle = Collapsed(in_.TocTitle).empty() ? m.Title : Collapsed(in_.TocTitle);
+    // The spine: the pages in contents order, then the others in the tree's.
+    const auto spine = [&](long index) {
+        if (index >= 0 && files_[size_t(index)].IsPage && !inSpine[size_t(index)]) {
+            inSpine[size_t(index)] = true;
+            p.Spine.push_back(size_t(index));
+        }
+    };
+    for (long index : tocOrder_)
+        spine(index);
+    if (p.Toc.empty())
+        spine(start_);
+    for (size_t i = 0; i < files_.size(); ++i)
+        spine(long(i));
+    for (size_t index : p.Spine) {
+        const std::string title = Collapsed(pages[index].Title);
+        p.SpineTitles.push_back(title.empty() ? ExtractFileName(files_[index].Name) : title);
+    }
+    if (start_ >= 0)
+        p.StartHref = p.Items[size_t(start_)].Href;
+    return p;
+}
+
+} // namespace
+
+EpubOutcome PublishEpub(const EpubInputs& inputs, const std::string& output, const EpubOptions& options,
+                        const EpubProgress& progress)
+{
+    EpubOutcome outcome;
+    CheckOptions check;
+    check.Threads = options.Threads;
+    check.CachePath = options.CachePath;
+    outcome.Report = CheckBook(*inputs.Book, check);
+    if (outcome.Report.Count(Severity::Error) && !options.Force) {
+        outcome.Result = EpubResult::CheckFailed;
+        return outcome;
+    }
+    Publisher publisher(inputs, output, outcome);
+    if (!publisher.HasPages())
+        throw Error("The book has no page that can go into the EPUB (an .html or .htm file); nothing was built");
+    publisher.Prepare();
+    const unsigned threads = options.Threads ? options.Threads : std::max(1u, std::thread::hardware_concurrency());
+    AtomicFile file(output);
+    if (!publisher.Write(file.Stream(), threads, progress)) {
+        file.Discard();
+        outcome.Result = EpubResult::Stopped;
+        return outcome;
+    }
+    file.Commit();
+    return outcome;
+}
+
+} // namespace folivo

@@ -1,0 +1,523 @@
+#include "publish/XhtmlWriter.h"
+
+#include "io/Paths.h"
+#include "io/Text.h"
+#include "project/GumboDocument.h"
+#include "project/GumboWalk.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+#include <vector>
+
+namespace folivo {
+
+namespace {
+
+constexpr const char* kXhtmlNs = "http://www.w3.org/1999/xhtml";
+constexpr const char* kSvgNs = "http://www.w3.org/2000/svg";
+constexpr const char* kMathNs = "http://www.w3.org/1998/Math/MathML";
+
+bool IsVoid(GumboTag tag)
+{
+    switch (tag) {
+    case GUMBO_TAG_AREA: case GUMBO_TAG_BASE: case GUMBO_TAG_BR: case GUMBO_TAG_COL: case GUMBO_TAG_EMBED:
+    case GUMBO_TAG_HR: case GUMBO_TAG_IMG: case GUMBO_TAG_INPUT: case GUMBO_TAG_LINK: case GUMBO_TAG_META:
+    case GUMBO_TAG_PARAM: case GUMBO_TAG_SOURCE: case GUMBO_TAG_TRACK: case GUMBO_TAG_WBR:
+    case GUMBO_TAG_KEYGEN: case GUMBO_TAG_BASEFONT: case GUMBO_TAG_BGSOUND: case GUMBO_TAG_FRAME:
+    case GUMBO_TAG_IMAGE: case GUMBO_TAG_ISINDEX:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsNameStart(unsigned char c) { return std::isalpha(c) || c == '_'; }
+bool IsNameChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '-' || c == '.'; }
+
+// A name XML takes without a namespace prefix (ASCII only: HTML's own
+// names are, and anything else came from a broken page).
+bool IsPlainXmlName(std::string_view name)
+{
+    if (name.empty() || !IsNameStart(uint8_t(name[0])))
+        return false;
+    return std::all_of(name.begin() + 1, name.end(), [](char c) { return IsNameChar(uint8_t(c)); });
+}
+
+struct ReferenceAttribute {
+    GumboTag Tag;
+    const char* Name;
+    bool IsLink;
+};
+constexpr ReferenceAttribute kReferences[] = {
+    {GUMBO_TAG_A, "href", true},          {GUMBO_TAG_AREA, "href", true},
+    {GUMBO_TAG_LINK, "href", false},      {GUMBO_TAG_IMG, "src", false},
+    {GUMBO_TAG_INPUT, "src", false},      {GUMBO_TAG_VIDEO, "poster", false},
+    {GUMBO_TAG_VIDEO, "src", false},      {GUMBO_TAG_AUDIO, "src", false},
+    {GUMBO_TAG_SOURCE, "src", false},     {GUMBO_TAG_TRACK, "src", false},
+    {GUMBO_TAG_SCRIPT, "src", false},     {GUMBO_TAG_IFRAME, "src", false},
+    {GUMBO_TAG_FRAME, "src", false},      {GUMBO_TAG_EMBED, "src", false},
+    {GUMBO_TAG_OBJECT, "data", false},    {GUMBO_TAG_BODY, "background", false},
+    {GUMBO_TAG_TABLE, "background", false}, {GUMBO_TAG_TD, "background", false},
+};
+
+const ReferenceAttribute* ReferenceOf(const GumboElement& e, const char* name)
+{
+    if (e.tag_namespace != GUMBO_NAMESPACE_HTML)
+        return nullptr;
+    for (const ReferenceAttribute& r : kReferences)
+        if (r.Tag == e.tag && std::strcmp(r.Name, name) == 0)
+            return &r;
+    return nullptr;
+}
+
+// The elements that are nothing without the file they name.
+bool IsDroppedWhole(GumboTag tag)
+{
+    return tag == GUMBO_TAG_LINK || tag == GUMBO_TAG_IMG || tag == GUMBO_TAG_INPUT || tag == GUMBO_TAG_SOURCE ||
+           tag == GUMBO_TAG_TRACK || tag == GUMBO_TAG_EMBED || tag == GUMBO_TAG_SCRIPT;
+}
+
+// What a link without its href may not keep.
+bool IsLinkOnly(std::string_view name)
+{
+    for (const char* n : {"download", "target", "rel", "hreflang", "type", "ping", "referrerpolicy", "media"})
+        if (name == n)
+            return true;
+    return false;
+}
+
+// Attributes that name other elements of the page by id; XHTML wants
+// every name to be there.
+bool IsIdReferences(std::string_view name)
+{
+    for (const char* n : {"aria-controls", "aria-describedby", "aria-labelledby", "aria-owns", "aria-flowto",
+                          "aria-activedescendant", "aria-details", "aria-errormessage"})
+        if (name == n)
+            return true;
+    return false;
+}
+
+const GumboAttribute* Attribute(const GumboElement& e, const char* name)
+{
+    return gumbo_get_attribute(&e.attributes, name);
+}
+
+// The <meta> tags that name the page's old charset: the XHTML is UTF-8.
+bool IsCharsetMeta(const GumboElement& e)
+{
+    if (e.tag != GUMBO_TAG_META)
+        return false;
+    if (Attribute(e, "charset"))
+        return true;
+    const GumboAttribute* equiv = Attribute(e, "http-equiv");
+    return equiv && LowerAscii(equiv->value) == "content-type";
+}
+
+std::string ElementName(const GumboElement& e)
+{
+    if (e.tag != GUMBO_TAG_UNKNOWN) {
+        if (e.tag_namespace == GUMBO_NAMESPACE_SVG) {
+            GumboStringPiece piece = e.original_tag;
+            gumbo_tag_from_original_text(&piece);
+            if (const char* svg = gumbo_normalize_svg_tagname(&piece))
+                return svg;
+        }
+        return gumbo_normalized_tagname(e.tag);
+    }
+    GumboStringPiece piece = e.original_tag;
+    gumbo_tag_from_original_text(&piece);
+    std::string name(piece.data ? piece.data : "", piece.data ? piece.length : 0);
+    if (e.tag_namespace == GUMBO_NAMESPACE_HTML)
+        name = LowerAscii(name);
+    if (e.tag_namespace == GUMBO_NAMESPACE_SVG)
+        if (const char* svg = gumbo_normalize_svg_tagname(&piece))
+            name = svg;
+    return name;
+}
+
+const char* NamespaceUri(GumboNamespaceEnum ns)
+{
+    return ns == GUMBO_NAMESPACE_SVG ? kSvgNs : ns == GUMBO_NAMESPACE_MATHML ? kMathNs : kXhtmlNs;
+}
+
+class Writer {
+public:
+    Writer(const XhtmlOptions& options, const ReferenceRewrite& rewrite) : options_(options), rewrite_(rewrite) {}
+
+    XhtmlPage Write(const GumboNode* root);
+
+private:
+    void Open(const GumboNode* node, std::vector<std::pair<const GumboNode*, bool>>& pending);
+    void Close(const GumboNode* node);
+    bool RewriteReferences(const GumboElement& e);
+    void WriteAttributes(const GumboElement& e, bool isRoot);
+    std::string KnownIds(std::string_view idrefs) const;
+    void WriteRawText(const GumboNode* node);
+
+    const XhtmlOptions& options_;
+    const ReferenceRewrite& rewrite_;
+    XhtmlPage page_;
+    std::string& out_ = page_.Text;
+    std::vector<GumboNamespaceEnum> open_; // the namespaces of the elements open
+    std::string base_;
+    std::unordered_set<std::string> ids_;     // every id of the page
+    std::unordered_set<std::string> written_; // the ids written so far
+    struct Rewritten {
+        bool Drop = false;
+        bool Changed = false;
+        std::string Value;
+    };
+    std::vector<Rewritten> rewritten_; // by attribute, for the element being written
+    bool linkDropped_ = false;
+    bool hasTitle_ = false;
+    const GumboNode* html_ = nullptr;
+};
+
+// A picture, style sheet or script whose file is not in the book goes
+// whole (an <img> without src is no XHTML); a link loses its href and reads
+// as text.
+bool Writer::RewriteReferences(const GumboElement& e)
+{
+    rewritten_.assign(e.attributes.length, {});
+    linkDropped_ = false;
+    if (!rewrite_)
+        return true;
+    for (unsigned i = 0; i < e.attributes.length; ++i) {
+        const auto* a = static_cast<const GumboAttribute*>(e.attributes.data[i]);
+        const ReferenceAttribute* ref = ReferenceOf(e, a->name);
+        if (!ref)
+            continue;
+        const auto answer = rewrite_({gumbo_normalized_tagname(e.tag), base_, a->value, ref->IsLink});
+        if (answer) {
+            rewritten_[i].Changed = true;
+            rewritten_[i].Value = *answer;
+            continue;
+        }
+        if (IsDroppedWhole(e.tag))
+            return false;
+        rewritten_[i].Drop = true;
+        linkDropped_ = linkDropped_ || ref->IsLink;
+    }
+    return true;
+}
+
+// The ids of an IDREFS value that the page defines.
+std::string Writer::KnownIds(std::string_view idrefs) const
+{
+    std::string kept;
+    size_t at = 0;
+    while (at < idrefs.size()) {
+        while (at < idrefs.size() && IsHtmlBlank(idrefs[at]))
+            ++at;
+        size_t end = at;
+        while (end < idrefs.size() && !IsHtmlBlank(idrefs[end]))
+            ++end;
+        const std::string id(idrefs.substr(at, end - at));
+        if (!id.empty() && ids_.count(id))
+            kept += (kept.empty() ? "" : " ") + id;
+        at = end;
+    }
+    return kept;
+}
+
+void Writer::WriteAttributes(const GumboElement& e, bool isRoot)
+{
+    std::string lang;
+    bool hasLang = false;
+    for (unsigned i = 0; i < e.attributes.length; ++i) {
+        const auto* a = static_cast<const GumboAttribute*>(e.attributes.data[i]);
+        const std::string_view name = a->name;
+        std::string written;
+        switch (a->attr_namespace) {
+        case GUMBO_ATTR_NAMESPACE_XLINK:
+            written = "xlink:" + std::string(name);
+            break;
+        case GUMBO_ATTR_NAMESPACE_XML:
+            if (name == "lang") {
+                if (!hasLang)
+                    lang = a->value, hasLang = true;
+                continue;
+            }
+            written = "xml:" + std::string(name);
+            break;
+        case GUMBO_ATTR_NAMESPACE_XMLNS:
+            continue; // the writer declares the namespaces it uses
+        case GUMBO_ATTR_NAMESPACE_NONE:
+            if (name == "lang" || name == "xml:lang") {
+                if (name == "lang" || !hasLang)
+                    lang = a->value;
+                hasLang = true;
+                continue;
+            }
+            if (name == "xmlns" || name.starts_with("xmlns:"))
+                continue;
+            if (name == "epub:type" && e.tag_namespace == GUMBO_NAMESPACE_HTML) {
+                written = name;
+                break;
+            }
+            if (!IsPlainXmlName(name)) {
+                ++page_.Dropped;
+                continue;
+            }
+            written = name;
+            break;
+        }
+        if (rewritten_[i].Drop || (linkDropped_ && IsLinkOnly(name)))
+            continue;
+        std::string value = rewritten_[i].Changed ? rewritten_[i].Value : std::string(a->value);
+        if (name == "id" && !written_.insert(value).second) {
+            ++page_.Dropped; // a second element of the same id: links lead to the first
+            continue;
+        }
+        if (IsIdReferences(name)) {
+            value = KnownIds(value);
+            if (value.empty())
+                continue;
+        }
+        out_ += ' ';
+        out_ += written;
+        out_ += "=\"";
+        AppendXmlAttribute(out_, value);
+        out_ += '"';
+    }
+    if (isRoot) {
+        page_.Language = lang;
+        if (!hasLang && !options_.Language.empty())
+            lang = options_.Language, hasLang = true;
+    }
+    if (hasLang) {
+        if (e.tag_namespace == GUMBO_NAMESPACE_HTML) {
+            out_ += " lang=\"";
+            AppendXmlAttribute(out_, lang);
+            out_ += '"';
+        }
+        out_ += " xml:lang=\"";
+        AppendXmlAttribute(out_, lang);
+        out_ += '"';
+    }
+}
+
+// Script and style hold text the HTML parser did not read as markup; XML
+// would, so it goes into CDATA, split where it holds "]]>" itself.
+void Writer::WriteRawText(const GumboNode* node)
+{
+    std::string text;
+    ForChildren(node, [&](const GumboNode* child) {
+        if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE || child->type == GUMBO_NODE_CDATA)
+            text += child->v.text.text;
+    });
+    if (text.find_first_of("<&>") == std::string::npos) {
+        AppendXmlText(out_, text);
+        return;
+    }
+    const std::string kept = XmlCharacters(text);
+    out_ += "<![CDATA[";
+    size_t at = 0;
+    for (size_t end; (end = kept.find("]]>", at)) != std::string::npos; at = end + 2) {
+        out_.append(kept, at, end + 2 - at);
+        out_ += "]]><![CDATA[";
+    }
+    out_.append(kept, at, std::string::npos);
+    out_ += "]]>";
+}
+
+void Writer::Open(const GumboNode* node, std::vector<std::pair<const GumboNode*, bool>>& pending)
+{
+    switch (node->type) {
+    case GUMBO_NODE_TEXT:
+    case GUMBO_NODE_WHITESPACE:
+    case GUMBO_NODE_CDATA:
+        AppendXmlText(out_, node->v.text.text);
+        return;
+    case GUMBO_NODE_COMMENT:
+    case GUMBO_NODE_DOCUMENT:
+        return;
+    case GUMBO_NODE_ELEMENT:
+    case GUMBO_NODE_TEMPLATE:
+        break;
+    }
+    const GumboElement& e = node->v.element;
+    if (e.tag_namespace == GUMBO_NAMESPACE_HTML && (IsCharsetMeta(e) || e.tag == GUMBO_TAG_BASE))
+        return;
+    if (e.tag_namespace == GUMBO_NAMESPACE_HTML && e.tag == GUMBO_TAG_NOSCRIPT) {
+        ++page_.Dropped; // XHTML has no <noscript>
+        return;
+    }
+    if (!RewriteReferences(e))
+        return;
+    const std::string name = ElementName(e);
+    if (!IsPlainXmlName(name)) {
+        // The element goes, what it holds stays.
+        ++page_.Dropped;
+        if (const GumboVector* c = Children(node))
+            for (unsigned i = c->length; i-- > 0;)
+                pending.push_back({static_cast<const GumboNode*>(c->data[i]), false});
+        return;
+    }
+    if (e.tag == GUMBO_TAG_SCRIPT || e.tag == GUMBO_TAG_FORM)
+        page_.Scripted = true;
+    if (e.tag == GUMBO_TAG_SVG && e.tag_namespace == GUMBO_NAMESPACE_SVG)
+        page_.Svg = true;
+    if (e.tag == GUMBO_TAG_MATH)
+        page_.MathMl = true;
+    if (e.tag == GUMBO_TAG_TITLE && e.tag_namespace == GUMBO_NAMESPACE_HTML && !hasTitle_) {
+        hasTitle_ = true;
+        ForChildren(node, [&](const GumboNode* child) {
+            if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE)
+                page_.Title += child->v.text.text;
+        });
+    }
+
+    const bool isRoot = node == html_;
+    out_ += '<';
+    out_ += name;
+    const GumboNamespaceEnum outer = open_.empty() ? GUMBO_NAMESPACE_HTML : open_.back();
+    if (isRoot || e.tag_namespace != outer) {
+        out_ += " xmlns=\"";
+        out_ += NamespaceUri(e.tag_namespace);
+        out_ += '"';
+        if (isRoot)
+            out_ += " xmlns:epub=\"http://www.idpf.org/2007/ops\"";
+        if (e.tag_namespace == GUMBO_NAMESPACE_SVG)
+            out_ += " xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
+    }
+    WriteAttributes(e, isRoot);
+    if (e.tag_namespace == GUMBO_NAMESPACE_HTML && IsVoid(e.tag)) {
+        out_ += "/>";
+        return;
+    }
+    out_ += '>';
+    open_.push_back(e.tag_namespace);
+    if (e.tag_namespace == GUMBO_NAMESPACE_HTML && (e.tag == GUMBO_TAG_SCRIPT || e.tag == GUMBO_TAG_STYLE)) {
+        WriteRawText(node);
+        Close(node);
+        return;
+    }
+    pending.push_back({node, true});
+    if (const GumboVector* c = Children(node))
+        for (unsigned i = c->length; i-- > 0;)
+            pending.push_back({static_cast<const GumboNode*>(c->data[i]), false});
+}
+
+void Writer::Close(const GumboNode* node)
+{
+    const GumboElement& e = node->v.element;
+    if (e.tag == GUMBO_TAG_HEAD && !hasTitle_) {
+        out_ += "<title>";
+        AppendXmlText(out_, options_.FallbackTitle);
+        out_ += "</title>";
+        hasTitle_ = true;
+    }
+    out_ += "</";
+    out_ += ElementName(e);
+    out_ += '>';
+    open_.pop_back();
+}
+
+XhtmlPage Writer::Write(const GumboNode* root)
+{
+    // The parser's root is the <html> element.
+    if (root && IsElement(root, GUMBO_TAG_HTML))
+        html_ = root;
+    if (html_) {
+        // A <base> moves where the page's references start; the rewrite
+        // takes it into account and the XHTML goes without it.
+        Walk(html_, [&](const GumboNode* n) {
+            if (n->type != GUMBO_NODE_ELEMENT)
+                return;
+            if (base_.empty() && IsElement(n, GUMBO_TAG_BASE))
+                if (const GumboAttribute* href = Attribute(n->v.element, "href"))
+                    base_ = href->value;
+            if (const GumboAttribute* id = Attribute(n->v.element, "id"))
+                ids_.insert(id->value);
+        }, [](const GumboNode*) { return true; });
+    }
+    out_.reserve(4096);
+    out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n";
+    if (!html_) {
+        // The parser always makes <html>; this is only for a parse that failed.
+        out_ += "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>";
+        AppendXmlText(out_, options_.FallbackTitle);
+        out_ += "</title></head><body></body></html>\n";
+        return std::move(page_);
+    }
+    std::vector<std::pair<const GumboNode*, bool>> pending {{html_, false}};
+    while (!pending.empty()) {
+        const auto [node, closing] = pending.back();
+        pending.pop_back();
+        if (closing)
+            Close(node);
+        else
+            Open(node, pending);
+    }
+    out_ += '\n';
+    return std::move(page_);
+}
+
+} // namespace
+
+std::string XmlCharacters(std::string_view text)
+{
+    std::string kept;
+    kept.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = uint8_t(text[i]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            continue; // no XML 1.0 character
+        if (c == 0xEF && i + 2 < text.size() && uint8_t(text[i + 1]) == 0xBF &&
+            (uint8_t(text[i + 2]) == 0xBE || uint8_t(text[i + 2]) == 0xBF)) {
+            kept += "\xEF\xBF\xBD"; // U+FFFE, U+FFFF: no characters either
+            i += 2;
+            continue;
+        }
+        kept += char(c);
+    }
+    return kept;
+}
+
+void AppendXmlText(std::string& out, std::string_view text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = uint8_t(text[i]);
+        switch (c) {
+        case '&': out += "&amp;"; continue;
+        case '<': out += "&lt;"; continue;
+        case '>': out += "&gt;"; continue;
+        case '\r': out += "&#13;"; continue;
+        default: break;
+        }
+        if (c < 0x20 && c != '\t' && c != '\n')
+            continue; // no XML 1.0 character
+        if (c == 0xEF && i + 2 < text.size() && uint8_t(text[i + 1]) == 0xBF &&
+            (uint8_t(text[i + 2]) == 0xBE || uint8_t(text[i + 2]) == 0xBF)) {
+            out += "\xEF\xBF\xBD"; // U+FFFE, U+FFFF: no characters either
+            i += 2;
+            continue;
+        }
+        out += char(c);
+    }
+}
+
+void AppendXmlAttribute(std::string& out, std::string_view value)
+{
+    size_t run = 0;
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char* escape = value[i] == '"' ? "&quot;" : value[i] == '\t' ? "&#9;" : value[i] == '\n' ? "&#10;" : nullptr;
+        if (!escape)
+            continue;
+        AppendXmlText(out, value.substr(run, i - run));
+        out += escape;
+        run = i + 1;
+    }
+    AppendXmlText(out, value.substr(run));
+}
+
+XhtmlPage PageToXhtml(std::string_view html, const XhtmlOptions& options, const ReferenceRewrite& rewrite)
+{
+    GumboDocument doc(html);
+    Writer writer(options, rewrite);
+    return writer.Write(doc.Root());
+}
+
+} // namespace folivo

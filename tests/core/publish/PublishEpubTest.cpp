@@ -1,0 +1,265 @@
+#include "publish/PublishEpub.h"
+
+#include "publish/EpubFiles.h"
+#include "publish/EpubPackage.h"
+#include "io/Error.h"
+#include "project/ProjectFile.h"
+#include "TempDir.h"
+#include "ZipReading.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace folivo {
+namespace {
+
+// A small book with what an EPUB must treat with care: a spaced and a
+// non-ASCII name, a name OCF forbids, files named like the EPUB's own,
+// a script, a link to a file that is not there and one to a text file.
+class PublishEpubTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir.Write("book/index.html",
+                  "<html lang=en><head><title>Home</title><link rel=stylesheet href=style.css></head><body>"
+                  "<a href='sub/My%20Page.html#part'>spaced</a> <a href='Grüße.html'>umlaut</a> "
+                  "<a href=missing.html>gone</a> <a href=notes.txt>notes</a> <img src='pics/ü.png' alt=''>"
+                  "<a href='SUB/my page.html'>case</a> <a href='a%7Cb.html'>bar</a></body></html>");
+        dir.Write("book/sub/My Page.html", "<title>Spaced</title><h2 id=part>P</h2><script>x()</script>"
+                                           "<a href='../index.html'>up</a>");
+        dir.Write("book/Grüße.html", "<title>Grüße</title>");
+        dir.Write("book/a|b.html", "<title>Bar</title>");
+        dir.Write("book/notes.txt", "notes");
+        dir.Write("book/style.css", "body{}");
+        dir.Write("book/pics/ü.png", "png");
+        dir.Write("book/mimetype", "not the EPUB's");
+        dir.Write("book/META-INF/container.xml", "<not-ours/>");
+        folder = dir / "book/";
+        project.ChooseSourceFolder(folder);
+        EXPECT_TRUE(project.Files.ChooseStartPage("index.html", folder));
+        project.Records.Viewer.SetDefaultTitle(false);
+        project.Records.Viewer.SetTitle("The Book");
+        project.Records.About.SetAuthor("Ann Author");
+        project.Records.About.SetBookId("{5f0d1c2e-7a41-4c8e-9b3d-2e6f4a9c1b70}");
+        project.Records.About.SetBuildTime(46143.5); // 2026-05-01 12:00
+        project.Records.Source.SetEnableToc(true);
+        project.Toc.Clear("Contents");
+        Tree& toc = project.Toc.Nodes();
+        TreeNode* home = toc.Append(project.Toc.Root(), {"Home", "index.html"});
+        toc.Append(home, {"Part", "sub\\My Page.html#part"});
+        toc.Append(project.Toc.Root(), {"Notes", "notes.txt"}); // no page: not in the contents
+    }
+
+    EpubOutcome Publish(const std::string& output, bool force = true)
+    {
+        return PublishEpub(GatherEpubInputs(project), output, {.Force = force, .Threads = 2, .CachePath = {}}, nullptr);
+    }
+
+    std::map<std::string, std::string> Entries(const std::string& path, std::vector<std::string>* order = nullptr)
+    {
+        std::map<std::string, std::string> out;
+        for (auto& e : test::ReadZip(test::ReadText(path))) {
+            if (order)
+                order->push_back(e.Name);
+            out[e.Name] = e.Data;
+        }
+        return out;
+    }
+
+    test::TempDir dir;
+    std::string folder;
+    ProjectFile project {"eBook"};
+};
+
+TEST_F(PublishEpubTest, StopsOnTheCheckErrorsUnlessForced)
+{
+    const std::string output = dir / "out.epub";
+    const EpubOutcome outcome = Publish(output, false);
+    EXPECT_EQ(outcome.Result, EpubResult::CheckFailed);
+    EXPECT_GT(outcome.Report.Count(Severity::Error), 0u);
+    EXPECT_FALSE(std::filesystem::exists(output));
+    EXPECT_EQ(Publish(output, true).Result, EpubResult::Done);
+    EXPECT_TRUE(std::filesystem::exists(output));
+}
+
+TEST_F(PublishEpubTest, PackageHoldsEveryFileOnceWithMetadataSpineAndNavigation)
+{
+    const std::string output = dir / "out.epub";
+    const EpubOutcome outcome = Publish(output);
+    ASSERT_EQ(outcome.Result, EpubResult::Done);
+    EXPECT_EQ(outcome.Files, 9u);
+    std::vector<std::string> order;
+    auto entries = Entries(output, &order);
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(order[0], "mimetype");
+    EXPECT_EQ(entries["mimetype"], "application/epub+zip");
+    EXPECT_NE(entries["META-INF/container.xml"].find("full-path=\"EPUB/package.opf\""), std::string::npos);
+    // The book's own files named like the EPUB's stay the book's.
+    EXPECT_EQ(entries["EPUB/book/mimetype"], "not the EPUB's");
+    EXPECT_EQ(entries["EPUB/book/META-INF/container.xml"], "<not-ours/>");
+    // OCF forbids '|' in names.
+    EXPECT_TRUE(entries.count("EPUB/book/a_b.html"));
+
+    const std::string& opf = entries["EPUB/package.opf"];
+    for (const char* part : {
+             "<dc:identifier id=\"book-id\">urn:uuid:5f0d1c2e-7a41-4c8e-9b3d-2e6f4a9c1b70</dc:identifier>",
+             "<dc:title>The Book</dc:title>", "<dc:language>en</dc:language>", "<dc:creator>Ann Author</dc:creator>",
+             "<dc:date>2026-05-01T12:00:00Z</dc:date>", "<meta property=\"dcterms:modified\">2026-05-01T12:00:00Z</meta>",
+             "href=\"book/sub/My%20Page.html\" media-type=\"application/xhtml+xml\" properties=\"scripted\"",
+             "href=\"book/Gr%C3%BC%C3%9Fe.html\" media-type=\"application/xhtml+xml\"/>",
+             "href=\"book/pics/%C3%BC.png\" media-type=\"image/png\"", "href=\"book/notes.txt\" media-type=\"text/plain\"",
+             "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>"})
+        EXPECT_NE(opf.find(part), std::string::npos) << part << "\n" << opf;
+    // Every file of the book in the manifest, once.
+    size_t bookFiles = 0;
+    for (const auto& [name, data] : entries) {
+        if (!name.starts_with("EPUB/book/"))
+            continue;
+        ++bookFiles;
+        const std::string href = "href=\"book/" + PercentEncodedPath(name.substr(10)) + "\"";
+        const size_t at = opf.find(href);
+        EXPECT_NE(at, std::string::npos) << name;
+        EXPECT_EQ(opf.find(href, at + 1), std::string::npos) << name;
+    }
+    EXPECT_EQ(bookFiles, outcome.Files);
+    // The spine: the contents' pages in order, then the others in the tree's.
+    // The spine: the contents' pages in order (Home, then its child), then
+    // the other pages in the tree's order.
+    const auto idOf = [&](const std::string& href) {
+        const size_t at = opf.find("href=\"" + href + "\"");
+        const size_t id = opf.rfind("id=\"", at);
+        return opf.substr(id + 4, opf.find('"', id + 4) - id - 4);
+    };
+    std::string spine;
+    for (size_t at = opf.find("<spine"); (at = opf.find("idref=\"", at)) != std::string::npos; at += 7)
+        spine += opf.substr(at + 7, opf.find('"', at + 7) - at - 7) + " ";
+    EXPECT_EQ(spine, idOf("book/index.html") + " " + idOf("book/sub/My%20Page.html") + " " + idOf("book/a_b.html") + " " +
+                         idOf("book/Gr%C3%BC%C3%9Fe.html") + " ");
+
+    const std::string& nav = entries["EPUB/nav.xhtml"];
+    EXPECT_NE(nav.find("<li><a href=\"book/index.html\">Home</a>\n"), std::string::npos) << nav;
+    EXPECT_NE(nav.find("<li><a href=\"book/sub/My%20Page.html#part\">Part</a></li>"), std::string::npos) << nav;
+    EXPECT_EQ(nav.find("notes.txt"), std::string::npos);
+    EXPECT_NE(nav.find("<a epub:type=\"bodymatter\" href=\"book/index.html\">"), std::string::npos);
+    const std::string& ncx = entries["EPUB/toc.ncx"];
+    EXPECT_NE(ncx.find("<content src=\"book/sub/My%20Page.html#part\"/>"), std::string::npos) << ncx;
+    EXPECT_NE(ncx.find("content=\"urn:uuid:5f0d1c2e-7a41-4c8e-9b3d-2e6f4a9c1b70\""), std::string::npos);
+
+    // Links made relative and exact: spaces and non-ASCII encoded, the
+    // letter case of the file, the renamed file; what is not a page of the
+    // EPUB reads as text.
+    const std::string& index = entries["EPUB/book/index.html"];
+    for (const char* part : {"<a href=\"sub/My%20Page.html#part\">spaced</a>", "<a href=\"Gr%C3%BC%C3%9Fe.html\">umlaut</a>",
+                             "<a>gone</a>", "<a>notes</a>", "<img src=\"pics/%C3%BC.png\" alt=\"\"/>",
+                             "<a href=\"sub/My%20Page.html\">case</a>", "<a href=\"a_b.html\">bar</a>"})
+        EXPECT_NE(index.find(part), std::string::npos) << part << "\n" << index;
+    EXPECT_NE(entries["EPUB/book/sub/My Page.html"].find("<a href=\"../index.html\">up</a>"), std::string::npos);
+    bool said = false;
+    for (const std::string& note : outcome.Notes)
+        said = said || note.find("\"a|b.html\" is named \"a_b.html\"") != std::string::npos;
+    EXPECT_TRUE(said);
+}
+
+TEST_F(PublishEpubTest, AnEmptyContentsListsThePages)
+{
+    project.Records.Source.SetEnableToc(false);
+    const std::string output = dir / "out.epub";
+    ASSERT_EQ(Publish(output).Result, EpubResult::Done);
+    auto entries = Entries(output);
+    const std::string& nav = entries["EPUB/nav.xhtml"];
+    // The start page first, then the other pages by their titles.
+    const size_t home = nav.find("<a href=\"book/index.html\">Home</a>");
+    const size_t spaced = nav.find("<a href=\"book/sub/My%20Page.html\">Spaced</a>");
+    EXPECT_NE(home, std::string::npos) << nav;
+    EXPECT_NE(spaced, std::string::npos) << nav;
+    EXPECT_LT(home, spaced);
+    EXPECT_NE(entries["EPUB/toc.ncx"].find("<text>Grüße</text>"), std::string::npos);
+}
+
+TEST_F(PublishEpubTest, TheSameProjectGivesTheSameBytes)
+{
+    ASSERT_EQ(Publish(dir / "one.epub").Result, EpubResult::Done);
+    std::filesystem::last_write_time(dir / "book/index.html", std::filesystem::file_time_type::clock::now() -
+                                                                  std::chrono::hours(30));
+    ASSERT_EQ(Publish(dir / "two.epub").Result, EpubResult::Done);
+    EXPECT_EQ(test::ReadText(dir / "one.epub"), test::ReadText(dir / "two.epub"));
+}
+
+TEST_F(PublishEpubTest, AStopLeavesTheEarlierEpubAndNoTemporaryFile)
+{
+    const std::string output = dir.Write("out/book.epub", "earlier");
+    const EpubOutcome outcome = PublishEpub(GatherEpubInputs(project), output, {.Force = true, .Threads = 1, .CachePath = {}},
+                                            [](size_t done, size_t) { return done < 3; });
+    EXPECT_EQ(outcome.Result, EpubResult::Stopped);
+    EXPECT_EQ(test::ReadText(output), "earlier");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "out"), {}), 1);
+}
+
+TEST_F(PublishEpubTest, APageInAnotherCharsetBecomesUtf8)
+{
+    dir.Write("book/latin.html", "<html><head><meta charset=windows-1252><title>Gr\xFC\xDF" "e</title></head>"
+                                 "<body>caf\xE9 &euro;</body></html>");
+    project.ChooseSourceFolder(folder);
+    ASSERT_EQ(Publish(dir / "out.epub").Result, EpubResult::Done);
+    const std::string page = Entries(dir / "out.epub")["EPUB/book/latin.html"];
+    EXPECT_NE(page.find("<title>Grüße</title></head><body>café €</body>"), std::string::npos) << page;
+    EXPECT_EQ(page.find("charset"), std::string::npos);
+}
+
+TEST_F(PublishEpubTest, ABookWithoutPagesIsRefusedAndNothingWritten)
+{
+    test::TempDir other;
+    other.Write("pics/a.png", "png");
+    ProjectFile pictures {"eBook"};
+    pictures.ChooseSourceFolder(other / "pics/");
+    const std::string output = dir / "out.epub";
+    EXPECT_THROW(PublishEpub(GatherEpubInputs(pictures), output, {.Force = true, .Threads = 1, .CachePath = {}}, nullptr),
+                 Error);
+    EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+TEST(EpubHrefs, EncodeWhatAnAddressCannotHold)
+{
+    EXPECT_EQ(PercentEncodedPath("sub/My Page#1%.html"), "sub/My%20Page%231%25.html");
+    EXPECT_EQ(PercentEncodedPath("中.html"), "%E4%B8%AD.html");
+    EXPECT_EQ(RelativeHref("a/b/page.html", "a/c/d.png"), "../c/d.png");
+    EXPECT_EQ(RelativeHref("page.html", "x y/z.html"), "x%20y/z.html");
+    EXPECT_EQ(RelativeHref("a/page.html", "b.html"), "../b.html");
+    EXPECT_EQ(UriSafe("https://x.org/a b#%_sec>"), "https://x.org/a%20b#%25_sec%3E");
+    EXPECT_EQ(UriSafe("https://x.org/%41?q=1&r"), "https://x.org/%41?q=1&r");
+    EXPECT_EQ(MediaTypeOf("a/B.CSS"), "text/css");
+    EXPECT_EQ(MediaTypeOf("x.unknown"), "application/octet-stream");
+}
+
+} // namespace
+} // namespace folivo
+
+namespace folivo {
+namespace {
+
+TEST(EpubDocuments, NcxGivesOneTargetOnePlayOrderAndSkipsEmptyHeadings)
+{
+    EpubPackage p;
+    p.Meta = {"urn:uuid:x", "T & U", "en", "", "", "", "2026-01-01T00:00:00Z"};
+    p.Items = {{"book/a.html", "application/xhtml+xml", ""}, {"book/b.html", "application/xhtml+xml", ""}};
+    p.Spine = {0, 1};
+    p.Toc = {{"A", "book/a.html", {{"A again", "book/a.html", {}}}},
+             {"Heading", "", {{"B", "book/b.html#x", {}}}},
+             {"Empty heading", "", {}}};
+    const std::string ncx = NcxDocument(p);
+    EXPECT_NE(ncx.find("<navPoint id=\"np1\" playOrder=\"1\">"), std::string::npos) << ncx;
+    EXPECT_NE(ncx.find("<navPoint id=\"np2\" playOrder=\"1\">"), std::string::npos) << ncx;
+    // A heading leads to its first page.
+    EXPECT_NE(ncx.find("<navPoint id=\"np3\" playOrder=\"2\">\n      <navLabel><text>Heading</text></navLabel>\n"
+                       "      <content src=\"book/b.html#x\"/>"),
+              std::string::npos) << ncx;
+    EXPECT_EQ(ncx.find("Empty heading"), std::string::npos);
+    EXPECT_NE(ncx.find("<meta name=\"dtb:depth\" content=\"2\"/>"), std::string::npos);
+    EXPECT_NE(ncx.find("<docTitle><text>T &amp; U</text></docTitle>"), std::string::npos);
+    const std::string nav = NavDocument(p);
+    EXPECT_NE(nav.find("<li><span>Heading</span>"), std::string::npos) << nav;
+}
+
+} // namespace
+} // namespace folivo

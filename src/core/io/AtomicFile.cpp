@@ -144,30 +144,35 @@ AtomicFile::AtomicFile(std::string targetPath) : target_(std::move(targetPath))
 void AtomicFile::CreateTemporary()
 {
     const std::string pattern = FolderOf(target_) + "/" + TemporaryPrefix(NameOf(target_)) + "XXXXXX";
+    Pending& pending = PendingFiles();
     for (;;) {
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.push_back('\0');
-        const int fd = ::mkostemp(buf.data(), O_CLOEXEC);
-        if (fd < 0)
-            throw IoError("Cannot create file \"" + target_ + "\": " + std::strerror(errno));
+        int fd;
+        {
+            // The file is made and named pending in one step: a program
+            // ended at once (a second Ctrl+C) right after the file appeared
+            // still finds it among the files to remove.
+            std::lock_guard lock(pending.mutex);
+            if (pending.closing)
+                throw IoError("Cannot create file \"" + target_ + "\": the program is ending");
+            fd = ::mkostemp(buf.data(), O_CLOEXEC);
+            if (fd < 0)
+                throw IoError("Cannot create file \"" + target_ + "\": " + std::strerror(errno));
+            pending.paths.insert(buf.data());
+        }
         // Another writer's cleaning may have taken the new file for a stale
         // one in the moment before it was locked: then it is made again.
         struct stat held {}, named {};
         if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 && ::stat(buf.data(), &named) == 0 &&
             named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
-            Pending& pending = PendingFiles();
-            std::lock_guard lock(pending.mutex);
-            if (pending.closing) {
-                ::unlink(buf.data());
-                ::close(fd);
-                throw IoError("Cannot create file \"" + target_ + "\": the program is ending");
-            }
             lock_ = fd;
             temp_ = buf.data();
-            pending.paths.insert(temp_);
             return;
         }
         ::close(fd);
+        std::lock_guard lock(pending.mutex);
+        pending.paths.erase(buf.data());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "ProgressBar.h"
+#include "PublishFormats.h"
 
 #include "book/CompileProject.h"
 #include "book/ProjectChecks.h"
@@ -32,6 +33,8 @@ struct BuildOptions {
     std::string Key = std::string(kDefaultContentKey);
     unsigned Threads = 0;
     bool Check = false;
+    std::string Format = kFormatBook;
+    bool Force = false;
 };
 
 int RunBuild(const BuildOptions& o)
@@ -55,6 +58,14 @@ int RunBuild(const BuildOptions& o)
             PrintCheckReport(report, std::cerr);
             throw Error("The check found errors in \"" + AbsolutePath(o.Project) + "\"; nothing was built");
         }
+    }
+    if (o.Format != kFormatBook) {
+        for (const auto& [given, name] : {std::pair {!o.Stub.empty(), "--stub"}, {!o.Language.empty(), "--language"},
+                                          {o.Key != kDefaultContentKey, "--key"}})
+            if (given)
+                std::cerr << "folivo-cli: warning: " << name << " is for the book program; --format " << o.Format
+                          << " does not use it\n";
+        return PublishWeb(project, {o.Project, o.Output, o.Force, o.Threads});
     }
     ProjectRecords records = project.Collect();
     if (records.Source.SourceDir().empty())
@@ -127,7 +138,7 @@ void AddBuildCommand(CLI::App& app, CommandAction& action)
     auto o = std::make_shared<BuildOptions>();
     CLI::App* sub = app.add_subcommand("build", "Compile a project into its e-book program");
     sub->add_option("PROJECT", o->Project, "Project file (.ebp, either version)")->required();
-    sub->add_option("-o,--output", o->Output, "Book to write instead of the project's own")->type_name("BOOK");
+    sub->add_option("-o,--output", o->Output, "Book to write instead of the project's own (with --format web: the folder)")->type_name("PATH");
     sub->add_option("--stub", o->Stub, "Reader program to build on (default: interface.dll in the program folder)")
         ->type_name("FILE");
     sub->add_option("--language", o->Language,
@@ -138,6 +149,11 @@ void AddBuildCommand(CLI::App& app, CommandAction& action)
     sub->add_option("--threads", o->Threads, "Threads that compress files (default: one per processor)")
         ->type_name("N");
     sub->add_flag("--check", o->Check, "Run the book check first and stop when it finds errors");
+    sub->add_option("--format", o->Format,
+                    "What to make: book (the e-book program, default) or web (a web help site in the folder -o)")
+        ->check(CLI::IsMember({kFormatBook, kFormatWeb}))
+        ->type_name("FORMAT");
+    sub->add_flag("--force", o->Force, "With --format web: replace the folder -o even when it is not empty");
     sub->callback([o, &action] { action = [o] { return RunBuild(*o); }; });
 }
 

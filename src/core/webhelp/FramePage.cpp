@@ -1,0 +1,177 @@
+#include "webhelp/FramePage.h"
+
+#include "io/Text.h"
+
+#include <cctype>
+
+namespace folivo::webhelp {
+
+namespace {
+
+bool Unreserved(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
+        || c == '_' || c == '~';
+}
+
+std::string Encode(std::string_view text, bool keepSlash)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (Unreserved(c) || (keepSlash && c == '/')) {
+            out += ch;
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+void AppendEntries(const std::vector<WebHelpTocEntry>& entries, std::string& out, int depth)
+{
+    out += depth ? "<ul>\n" : "<ul class=\"toc\">\n";
+    for (const WebHelpTocEntry& entry : entries) {
+        out += "<li>";
+        const std::string title = EscapeHtml(entry.Title.empty() ? entry.File : entry.Title);
+        if (entry.File.empty())
+            out += "<span class=\"group\">" + title + "</span>";
+        else
+            out += "<a href=\"" + EscapeHtml(PageHref(entry.File, entry.Fragment)) + "\" target=\"page\">" + title
+                + "</a>";
+        if (!entry.Children.empty()) {
+            out += '\n';
+            AppendEntries(entry.Children, out, depth + 1);
+        }
+        out += "</li>\n";
+    }
+    out += "</ul>\n";
+}
+
+bool IsWebAddress(std::string_view text)
+{
+    auto startsWithNoCase = [&](std::string_view prefix) {
+        if (text.size() < prefix.size())
+            return false;
+        for (size_t i = 0; i < prefix.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
+                return false;
+        return true;
+    };
+    return startsWithNoCase("http://") || startsWithNoCase("https://");
+}
+
+void AboutRow(std::string& out, std::string_view label, const std::string& valueHtml)
+{
+    out += "<dt>";
+    out += label;
+    out += "</dt><dd>" + valueHtml + "</dd>\n";
+}
+
+} // namespace
+
+std::string EscapeHtml(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string PercentEncodePath(std::string_view name)
+{
+    return Encode(name, true);
+}
+
+std::string PageHref(std::string_view name, std::string_view fragment)
+{
+    std::string href = PercentEncodePath(name);
+    if (!fragment.empty())
+        href += '#' + Encode(fragment, false);
+    return href;
+}
+
+std::string ContentsHtml(const std::vector<WebHelpTocEntry>& toc)
+{
+    std::string out;
+    AppendEntries(toc, out, 0);
+    return out;
+}
+
+std::string AboutHtml(std::string_view title, const AboutInfo& about)
+{
+    std::string out = "<h2>" + EscapeHtml(title) + "</h2>\n<dl>\n";
+    const std::string author = Trim(about.Author());
+    if (!author.empty())
+        AboutRow(out, "Author", EscapeHtml(author));
+    const std::string copyright = Trim(about.CopyRight());
+    if (!copyright.empty())
+        AboutRow(out, "Copyright", EscapeHtml(copyright));
+    const std::string home = Trim(about.HomePage());
+    if (!home.empty())
+        AboutRow(out, "Home page",
+                 IsWebAddress(home) ? "<a href=\"" + EscapeHtml(home) + "\" target=\"_blank\" rel=\"noopener\">"
+                         + EscapeHtml(home) + "</a>"
+                                    : EscapeHtml(home));
+    const std::string mail = Trim(about.EMail());
+    if (!mail.empty())
+        AboutRow(out, "E-mail",
+                 "<a href=\"mailto:" + EscapeHtml(Encode(mail, false)) + "\">" + EscapeHtml(mail) + "</a>");
+    const std::string id = Trim(about.BookId());
+    if (!id.empty())
+        AboutRow(out, "eBook ID", EscapeHtml(id));
+    out += "</dl>\n";
+    const std::vector<std::string> lines = SplitLines(about.Misc());
+    if (!lines.empty()) {
+        out += "<p class=\"misc\">";
+        for (size_t i = 0; i < lines.size(); ++i)
+            out += (i ? "<br>\n" : "") + EscapeHtml(lines[i]);
+        out += "</p>\n";
+    }
+    return out;
+}
+
+std::string FramePageHtml(const FramePageParts& parts)
+{
+    const std::string title = EscapeHtml(parts.Title);
+    const std::string assets = EscapeHtml(PercentEncodePath(parts.AssetFolder));
+    std::string out;
+    out.reserve(parts.Contents.size() + parts.About.size() + 2048);
+    out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+           "<meta name=\"generator\" content=\"Folivo\">\n<title>";
+    out += title;
+    out += "</title>\n<link rel=\"stylesheet\" href=\"" + assets + "/help.css\">\n</head>\n<body>\n";
+    out += "<div id=\"side\">\n<header><h1 id=\"book-title\">" + title + "</h1></header>\n";
+    out += "<nav id=\"tabs\" role=\"tablist\">"
+           "<button type=\"button\" role=\"tab\" data-panel=\"contents\" aria-selected=\"true\">Contents</button>"
+           "<button type=\"button\" role=\"tab\" data-panel=\"search\" aria-selected=\"false\">Search</button>"
+           "<button type=\"button\" role=\"tab\" data-panel=\"about\" aria-selected=\"false\">About</button>"
+           "</nav>\n";
+    out += "<section id=\"contents\" class=\"panel\" role=\"tabpanel\">\n" + parts.Contents + "</section>\n";
+    out += "<section id=\"search\" class=\"panel\" role=\"tabpanel\" hidden>\n"
+           "<form id=\"search-form\"><input id=\"search-box\" type=\"search\" placeholder=\"Search\" "
+           "aria-label=\"Search\" autocomplete=\"off\"></form>\n"
+           "<p id=\"search-status\" aria-live=\"polite\"></p>\n<ol id=\"search-results\"></ol>\n</section>\n";
+    out += "<section id=\"about\" class=\"panel\" role=\"tabpanel\" hidden>\n" + parts.About + "</section>\n";
+    out += "</div>\n<iframe id=\"page\" name=\"page\" title=\"Page\" src=\"" + EscapeHtml(parts.StartHref)
+        + "\"></iframe>\n";
+    out += "<script src=\"" + assets + "/help.js\" data-index=\"" + assets + "/search-index.js\"></script>\n";
+    out += "</body>\n</html>\n";
+    return out;
+}
+
+} // namespace folivo::webhelp

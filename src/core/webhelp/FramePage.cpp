@@ -14,14 +14,24 @@ bool Unreserved(unsigned char c)
         || c == '_' || c == '~';
 }
 
-std::string Encode(std::string_view text, bool keepSlash)
+bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A fragment keeps the escapes it was written with ("%C3%BC"): browsers
+// match it as written and percent-decoded, as the book check does.
+std::string Encode(std::string_view text, bool keepSlash, bool keepEscapes = false)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
-    for (const char ch : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
         const unsigned char c = static_cast<unsigned char>(ch);
-        if (Unreserved(c) || (keepSlash && c == '/')) {
+        const bool escape = keepEscapes && ch == '%' && i + 2 < text.size() && IsHexDigit(text[i + 1])
+            && IsHexDigit(text[i + 2]);
+        if (Unreserved(c) || (keepSlash && c == '/') || escape) {
             out += ch;
         } else {
             out += '%';
@@ -100,7 +110,7 @@ std::string PageHref(std::string_view name, std::string_view fragment)
 {
     std::string href = PercentEncodePath(name);
     if (!fragment.empty())
-        href += '#' + Encode(fragment, false);
+        href += '#' + Encode(fragment, false, true);
     return href;
 }
 

@@ -17,7 +17,7 @@ body { display: flex; font: 14px/1.4 system-ui, sans-serif; color: #222; backgro
 .panel[hidden] { display: none; }
 #page { flex: 1; border: 0; height: 100%; }
 ul.toc, ul.toc ul { list-style: none; margin: 0; padding-left: 1.1em; }
-ul.toc { padding-left: .2em; }
+ul.toc { padding-left: 1.2em; }
 ul.toc li { margin: 0; }
 ul.toc li > .twisty { display: inline-block; width: 1em; margin-left: -1.1em; cursor: pointer; color: #666;
   border: 0; background: none; padding: 0; font: inherit; }

@@ -1,8 +1,7 @@
 #include "webhelp/FramePage.h"
 
 #include "io/Text.h"
-
-#include <cctype>
+#include "io/WebAddress.h"
 
 namespace folivo::webhelp {
 
@@ -62,19 +61,6 @@ void AppendEntries(const std::vector<WebHelpTocEntry>& entries, std::string& out
     out += "</ul>\n";
 }
 
-bool IsWebAddress(std::string_view text)
-{
-    auto startsWithNoCase = [&](std::string_view prefix) {
-        if (text.size() < prefix.size())
-            return false;
-        for (size_t i = 0; i < prefix.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-                return false;
-        return true;
-    };
-    return startsWithNoCase("http://") || startsWithNoCase("https://");
-}
-
 void AboutRow(std::string& out, std::string_view label, const std::string& valueHtml)
 {
     out += "<dt>";
@@ -131,11 +117,16 @@ std::string AboutHtml(std::string_view title, const AboutInfo& about)
     if (!copyright.empty())
         AboutRow(out, "Copyright", EscapeHtml(copyright));
     const std::string home = Trim(about.HomePage());
-    if (!home.empty())
+    if (!home.empty()) {
+        // As the reader's About box: a site without a scheme is an https one.
+        const std::string target = WebAddress(home);
+        const std::string scheme = AddressScheme(target);
         AboutRow(out, "Home page",
-                 IsWebAddress(home) ? "<a href=\"" + EscapeHtml(home) + "\" target=\"_blank\" rel=\"noopener\">"
-                         + EscapeHtml(home) + "</a>"
-                                    : EscapeHtml(home));
+                 scheme == "http" || scheme == "https"
+                     ? "<a href=\"" + EscapeHtml(target) + "\" target=\"_blank\" rel=\"noopener\">" + EscapeHtml(home)
+                         + "</a>"
+                     : EscapeHtml(home));
+    }
     const std::string mail = Trim(about.EMail());
     if (!mail.empty())
         AboutRow(out, "E-mail",

@@ -18,7 +18,7 @@ std::string EscapeHtml(std::string_view text);
 // (their UTF-8 bytes) stay part of the name.
 std::string PercentEncodePath(std::string_view name);
 // The address of a place on a page: the encoded name and, when there is
-// one, '#' and the encoded fragment.
+// one, '#' and the encoded fragment (its "%XX" escapes kept as written).
 std::string PageHref(std::string_view name, std::string_view fragment = {});
 
 // The contents as nested lists of links that open in the frame "page".
@@ -26,7 +26,8 @@ std::string ContentsHtml(const std::vector<WebHelpTocEntry>& toc);
 
 // The About panel: the book's title and every About text the author gave
 // (author, copyright, home page and e-mail as links, the further text with
-// its line breaks). A home page that is no http(s) address is shown as text.
+// its line breaks). A home page without a scheme is an https site, as in the
+// reader; one of another scheme than http(s) is shown as text, never a link.
 std::string AboutHtml(std::string_view title, const AboutInfo& about);
 
 struct FramePageParts {

@@ -65,10 +65,9 @@ WebHelpInputs GatherWebHelpInputs(const ProjectFile& project)
         file.Name = file.DiskPath.starts_with(folder) ? file.DiskPath.substr(folder.size()) : ExtractFileName(file.DiskPath);
         std::replace(file.Name.begin(), file.Name.end(), kPathSeparator, '/');
         file.Search = node->Value(SourceColumn::Search).IsTrue();
-        const std::string key = BookKey(file.Name);
-        if (names.contains(key))
-            continue; // the compile refuses two files of one book path; the web help keeps the first
-        names.emplace(key, file.Name);
+        // Two files of one book path ("A.html" and "a.html") are both
+        // copied, as they are distinct on the disk; the contents name the first.
+        names.emplace(BookKey(file.Name), file.Name);
         if (node->Value(SourceColumn::StartPage).IsTrue() && ticked.empty())
             ticked = file.Name;
         if (in.StartPage.empty() && IsPagePath(file.Name))

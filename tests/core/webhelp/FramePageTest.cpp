@@ -66,6 +66,9 @@ TEST(FramePageTest, AboutShowsTheAuthorsTextsSafely)
     const std::string unsafe = AboutHtml("T", about);
     EXPECT_EQ(unsafe.find("href=\"javascript"), std::string::npos);
     EXPECT_NE(unsafe.find("<dd>javascript:alert(1)</dd>"), std::string::npos);
+    about.SetHomePage(" www.example.org ");
+    EXPECT_NE(AboutHtml("T", about).find("<a href=\"https://www.example.org\" target=\"_blank\" rel=\"noopener\">www.example.org</a>"),
+              std::string::npos);
     // Fields left empty are not shown.
     EXPECT_EQ(AboutHtml("T", AboutInfo {}), "<h2>T</h2>\n<dl>\n</dl>\n");
 }

@@ -96,6 +96,42 @@ TEST_F(PublishWebHelpTest, CopiesTheBookAndAddsTheHelp)
     EXPECT_EQ(index.find("hushword"), std::string::npos);
     EXPECT_EQ(index.find("secret"), std::string::npos);
     EXPECT_NE(frame.find("secret.html"), std::string::npos);
+
+    // Every link of the contents leads to a file of the help, and every
+    // included file is in it once.
+    size_t links = 0;
+    for (size_t at = frame.find("<a href=\""); at != std::string::npos; at = frame.find("<a href=\"", at + 1)) {
+        const size_t from = at + 9;
+        std::string href = frame.substr(from, frame.find('"', from) - from);
+        href = href.substr(0, href.find('#'));
+        std::string name;
+        for (size_t i = 0; i < href.size(); ++i)
+            if (href[i] == '%') {
+                name += char(std::stoi(href.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                name += href[i];
+            }
+        if (frame.compare(from - 9 - 4, 4, "<li>") != 0)
+            continue; // the About links
+        EXPECT_TRUE(files.contains(name)) << href;
+        ++links;
+    }
+    EXPECT_EQ(links, 6u);
+}
+
+// A page too large to search is copied, left out of the index and named.
+TEST_F(PublishWebHelpTest, AHugePageIsCopiedButNotSearched)
+{
+    std::string huge = "<title>Huge</title><p>";
+    while (huge.size() <= kMaxIndexedPageBytes)
+        huge += "hugeword ";
+    dir.Write("book/huge.html", huge);
+    project.Refresh();
+    const WebHelpOutcome outcome = Publish();
+    EXPECT_EQ(fs::file_size(fs::path(out) / "huge.html"), huge.size());
+    EXPECT_EQ(Read(fs::path(out) / "_folivo/search-index.js").find("hugeword"), std::string::npos);
+    EXPECT_EQ(outcome.Notes, (std::vector<std::string> {"\"huge.html\" is larger than 32 MB; it is left out of the search"}));
 }
 
 TEST_F(PublishWebHelpTest, SameBytesTwice)

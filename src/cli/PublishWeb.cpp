@@ -27,6 +27,7 @@ int PublishWeb(const ProjectFile& project, const PublishOptions& o)
     options.OutputDir = AbsolutePath(o.Output);
     options.Force = o.Force;
     options.Threads = o.Threads;
+    options.Keep = {AbsolutePath(o.Project)};
     ProgressBar bar(inputs.Files.size());
     size_t shown = 0;
     options.Progress = [&](size_t done, size_t) {

@@ -51,8 +51,13 @@ TEST_F(CliWebHelp, UsageFaults)
     // Over the book's own folder, never.
     r = Run({"build", project, "--format", "web", "-o", source, "--force"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("holds the book's file"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("holds \"" + source + "/"), std::string::npos) << r.err;
     EXPECT_EQ(FilesBelow(source).size(), files.size());
+    // Nor over the folder of the project file and the book.
+    r = Run({"build", project, "--format", "web", "-o", dir.Path() + "/", "--force"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("holds \""), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(project));
     EXPECT_FALSE(std::filesystem::exists(site));
 }
 

@@ -192,10 +192,19 @@ void CheckOutputFolder(const WebHelpInputs& in, const WebHelpOptions& options)
     while (prefix.size() > 1 && prefix.back() == kPathSeparator)
         prefix.pop_back();
     prefix += kPathSeparator;
+    auto refuse = [&](const std::string& held) {
+        throw Error("The folder \"" + options.OutputDir + "\" holds \"" + held
+                    + "\"; choose another folder for the web help");
+    };
     for (const WebHelpFile& file : in.Files)
         if (file.DiskPath.starts_with(prefix) || prefix == std::string(1, kPathSeparator))
-            throw Error("The folder \"" + options.OutputDir + "\" holds the book's file \"" + file.DiskPath
-                        + "\"; choose another folder for the web help");
+            refuse(file.DiskPath);
+    for (const std::string& kept : options.Keep)
+        if (kept.starts_with(prefix))
+            refuse(kept);
+    if (const char* home = std::getenv("HOME"); home && *home && fs::exists(dir, error)
+        && fs::equivalent(dir, fs::path(home), error))
+        throw Error("\"" + options.OutputDir + "\" is the home folder; choose another folder for the web help");
 }
 
 // A new folder beside `dir`, for writing into before it takes dir's place.

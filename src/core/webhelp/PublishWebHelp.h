@@ -21,6 +21,9 @@ struct WebHelpOptions {
     std::string OutputDir;  // absolute
     bool Force = false;     // replace a folder that is not empty
     unsigned Threads = 0;   // 0: one per processor
+    // Files the output folder must not hold, as replacing it would delete
+    // them (the project file); the book's own files are never replaced.
+    std::vector<std::string> Keep;
     WebHelpProgress Progress;
 };
 
@@ -54,7 +57,8 @@ std::vector<bool> PagesToIndex(const std::vector<WebHelpFile>& files);
 // that takes its place at the end, so a failure or a stop leaves what was
 // there before. Refuses (Error, nothing written) an OutputDir that is a
 // file, one that is not empty unless Force, and one that holds a file of
-// the book. The same inputs give the same bytes.
+// the book or of Keep, or is the home folder. The same inputs give the same
+// bytes.
 WebHelpOutcome PublishWebHelp(const WebHelpInputs& inputs, const WebHelpOptions& options);
 
 } // namespace folivo::webhelp

@@ -171,6 +171,30 @@ TEST_F(PublishWebHelpTest, RefusesAFolderInUseUnlessForced)
     EXPECT_THROW(Publish(true), Error);
 }
 
+// A stop and a failure leave the folder as it was and nothing beside it.
+TEST_F(PublishWebHelpTest, StopAndFailureWriteNothing)
+{
+    dir.Write("site/keep.txt", "mine");
+    WebHelpOptions options;
+    options.OutputDir = out;
+    options.Force = true;
+    options.Progress = [](size_t done, size_t) { return done < 2; };
+    const WebHelpInputs inputs = GatherWebHelpInputs(project);
+    EXPECT_TRUE(PublishWebHelp(inputs, options).Stopped);
+    EXPECT_EQ(FilesBelow(out), (std::map<std::string, std::string> {{"keep.txt", "mine"}}));
+
+    options.Progress = {};
+    fs::remove(dir / "book/secret.html");
+    try {
+        PublishWebHelp(inputs, options);
+        ADD_FAILURE() << "a file gone after gathering must fail the publish";
+    } catch (const IoError& e) {
+        EXPECT_NE(std::string(e.what()).find(dir / "book/secret.html"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(FilesBelow(out), (std::map<std::string, std::string> {{"keep.txt", "mine"}}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2); // book, site
+}
+
 TEST(HelpNamesTest, TheHelpsNamesAvoidTheBooks)
 {
     auto names = [](std::vector<std::string> list) {

@@ -60,12 +60,11 @@ int RunBuild(const BuildOptions& o)
         }
     }
     if (o.Format != kFormatBook) {
-        for (const auto& [given, name] : {std::pair {!o.Stub.empty(), "--stub"}, {!o.Language.empty(), "--language"},
-                                          {o.Key != kDefaultContentKey, "--key"}})
+        for (const auto& [given, name] : {std::pair {!o.Stub.empty(), "--stub"}, {o.Key != kDefaultContentKey, "--key"}})
             if (given)
                 std::cerr << "folivo-cli: warning: " << name << " is for the book program; --format " << o.Format
                           << " does not use it\n";
-        return PublishWeb(project, {o.Project, o.Output, o.Force, o.Threads});
+        return PublishWeb(project, {o.Project, o.Output, o.Language, o.Force, o.Threads});
     }
     ProjectRecords records = project.Collect();
     if (records.Source.SourceDir().empty())
@@ -142,7 +141,7 @@ void AddBuildCommand(CLI::App& app, CommandAction& action)
     sub->add_option("--stub", o->Stub, "Reader program to build on (default: interface.dll in the program folder)")
         ->type_name("FILE");
     sub->add_option("--language", o->Language,
-                    "Language file to put into the book (default: the current one in the program folder)")
+                    "Language file to put into the book, or of the web help's texts (default: the current one in the program folder)")
         ->type_name("FILE");
     sub->add_option("--key", o->Key, "Content key shared with the reader program (default: the standard key)")
         ->type_name("TEXT");

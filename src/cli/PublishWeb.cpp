@@ -28,6 +28,9 @@ int PublishWeb(const ProjectFile& project, const PublishOptions& o)
     options.Force = o.Force;
     options.Threads = o.Threads;
     options.Keep = {AbsolutePath(o.Project)};
+    options.LanguagePath = o.Language.empty() ? Translator().CurrentLanguagePath() : AbsolutePath(o.Language);
+    if (!o.Language.empty() && !FileExists(options.LanguagePath))
+        throw IoError("The language file \"" + options.LanguagePath + "\" does not exist");
     ProgressBar bar(inputs.Files.size());
     size_t shown = 0;
     options.Progress = [&](size_t done, size_t) {

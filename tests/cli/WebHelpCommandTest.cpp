@@ -23,6 +23,7 @@ TEST_F(CliWebHelp, WritesTheBooksFilesAndTheHelp)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find("Wrote the web help " + site + "/help.html (6 files, 3 pages searchable, index "), 0u)
         << r.out;
+    EXPECT_NE(test::ReadText(site + "/help.html").find(">TOC</button>"), std::string::npos); // the current language
     std::set<std::string> expected;
     for (const auto& [name, content] : files)
         expected.insert(name);
@@ -48,6 +49,9 @@ TEST_F(CliWebHelp, UsageFaults)
     r = Run({"build", project, "--format", "pdf", "-o", site});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("--format"), std::string::npos) << r.err;
+    r = Run({"build", project, "--format", "web", "-o", site, "--language", dir / "none.ini"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "folivo-cli: The language file \"" + dir / "none.ini" + "\" does not exist\n");
     // Over the book's own folder, never.
     r = Run({"build", project, "--format", "web", "-o", source, "--force"});
     EXPECT_EQ(r.status, 1);

@@ -59,14 +59,14 @@ expect "the page is linked by its encoded name" "$page" 'href="sub%20dir/%C3%BCb
 shot "" contents
 
 found=$(dom "#search=zebrafish")
-expect "a word is found" "$found" '1 page found'
+expect "a word is found" "$found" 'Pages found: 1<'
 expect "the result links the page" "$found" '<a href="sub%20dir/%C3%BCber%20uns.html" target="page">Über uns</a>'
 shot "#search=zebrafish" search
-expect "a phrase is found" "$(dom '#search=%22the%20zebrafish%20swims%22')" '1 page found'
-expect "words out of order are no phrase" "$(dom '#search=%22swims%20zebrafish%22')" '0 pages found'
-expect "Chinese text is found as a phrase" "$(dom '#search=%E6%90%9C%E7%B4%A2')" '1 page found'
-expect "a typed word is a prefix only while typed" "$(dom '#search=zebra')" '0 pages found'
-expect "a page left out of the search is not found" "$(dom '#search=hushword')" '0 pages found'
+expect "a phrase is found" "$(dom '#search=%22the%20zebrafish%20swims%22')" 'Pages found: 1<'
+expect "words out of order are no phrase" "$(dom '#search=%22swims%20zebrafish%22')" 'Pages found: 0<'
+expect "Chinese text is found as a phrase" "$(dom '#search=%E6%90%9C%E7%B4%A2')" 'Pages found: 1<'
+expect "a typed word is a prefix only while typed" "$(dom '#search=zebra')" 'Pages found: 0<'
+expect "a page left out of the search is not found" "$(dom '#search=hushword')" 'Pages found: 0<'
 
 opened=$(dom "#sub%20dir/%C3%BCber%20uns.html#part")
 expect "the address opens a page" "$opened" 'src="sub%20dir/%C3%BCber%20uns.html#part"'

@@ -113,7 +113,7 @@ def run(driver, address, label, inner_links_followed):
     driver.find_element(By.CSS_SELECTOR, "#tabs button[data-panel=search]").click()
     box = driver.find_element(By.ID, "search-box")
     box.send_keys("zebrafish\n")
-    wait.until(lambda d: d.find_element(By.ID, "search-status").text == "1 page found")
+    wait.until(lambda d: d.find_element(By.ID, "search-status").text == "Pages found: 1")
     shot("3-searched")
     driver.find_element(By.CSS_SELECTOR, "#search-results a").click()
     wait.until(lambda d: "%C3%BCber%20uns.html" in frame_address(d))

@@ -61,10 +61,10 @@ void AppendEntries(const std::vector<WebHelpTocEntry>& entries, std::string& out
     out += "</ul>\n";
 }
 
-void AboutRow(std::string& out, std::string_view label, const std::string& valueHtml)
+void AboutRow(std::string& out, const std::string& labelHtml, const std::string& valueHtml)
 {
     out += "<dt>";
-    out += label;
+    out += labelHtml;
     out += "</dt><dd>" + valueHtml + "</dd>\n";
 }
 
@@ -107,21 +107,21 @@ std::string ContentsHtml(const std::vector<WebHelpTocEntry>& toc)
     return out;
 }
 
-std::string AboutHtml(std::string_view title, const AboutInfo& about)
+std::string AboutHtml(std::string_view title, const AboutInfo& about, const HelpTexts& texts)
 {
     std::string out = "<h2>" + EscapeHtml(title) + "</h2>\n<dl>\n";
     const std::string author = Trim(about.Author());
     if (!author.empty())
-        AboutRow(out, "Author", EscapeHtml(author));
+        AboutRow(out, EscapeHtml(texts.Author), EscapeHtml(author));
     const std::string copyright = Trim(about.CopyRight());
     if (!copyright.empty())
-        AboutRow(out, "Copyright", EscapeHtml(copyright));
+        AboutRow(out, EscapeHtml(texts.Copyright), EscapeHtml(copyright));
     const std::string home = Trim(about.HomePage());
     if (!home.empty()) {
         // As the reader's About box: a site without a scheme is an https one.
         const std::string target = WebAddress(home);
         const std::string scheme = AddressScheme(target);
-        AboutRow(out, "Home page",
+        AboutRow(out, EscapeHtml(texts.Website),
                  scheme == "http" || scheme == "https"
                      ? "<a href=\"" + EscapeHtml(target) + "\" target=\"_blank\" rel=\"noopener\">" + EscapeHtml(home)
                          + "</a>"
@@ -129,11 +129,11 @@ std::string AboutHtml(std::string_view title, const AboutInfo& about)
     }
     const std::string mail = Trim(about.EMail());
     if (!mail.empty())
-        AboutRow(out, "E-mail",
+        AboutRow(out, EscapeHtml(texts.EMail),
                  "<a href=\"mailto:" + EscapeHtml(Encode(mail, false)) + "\">" + EscapeHtml(mail) + "</a>");
     const std::string id = Trim(about.BookId());
     if (!id.empty())
-        AboutRow(out, "eBook ID", EscapeHtml(id));
+        AboutRow(out, EscapeHtml(texts.BookId), EscapeHtml(id));
     out += "</dl>\n";
     const std::vector<std::string> lines = SplitLines(about.Misc());
     if (!lines.empty()) {
@@ -147,30 +147,38 @@ std::string AboutHtml(std::string_view title, const AboutInfo& about)
 
 std::string FramePageHtml(const FramePageParts& parts)
 {
+    const HelpTexts& t = parts.Texts;
+    auto tab = [](const char* panel, const std::string& label, bool selected) {
+        return std::string("<button type=\"button\" role=\"tab\" data-panel=\"") + panel + "\" aria-selected=\""
+            + (selected ? "true" : "false") + "\">" + EscapeHtml(label) + "</button>";
+    };
+    auto data = [](const char* name, const std::string& text) {
+        return std::string(" data-") + name + "=\"" + EscapeHtml(text) + "\"";
+    };
     const std::string title = EscapeHtml(parts.Title);
     const std::string assets = EscapeHtml(PercentEncodePath(parts.AssetFolder));
     std::string out;
     out.reserve(parts.Contents.size() + parts.About.size() + 2048);
-    out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+    out += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
            "<meta name=\"generator\" content=\"Folivo\">\n<title>";
     out += title;
     out += "</title>\n<link rel=\"stylesheet\" href=\"" + assets + "/help.css\">\n</head>\n<body>\n";
     out += "<div id=\"side\">\n<header><h1 id=\"book-title\">" + title + "</h1></header>\n";
-    out += "<nav id=\"tabs\" role=\"tablist\">"
-           "<button type=\"button\" role=\"tab\" data-panel=\"contents\" aria-selected=\"true\">Contents</button>"
-           "<button type=\"button\" role=\"tab\" data-panel=\"search\" aria-selected=\"false\">Search</button>"
-           "<button type=\"button\" role=\"tab\" data-panel=\"about\" aria-selected=\"false\">About</button>"
-           "</nav>\n";
+    out += "<nav id=\"tabs\" role=\"tablist\">" + tab("contents", t.Contents, true) + tab("search", t.Search, false)
+        + tab("about", t.About, false) + "</nav>\n";
     out += "<section id=\"contents\" class=\"panel\" role=\"tabpanel\">\n" + parts.Contents + "</section>\n";
     out += "<section id=\"search\" class=\"panel\" role=\"tabpanel\" hidden>\n"
-           "<form id=\"search-form\"><input id=\"search-box\" type=\"search\" placeholder=\"Search\" "
-           "aria-label=\"Search\" autocomplete=\"off\"></form>\n"
-           "<p id=\"search-status\" aria-live=\"polite\"></p>\n<ol id=\"search-results\"></ol>\n</section>\n";
+           "<form id=\"search-form\"><input id=\"search-box\" type=\"search\" placeholder=\""
+        + EscapeHtml(t.Search) + "\" aria-label=\"" + EscapeHtml(t.Search)
+        + "\" autocomplete=\"off\"></form>\n"
+          "<p id=\"search-status\" aria-live=\"polite\"></p>\n<ol id=\"search-results\"></ol>\n</section>\n";
     out += "<section id=\"about\" class=\"panel\" role=\"tabpanel\" hidden>\n" + parts.About + "</section>\n";
-    out += "</div>\n<iframe id=\"page\" name=\"page\" title=\"Page\" src=\"" + EscapeHtml(parts.StartHref)
-        + "\"></iframe>\n";
-    out += "<script src=\"" + assets + "/help.js\" data-index=\"" + assets + "/search-index.js\"></script>\n";
+    out += "</div>\n<iframe id=\"page\" name=\"page\" title=\"" + EscapeHtml(t.Page) + "\" src=\""
+        + EscapeHtml(parts.StartHref) + "\"></iframe>\n";
+    out += "<script src=\"" + assets + "/help.js\" data-index=\"" + assets + "/search-index.js\""
+        + data("found", t.PagesFound) + data("loading", t.Loading) + data("failed", t.LoadFailed)
+        + data("first", t.FirstShown) + data("expand", t.Expand) + data("collapse", t.Collapse) + "></script>\n";
     out += "</body>\n</html>\n";
     return out;
 }

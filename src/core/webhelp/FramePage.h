@@ -1,6 +1,7 @@
 #pragma once
 
 #include "project/Records.h"
+#include "webhelp/HelpTexts.h"
 #include "webhelp/WebHelpInputs.h"
 
 #include <string>
@@ -28,7 +29,7 @@ std::string ContentsHtml(const std::vector<WebHelpTocEntry>& toc);
 // (author, copyright, home page and e-mail as links, the further text with
 // its line breaks). A home page without a scheme is an https site, as in the
 // reader; one of another scheme than http(s) is shown as text, never a link.
-std::string AboutHtml(std::string_view title, const AboutInfo& about);
+std::string AboutHtml(std::string_view title, const AboutInfo& about, const HelpTexts& texts = {});
 
 struct FramePageParts {
     std::string Title;
@@ -36,6 +37,7 @@ struct FramePageParts {
     std::string AssetFolder; // the folder of the script, style and index, relative
     std::string Contents;    // ContentsHtml
     std::string About;       // AboutHtml
+    HelpTexts Texts;
 };
 // The frame page: contents, search and About on the left, the page on the
 // right in an <iframe>.

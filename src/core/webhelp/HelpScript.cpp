@@ -11,6 +11,7 @@ std::string_view HelpScript()
 var frame = document.getElementById("page");
 var me = document.currentScript;
 var indexSrc = me ? me.getAttribute("data-index") : "";
+function say(name, english) { return (me && me.getAttribute("data-" + name)) || english; }
 var base = location.href.replace(/[#?].*$/, "").replace(/[^\/]*$/, "");
 var tocLinks = Array.prototype.slice.call(document.querySelectorAll("#contents a[href]"));
 var current = null;
@@ -60,7 +61,7 @@ function setOpen(li, open) {
   if (twisty) {
     twisty.textContent = open ? "\u25BE" : "\u25B8";
     twisty.setAttribute("aria-expanded", open ? "true" : "false");
-    twisty.setAttribute("aria-label", open ? "Collapse" : "Expand");
+    twisty.setAttribute("aria-label", open ? say("collapse", "Collapse") : say("expand", "Expand"));
   }
 }
 // Marks the contents entry of a page: the one with the same place on it,
@@ -179,11 +180,11 @@ function loadIndex(then) {
     calls.forEach(function (f) { f(); });
   }
   if (window.folivoSearchIndex) { ready(); return; }
-  status("Loading the search index\u2026");
+  status(say("loading", "Loading the search index..."));
   var s = document.createElement("script");
   s.src = indexSrc;
   s.onload = ready;
-  s.onerror = function () { status("The search index could not be loaded."); };
+  s.onerror = function () { status(say("failed", "The search index could not be loaded.")); };
   document.body.appendChild(s);
 }
 // A term's postings as a Map of page -> positions.
@@ -273,7 +274,8 @@ function search(text, lastIsPrefix) {
     list.textContent = "";
     var results = find(text, lastIsPrefix);
     if (!results) { status(""); return; }
-    status(results.length === 1 ? "1 page found" : results.length + " pages found");
+    var found = say("found", "Pages found:") + " " + results.length;
+    status(found);
     var shown = document.createDocumentFragment();
     results.slice(0, 500).forEach(function (r) {
       var li = document.createElement("li"), a = document.createElement("a");
@@ -283,7 +285,7 @@ function search(text, lastIsPrefix) {
       li.appendChild(a); li.appendChild(where); li.appendChild(summary);
       shown.appendChild(li);
     });
-    if (results.length > 500) status(results.length + " pages found; the first 500 are shown");
+    if (results.length > 500) status(found + " \u2013 " + say("first", "Only the first %1 are shown.").replace("%1", "500"));
     list.appendChild(shown);
   });
 }

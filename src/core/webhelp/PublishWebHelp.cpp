@@ -5,6 +5,7 @@
 #include "io/Paths.h"
 #include "webhelp/FramePage.h"
 #include "webhelp/HelpAssets.h"
+#include "webhelp/HelpTexts.h"
 #include "webhelp/SearchIndexWriter.h"
 #include "webhelp/VisibleText.h"
 
@@ -315,7 +316,8 @@ WebHelpOutcome PublishWebHelp(const WebHelpInputs& in, const WebHelpOptions& opt
         parts.StartHref = in.StartPage.empty() ? "about:blank" : PercentEncodePath(in.StartPage);
         parts.AssetFolder = outcome.AssetFolder;
         parts.Contents = ContentsHtml(in.Toc.empty() ? PageList(in, results) : in.Toc);
-        parts.About = AboutHtml(parts.Title, in.About);
+        parts.Texts = LoadHelpTexts(options.LanguagePath);
+        parts.About = AboutHtml(parts.Title, in.About, parts.Texts);
         WriteWholeFile(temporary / outcome.FramePage, FramePageHtml(parts));
         MoveIntoPlace(temporary, dir);
 

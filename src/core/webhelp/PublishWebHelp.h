@@ -21,6 +21,7 @@ struct WebHelpOptions {
     std::string OutputDir;  // absolute
     bool Force = false;     // replace a folder that is not empty
     unsigned Threads = 0;   // 0: one per processor
+    std::string LanguagePath; // the help's own texts (HelpTexts); empty: English
     // Files the output folder must not hold, as replacing it would delete
     // them (the project file); the book's own files are never replaced.
     std::vector<std::string> Keep;

@@ -1,5 +1,7 @@
 #include "webhelp/FramePage.h"
 
+#include "TempDir.h"
+
 #include <gtest/gtest.h>
 
 namespace folivo::webhelp {
@@ -85,8 +87,34 @@ TEST(FramePageTest, FramePageEscapesTitleAndAddresses)
     EXPECT_NE(html.find("<title>A &lt;script&gt;alert(1)&lt;/script&gt;</title>"), std::string::npos);
     EXPECT_NE(html.find("<iframe id=\"page\" name=\"page\" title=\"Page\" src=\"start&quot;page.html\">"),
               std::string::npos);
-    EXPECT_NE(html.find("<script src=\"_folivo/help.js\" data-index=\"_folivo/search-index.js\">"), std::string::npos);
+    EXPECT_NE(html.find("<script src=\"_folivo/help.js\" data-index=\"_folivo/search-index.js\" "), std::string::npos);
     EXPECT_NE(html.find("<link rel=\"stylesheet\" href=\"_folivo/help.css\">"), std::string::npos);
+}
+
+// The help speaks the language of the book's language file; what the file
+// lacks stays English.
+TEST(FramePageTest, TextsComeFromTheLanguageFile)
+{
+    const HelpTexts german = LoadHelpTexts(FOLIVO_SOURCE_DIR "/data/program/languages/German.ini");
+    EXPECT_EQ(german.Contents, "Inhalt");
+    EXPECT_EQ(german.PagesFound, "Gefundene Seiten:");
+    EXPECT_EQ(german.Expand, "Aufklappen");
+    EXPECT_EQ(LoadHelpTexts("").Search, "Search");
+    test::TempDir dir;
+    const HelpTexts partial = LoadHelpTexts(dir.Write("x.ini", "[Language]\r\nSearch=Suche <&>\r\n"));
+    EXPECT_EQ(partial.Search, "Suche <&>");
+    EXPECT_EQ(partial.About, "About");
+
+    FramePageParts parts;
+    parts.Title = "T";
+    parts.AssetFolder = "_folivo";
+    parts.Texts = partial;
+    const std::string html = FramePageHtml(parts);
+    EXPECT_NE(html.find(">Suche &lt;&amp;&gt;</button>"), std::string::npos);
+    EXPECT_NE(html.find("placeholder=\"Suche &lt;&amp;&gt;\""), std::string::npos);
+    EXPECT_NE(html.find(" data-found=\"Pages found:\""), std::string::npos);
+    EXPECT_NE(AboutHtml("T", [] { AboutInfo a; a.SetAuthor("X"); return a; }(), german).find("<dt>Autor</dt>"),
+              std::string::npos);
 }
 
 } // namespace

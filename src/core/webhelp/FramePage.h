@@ -26,8 +26,8 @@ std::string PageHref(std::string_view name, std::string_view fragment = {});
 std::string ContentsHtml(const std::vector<WebHelpTocEntry>& toc);
 
 // The About panel: the book's title and every About text the author gave
-// (author, copyright, home page and e-mail as links, the further text with
-// its line breaks). A home page without a scheme is an https site, as in the
+// (author, copyright, home page and e-mail as links, the build time, the
+// eBook ID, the further text with its line breaks). A home page without a scheme is an https site, as in the
 // reader; one of another scheme than http(s) is shown as text, never a link.
 std::string AboutHtml(std::string_view title, const AboutInfo& about, const HelpTexts& texts = {});
 

@@ -18,6 +18,7 @@ struct HelpTexts {
     std::string EMail = "eMail";
     std::string Copyright = "Copyright";
     std::string BookId = "eBook ID";
+    std::string BuildTime = "Build Time";
     std::string PagesFound = "Pages found:";
     std::string Loading = "Loading the search index...";
     std::string LoadFailed = "The search index could not be loaded.";

@@ -109,8 +109,9 @@ public:
     {
         for (size_t i = 0; i < piece.size(); ++i) {
             const unsigned char c = static_cast<unsigned char>(piece[i]);
-            // U+00A0 and the other non-ASCII blanks are read as the reader
-            // reads them: U+00A0 separates, others are left to the word rule.
+            // U+00A0 (pages are full of &nbsp;) folds like a blank; other
+            // non-ASCII blanks stay in the text, and the word rule separates
+            // words at them all the same.
             const bool nbsp = c == 0xC2 && i + 1 < piece.size() && static_cast<unsigned char>(piece[i + 1]) == 0xA0;
             if (IsBlank(c) || nbsp) {
                 space_ = true;

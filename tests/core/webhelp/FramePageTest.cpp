@@ -54,7 +54,9 @@ TEST(FramePageTest, AboutShowsTheAuthorsTextsSafely)
     about.SetHomePage("https://example.org/?a=1&b=2");
     about.SetEMail("me@example.org");
     about.SetMisc("line one\r\nline <two>");
+    about.SetBuildTime(46023.5); // 2026-01-01 12:00
     const std::string html = AboutHtml("T & T", about);
+    EXPECT_NE(html.find("<dt>Build Time</dt><dd>2026-01-01 12:00</dd>"), std::string::npos);
     EXPECT_NE(html.find("<h2>T &amp; T</h2>"), std::string::npos);
     EXPECT_NE(html.find("<dd>A &lt;b&gt;Author&lt;/b&gt;</dd>"), std::string::npos);
     EXPECT_NE(html.find("<a href=\"https://example.org/?a=1&amp;b=2\" target=\"_blank\" rel=\"noopener\">"),

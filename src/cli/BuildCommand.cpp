@@ -3,6 +3,7 @@
 #include "CliSupport.h"
 #include "Commands.h"
 #include "ProgressBar.h"
+#include "PublishFormats.h"
 #include "Usage.h"
 
 #include "book/CompileProject.h"
@@ -35,7 +36,7 @@ struct BuildOptions {
     std::string Key = std::string(kDefaultContentKey);
     unsigned Threads = 0;
     bool Check = false;
-    std::string Format = "book";
+    std::string Format = kFormatBook;
     bool Force = false;
 };
 
@@ -63,15 +64,19 @@ std::string EpubPath(const BuildOptions& o, const ProjectFile& project)
 // command line is read.
 void CheckFormatOptions(const BuildOptions& o)
 {
-    if (o.Format != "epub") {
+    if (o.Format == kFormatBook) {
         if (o.Force)
-            throw UsageError("build: --force is for --format epub; --check stops a book program on errors");
+            throw UsageError("build: --force is for --format epub and web; --check stops a book program on errors");
         return;
     }
-    for (const auto& [given, name] : {std::pair {!o.Stub.empty(), "--stub"}, {!o.Language.empty(), "--language"},
+    // The web help speaks the language file's words; an EPUB has none of the reader's.
+    const bool languageIsTheBooks = o.Format == kFormatEpub;
+    for (const auto& [given, name] : {std::pair {!o.Stub.empty(), "--stub"},
+                                      {languageIsTheBooks && !o.Language.empty(), "--language"},
                                       {o.Key != kDefaultContentKey, "--key"}})
         if (given)
-            throw UsageError(std::string("build: ") + name + " is for the book program; an EPUB has no reader in it");
+            throw UsageError(std::string("build: ") + name + " is for the book program; --format " + o.Format +
+                             " has no reader in it");
 }
 
 int RunEpub(const BuildOptions& o)
@@ -122,7 +127,7 @@ int RunEpub(const BuildOptions& o)
 
 int RunBuild(const BuildOptions& o)
 {
-    if (o.Format == "epub")
+    if (o.Format == kFormatEpub)
         return RunEpub(o);
     ProjectFile project(BookText());
     OpenProjectOrText(project, AbsolutePath(o.Project));
@@ -144,6 +149,8 @@ int RunBuild(const BuildOptions& o)
             throw Error("The check found errors in \"" + AbsolutePath(o.Project) + "\"; nothing was built");
         }
     }
+    if (o.Format == kFormatWeb)
+        return PublishWeb(project, {o.Project, o.Output, o.Language, o.Force, o.Threads});
     ProjectRecords records = project.Collect();
     if (records.Source.SourceDir().empty())
         throw Error("The project \"" + AbsolutePath(o.Project) + "\" has no source folder");
@@ -215,22 +222,26 @@ void AddBuildCommand(CLI::App& app, CommandAction& action)
     auto o = std::make_shared<BuildOptions>();
     CLI::App* sub = app.add_subcommand("build", "Compile a project into its e-book program");
     sub->add_option("PROJECT", o->Project, "Project file (.ebp, either version)")->required();
-    sub->add_option("-o,--output", o->Output, "Book to write instead of the project's own")->type_name("BOOK");
+    sub->add_option("-o,--output", o->Output, "Book to write instead of the project's own (with --format web: the folder)")->type_name("PATH");
     sub->add_option("--stub", o->Stub, "Reader program to build on (default: interface.dll in the program folder)")
         ->type_name("FILE");
     sub->add_option("--language", o->Language,
-                    "Language file to put into the book (default: the current one in the program folder)")
+                    "Language file to put into the book, or of the web help's texts (default: the current one in the program folder)")
         ->type_name("FILE");
     sub->add_option("--key", o->Key, "Content key shared with the reader program (default: the standard key)")
         ->type_name("TEXT");
     sub->add_option("--threads", o->Threads, "Threads that compress files (default: one per processor)")
         ->type_name("N");
     sub->add_flag("--check", o->Check, "Run the book check first and stop when it finds errors");
-    sub->add_option("--format", o->Format, "What to build: book (the e-book program, the default) or epub (an EPUB 3)")
+    sub->add_option("--format", o->Format,
+                    "What to build: book (the e-book program, the default), epub (an EPUB 3) or web (a web help "
+                    "site in the folder -o)")
         ->type_name("FORMAT")
-        ->transform(WordOf({"book", "epub"}));
+        ->transform(WordOf({kFormatBook, kFormatEpub, kFormatWeb}));
     sub->add_flag("--force", o->Force,
-                  "With --format epub: build even when the check finds errors (links to files not in the book become plain text)");
+                  "Go on where the build would stop: with --format epub, even when the check finds errors (links "
+                  "to files not in the book become plain text); with --format web, into a folder -o that is not "
+                  "empty, which it replaces");
     sub->callback([o, &action] {
         CheckFormatOptions(*o);
         action = [o] { return RunBuild(*o); };

@@ -99,6 +99,15 @@ std::string DateTimeToIso(double dateTime)
     return out;
 }
 
+std::string DateTimeForDisplay(double dateTime)
+{
+    if (dateTime == 0)
+        return {};
+    std::string text = DateTimeToIso(dateTime).substr(0, 16);
+    text[10] = ' ';
+    return text;
+}
+
 std::optional<double> DateTimeFromIso(std::string_view text)
 {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0, used = 0;

@@ -35,6 +35,9 @@ std::tm FromDateTime(double dateTime);
 // A date-time as "YYYY-MM-DDTHH:MM:SS", with ".mmm" when it has
 // milliseconds: the wall-clock time it holds, whatever the time zone.
 std::string DateTimeToIso(double dateTime);
+// A date-time as shown to readers, "YYYY-MM-DD HH:MM"; empty for 0, the
+// value of a book that was never given a build time.
+std::string DateTimeForDisplay(double dateTime);
 // That text back (milliseconds optional); none for other text or an
 // impossible date.
 std::optional<double> DateTimeFromIso(std::string_view text);

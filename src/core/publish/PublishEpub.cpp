@@ -303,11 +303,8 @@ std::vector<EpubNavEntry> Publisher::Nav(const std::vector<EpubTocEntry>& entrie
 
 std::string IsoDate(double dateTime)
 {
-    const std::tm t = FromDateTime(dateTime);
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                  t.tm_hour, t.tm_min, t.tm_sec);
-    return text;
+    // The wall-clock time the book holds, written as UTC: the book keeps no zone.
+    return DateTimeToIso(dateTime).substr(0, 19) + "Z";
 }
 
 EpubPackage Publisher::Package(const std::vector<XhtmlPage>& pages)

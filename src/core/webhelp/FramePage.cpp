@@ -133,13 +133,8 @@ std::string AboutHtml(std::string_view title, const AboutInfo& about, const Help
     if (!mail.empty())
         AboutRow(out, EscapeHtml(texts.EMail),
                  "<a href=\"mailto:" + EscapeHtml(Encode(mail, false)) + "\">" + EscapeHtml(mail) + "</a>");
-    if (const double built = about.BuildTime(); built != 0) {
-        const std::tm t = FromDateTime(built);
-        char time[32];
-        std::snprintf(time, sizeof time, "%04d-%02d-%02d %02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                      t.tm_hour, t.tm_min);
-        AboutRow(out, EscapeHtml(texts.BuildTime), time);
-    }
+    if (const std::string built = DateTimeForDisplay(about.BuildTime()); !built.empty())
+        AboutRow(out, EscapeHtml(texts.BuildTime), built);
     const std::string id = Trim(about.BookId());
     if (!id.empty())
         AboutRow(out, EscapeHtml(texts.BookId), EscapeHtml(id));

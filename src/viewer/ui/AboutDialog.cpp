@@ -55,10 +55,7 @@ QString MailLink(const QString& address)
 
 QString FormatBuildTime(double dateTime)
 {
-    if (dateTime == 0)
-        return {};
-    const std::tm t = FromDateTime(dateTime);
-    return QString::asprintf("%04d-%02d-%02d %02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min);
+    return QString::fromStdString(DateTimeForDisplay(dateTime));
 }
 
 AboutDialog::AboutDialog(const ReaderBook& book, const QString& bookTitle, const ReaderTexts& texts, QWidget* parent)

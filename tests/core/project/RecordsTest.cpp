@@ -207,6 +207,28 @@ TEST(Records, DamagedDateTimesGiveADateInRange)
     }
 }
 
+// What readers are shown: the About box, the web help; the ISO form for the
+// text project and the EPUB.
+TEST(Records, DateTimesAsShownAndAsIsoText)
+{
+    const struct {
+        double value;
+        const char* shown;
+        const char* iso;
+    } cases[] = {
+        {0, "", "1899-12-30T00:00:00"},
+        {36526.5, "2000-01-01 12:00", "2000-01-01T12:00:00"},
+        {-1.25, "1899-12-29 06:00", "1899-12-29T06:00:00"},
+        {36526.5 + 61.5 / 86400, "2000-01-01 12:01", "2000-01-01T12:01:01.500"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DateTimeForDisplay(c.value), c.shown) << c.value;
+        EXPECT_EQ(DateTimeToIso(c.value), c.iso) << c.value;
+    }
+    for (double damaged : {std::numeric_limits<double>::quiet_NaN(), 1e300})
+        EXPECT_EQ(DateTimeForDisplay(damaged).size(), 16u) << damaged;
+}
+
 TEST(Records, MenuOptionBytesAndValue)
 {
     MenuOption m;

@@ -90,14 +90,14 @@ QWidget* TfrmSource::BuildFileSettings()
     fileSettings_ = Named(new QGroupBox("File Settings", this), "grpFile");
     edtSource_ = Named(new QLineEdit(fileSettings_), "edtSource");
     edtSource_->setReadOnly(true);
-    btnRefresh_ = Named(new QPushButton("Refresh", fileSettings_), "btnRefresh");
-    btnBrowse_ = Named(new QPushButton("Browse", fileSettings_), "btnBrowse");
+    btnRefresh_ = Named(new QPushButton("&Refresh", fileSettings_), "btnRefresh");
+    btnBrowse_ = Named(new QPushButton("&Browse", fileSettings_), "btnBrowse");
     edtOutPut_ = Named(new QLineEdit(fileSettings_), "edtOutPut");
     edtOutPut_->setReadOnly(true);
-    btnOutPut_ = Named(new QPushButton("Browse", fileSettings_), "btnOutPut");
+    btnOutPut_ = Named(new QPushButton("Brow&se", fileSettings_), "btnOutPut");
     cboCompress_ = Named(new QComboBox(fileSettings_), "cboCompress");
     cboCompress_->addItems({"Default(Recommended)", "None", "Fastest", "Smallest"});
-    btnCompile_ = Named(new QPushButton("Compile", fileSettings_), "btnCompile");
+    btnCompile_ = Named(new QPushButton("Compile Boo&k", fileSettings_), "btnCompile");
 
     auto* grid = new QGridLayout(fileSettings_);
     const auto label = [this](const char* name, const char* text) {
@@ -142,9 +142,9 @@ QWidget* TfrmSource::BuildFileTree()
     proWork_->setMaximumHeight(8);
     proWork_->setTextVisible(false);
     proWork_->hide();
-    chkEnableToc_ = Named(new QCheckBox("Enable Table Of Content", half), "chkEnableToc");
-    chkShowToc_ = Named(new QCheckBox("Show TOC at Startup", half), "chkShowToc");
-    btnAuto_ = Named(new QPushButton("Auto TOC", half), "btnAuto");
+    chkEnableToc_ = Named(new QCheckBox("E&nable Table Of Content", half), "chkEnableToc");
+    chkShowToc_ = Named(new QCheckBox("Show TOC at Startu&p", half), "chkShowToc");
+    btnAuto_ = Named(new QPushButton("&Auto TOC", half), "btnAuto");
 
     // Made once and named, so that the translator and authoring mode reach it.
     mnuFiles_ = Named(new QMenu(half), "mnuFiles");
@@ -154,12 +154,12 @@ QWidget* TfrmSource::BuildFileTree()
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    item("actInclude", "Include", [this] { ApplyToChosen(FileAction::Include); });
-    item("actExclude", "Exclude", [this] { ApplyToChosen(FileAction::Exclude); });
-    item("actSearchOn", "Search On", [this] { ApplyToChosen(FileAction::Search); });
-    item("actSearchOff", "Search Off", [this] { ApplyToChosen(FileAction::NoSearch); });
+    item("actInclude", "&Include", [this] { ApplyToChosen(FileAction::Include); });
+    item("actExclude", "&Exclude", [this] { ApplyToChosen(FileAction::Exclude); });
+    item("actSearchOn", "&Search On", [this] { ApplyToChosen(FileAction::Search); });
+    item("actSearchOff", "Search O&ff", [this] { ApplyToChosen(FileAction::NoSearch); });
     mnuFiles_->addSeparator();
-    item("actSelectShown", "Select All Shown", [this] { tvlSource_->selectAll(); })
+    item("actSelectShown", "Select &All Shown", [this] { tvlSource_->selectAll(); })
         ->setShortcut(QKeySequence::SelectAll);
 
     // The boxes above each other and the buttons beside them: the strip is
@@ -214,14 +214,14 @@ QWidget* TfrmSource::BuildTocTree()
         b->setAutoRaise(true);
         return b;
     };
-    btnInsert_ = button("btnInsert", "Insert", QStyle::SP_FileDialogNewFolder);
-    btnChild_ = button("btnChild", "Child", QStyle::SP_FileDialogDetailedView);
-    btnDelete_ = button("btnDelete", "Delete", QStyle::SP_TrashIcon);
-    btnClear_ = button("btnClear", "Clear", QStyle::SP_DialogResetButton);
-    btnUp_ = button("btnUp", "Up", QStyle::SP_ArrowUp);
-    btnDown_ = button("btnDown", "Down", QStyle::SP_ArrowDown);
-    btnTop_ = button("btnTop", "Top", QStyle::SP_MediaSkipBackward);
-    btnBottom_ = button("btnBottom", "Bottom", QStyle::SP_MediaSkipForward);
+    btnInsert_ = button("btnInsert", "&Insert", QStyle::SP_FileDialogNewFolder);
+    btnChild_ = button("btnChild", "Chi&ld", QStyle::SP_FileDialogDetailedView);
+    btnDelete_ = button("btnDelete", "&Delete", QStyle::SP_TrashIcon);
+    btnClear_ = button("btnClear", "&Clear", QStyle::SP_DialogResetButton);
+    btnUp_ = button("btnUp", "&Up", QStyle::SP_ArrowUp);
+    btnDown_ = button("btnDown", "Do&wn", QStyle::SP_ArrowDown);
+    btnTop_ = button("btnTop", "T&op", QStyle::SP_MediaSkipBackward);
+    btnBottom_ = button("btnBottom", "Botto&m", QStyle::SP_MediaSkipForward);
 
     auto* first = new QHBoxLayout;
     auto* second = new QHBoxLayout;

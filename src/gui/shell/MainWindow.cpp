@@ -249,7 +249,7 @@ void TFrmMain::BuildMenu()
             &TFrmMain::ShowAbout);
 
     // The languages of the program folder; the choice is the user's own.
-    languageMenu_ = bar->addMenu(QStringLiteral("&Language"));
+    languageMenu_ = bar->addMenu(QStringLiteral("Lan&guage"));
     languageMenu_->setObjectName(QStringLiteral("languageL1"));
     RefreshLanguageMenu();
 }
@@ -261,7 +261,8 @@ void TFrmMain::RefreshLanguageMenu()
     auto* group = new QActionGroup(languageMenu_);
     for (const LanguageOffer& offer : folder.languages) {
         // Unnamed: a language's own name is never translated.
-        QAction* item = languageMenu_->addAction(QString::fromStdString(offer.name));
+        QAction* item = languageMenu_->addAction(
+            QStringLiteral("&%1 %2").arg(languageMenu_->actions().size() + 1).arg(QString::fromStdString(offer.name)));
         item->setCheckable(true);
         item->setChecked(offer.current);
         item->setData(QString::fromStdString(offer.file));

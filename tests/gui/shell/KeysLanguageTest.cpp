@@ -26,7 +26,7 @@ namespace {
 QAction* LanguageItem(TFrmMain& window, const QString& shownName)
 {
     for (QAction* item : window.MainMenu()->findChild<QMenu*>("languageL1")->actions())
-        if (item->text() == shownName)
+        if (item->text().section(QLatin1Char(' '), 1) == shownName)
             return item;
     return nullptr;
 }

@@ -120,9 +120,9 @@ private slots:
         auto window = f.Start();
         QMenuBar* bar = window->MainMenu();
         QList<QAction*> top = bar->actions();
-        QCOMPARE(Entries(top), (QStringList{"&File", "&Edit", "&View", "&Tools", "&Help", "&Language"}));
+        QCOMPARE(Entries(top), (QStringList{"&File", "&Edit", "&View", "&Tools", "&Help", "Lan&guage"}));
         // The languages of the program folder, by their own names, the current one ticked.
-        QCOMPARE(Entries(top[5]->menu()->actions()), (QStringList{"English", "Deutsch", "简体中文"}));
+        QCOMPARE(Entries(top[5]->menu()->actions()), (QStringList{"&1 English", "&2 Deutsch", "&3 简体中文"}));
         QVERIFY(top[5]->menu()->actions()[0]->isChecked());
         QCOMPARE(Entries(top[1]->menu()->actions()), (QStringList{"&Undo", "&Redo"}));
         QCOMPARE(Entries(top[2]->menu()->actions()),

@@ -650,8 +650,8 @@ void TfrmSource::ShowLeftOut(const std::vector<std::string>& paths, const std::s
 void TfrmSource::BrowseOutput()
 {
     const QString suffix = QString::fromUtf8(ProgramSuffix().data(), qsizetype(ProgramSuffix().size()));
-    const QString filter = suffix.isEmpty() ? QString("eBook (*)") : QString("eBook (*%1)").arg(suffix);
-    const QString path = AppDialogs().SaveFileName(this, QString(), edtOutPut_->text(), filter, suffix.mid(1));
+    const QString filter = QStringLiteral("%1 (*%2)").arg(Tr("eBook"), suffix);
+    const QString path = AppDialogs().SaveFileName(this, Tr("eBook File Name"), edtOutPut_->text(), filter, suffix.mid(1));
     if (path.isEmpty())
         return;
     Record("eBook File Name", [&] {

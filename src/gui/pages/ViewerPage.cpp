@@ -85,8 +85,9 @@ void TfrmViewer::BuildStyleGroup(QGroupBox* group)
     edtSplash_->setReadOnly(true);
     btnSplash_ = Named(new QPushButton("Brow&se", group), "btnSplash");
     chkNetwork_ = Named(new QCheckBox("Allow &Remote Content", group), "chkNetwork");
-    chkNetwork_->setToolTip("Pages may load pictures, frames and data from the internet.\n"
-                            "Off: the reader holds such content back and says so.");
+    // One line: a text with a line break cannot be a key of the language file.
+    chkNetwork_->setToolTip("Pages may load pictures, frames and data from the internet; "
+                            "when off, the reader holds such content back and says so.");
 
     auto* grid = new QGridLayout;
     grid->addWidget(chkTitle_, 0, 0);

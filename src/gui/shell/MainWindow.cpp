@@ -93,7 +93,9 @@ TFrmMain::TFrmMain(Options options, QWidget* parent)
     , session_(project_, prompts_)
 {
     prompts_.SetSession(&session_);
-    settings_.OnWriteFailed([this](const QString& message) { ShowError(this, message); });
+    settings_.OnWriteFailed([this](const QString& file, const QString& problem) {
+        ShowError(this, Tr("The settings could not be saved to \"%1\": %2.").arg(file, problem));
+    });
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/folivo.svg")));
     if (options_.upgradeUrl.isEmpty())

@@ -159,7 +159,7 @@ TEST_F(ContentsPageTocTest, EachSourceIsMadeInOnePlaceAndAdoptionEnablesTheTable
     EXPECT_TRUE(project.Records.Source.EnableToc());
     EXPECT_EQ(TocToOutline(project.Toc), outline);
     ASSERT_EQ(warnings.size(), 3u);
-    EXPECT_EQ(warnings[0], "skipped \"http://example.com/a.html\" is not a file of the book (1 link)");
+    EXPECT_EQ(warnings[0].Text, "skipped \"http://example.com/a.html\" is not a file of the book (1 link)");
     EXPECT_EQ(SkippedLinkWarnings({"a", "b", "c"}, 2), (std::vector<std::string> {"skipped a", "skipped b",
                                                                                    "1 more link targets skipped"}));
 }

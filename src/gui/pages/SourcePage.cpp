@@ -520,7 +520,7 @@ void TfrmSource::TellResult(FileAction action, const FileActionResult& result)
     if (result.Matched > 1)
         said << Tr("%1: %2 of %3 files changed").arg(Tr(ActionLabel(action))).arg(result.Changed).arg(result.Matched);
     if (!result.StartPageKept.empty())
-        said << Tr("%1 stays included: it is the start page").arg(FromUtf8(result.StartPageKept));
+        said << Tr("%1 stays included: it is the start page").arg(FromUtf8(ShownBookPath(result.StartPageKept)));
     if (result.NotIncluded > 0)
         said << Tr("%1 files are not searched: only included files can be").arg(result.NotIncluded);
     if (!said.isEmpty())

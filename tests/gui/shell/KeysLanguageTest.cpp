@@ -176,6 +176,26 @@ private slots:
                  QString::fromUtf8(folivo::AppInfo.WebsiteHost.data(), folivo::AppInfo.WebsiteHost.size()));
     }
 
+    // A damaged defaults file gives the vendor's details, and the window says
+    // why, at the start and at every New.
+    void damagedAboutDefaultsAreSaid()
+    {
+        MainWindowFixture f;
+        f.dir.Write("config/folivo/defaults.json", "{\"about\": [");
+        auto window = f.Start();
+        QCOMPARE(window->Project().Records.About.Author(), std::string(folivo::AppInfo.Company));
+        const QString said = window->statusBar()->currentMessage();
+        QVERIFY2(said.startsWith("Your About defaults could not be read") &&
+                     said.contains(f.Path("config/folivo/defaults.json")),
+                 qPrintable(said));
+        window->statusBar()->clearMessage();
+        QVERIFY(f.NewWithFolder(*window));
+        QCOMPARE(window->Project().Records.About.Author(), std::string(folivo::AppInfo.Company));
+        QVERIFY(f.dialogs.Messages.isEmpty());
+        QVERIFY2(window->statusBar()->currentMessage().startsWith("Your About defaults could not be read"),
+                 qPrintable(window->statusBar()->currentMessage()));
+    }
+
     // Compile and Check Book with no book say why they do nothing; the
     // caption names the project and marks unsaved changes.
     void theWindowSaysWhatItHolds()

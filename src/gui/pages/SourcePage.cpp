@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAction>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -190,6 +191,15 @@ QWidget* TfrmSource::BuildFileTree()
             Tell(Edit().SetShowToc(on));
             return true;
         });
+    });
+    // Ctrl+F takes the author to the filter from anywhere in the window.
+    auto* toFilter = new QAction(this);
+    toFilter->setShortcut(QKeySequence::Find);
+    toFilter->setShortcutContext(Qt::WindowShortcut); // while the page is in sight
+    addAction(toFilter);
+    connect(toFilter, &QAction::triggered, this, [this] {
+        edtFilter_->setFocus(Qt::ShortcutFocusReason);
+        edtFilter_->selectAll();
     });
     // Enter takes the author from the filter to the files it shows, all chosen.
     connect(edtFilter_, &QLineEdit::returnPressed, this, [this] {

@@ -102,6 +102,11 @@ void TfrmSource::ChooseContentsPage()
     connect(dialog, &QDialog::accepted, this, [this, choice] {
         AutoTocClicked(TocSource::ContentsPage, choice->currentData().toString().toStdString());
     });
+    // The keyboard comes back to the window, on the contents table it fills.
+    connect(dialog, &QDialog::finished, this, [this] {
+        window()->activateWindow();
+        tvlToc_->setFocus(Qt::OtherFocusReason);
+    });
     dialog->open();
 }
 

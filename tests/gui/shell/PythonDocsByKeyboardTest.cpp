@@ -245,6 +245,7 @@ private slots:
                                  .arg(entries.Count() - 1)
                                  .arg(withPlace)
                                  .arg(qint64(std::filesystem::file_size(book)));
+        SaveScreenshot(window.get(), "python-docs-by-keyboard");
         QVERIFY2(keys.Actions() < 30, qPrintable(QString::number(keys.Actions())));
     }
 };

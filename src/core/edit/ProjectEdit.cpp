@@ -195,9 +195,20 @@ EditWarnings ProjectEdit::AdoptToc(ContentsPageResult&& made)
     // Ticked first: the observers the adoption tells see both at once.
     project_.Records.Source.SetEnableToc(true);
     project_.AdoptToc(std::move(made.Toc));
+    // The first ten targets left out, then how many more.
+    constexpr size_t kShown = 10;
     EditWarnings warnings;
-    for (std::string& text : SkippedLinkWarnings(made.Skipped))
-        warnings.emplace_back(std::move(text));
+    for (size_t i = 0; i < made.Skipped.size() && i < kShown; ++i) {
+        const SkippedLink& link = made.Skipped[i];
+        if (link.Links == 1)
+            warnings.emplace_back("skipped \"%1\" is not a file of the book (1 link)", std::vector {link.Target});
+        else
+            warnings.emplace_back("skipped \"%1\" is not a file of the book (%2 links)",
+                                  std::vector {link.Target, std::to_string(link.Links)});
+    }
+    if (made.Skipped.size() > kShown)
+        warnings.emplace_back("%1 more link targets skipped",
+                              std::vector {std::to_string(made.Skipped.size() - kShown)});
     return warnings;
 }
 

@@ -49,6 +49,11 @@ public:
     {
         return QMessageBox::No;
     }
+    QMessageBox::StandardButton NamedQuestion(QWidget*, const QString&, const QString&, QMessageBox::StandardButtons,
+                                              QMessageBox::Icon, const ButtonLabels&) override
+    {
+        return QMessageBox::No;
+    }
     void Message(QWidget*, const QString&, const QString& text, QMessageBox::Icon) override
     {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));

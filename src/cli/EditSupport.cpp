@@ -27,6 +27,12 @@ void PrintWarnings(const std::vector<std::string>& warnings)
         std::cerr << "folivo-cli: warning: " << w << '\n';
 }
 
+void PrintWarnings(const EditWarnings& warnings)
+{
+    for (const EditWarning& w : warnings)
+        std::cerr << "folivo-cli: warning: " << w.Text << '\n';
+}
+
 void PrintUnreadablePages(const std::vector<std::string>& paths)
 {
     for (const std::string& path : paths)

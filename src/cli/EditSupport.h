@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit/ProjectEdit.h"
 #include "project/ProjectFile.h"
 
 #include <CLI/CLI.hpp>
@@ -18,6 +19,7 @@ std::unique_ptr<ProjectFile> OpenForEdit(const std::string& path);
 
 // Each warning of a command to standard error, one line each.
 void PrintWarnings(const std::vector<std::string>& warnings);
+void PrintWarnings(const EditWarnings& warnings);
 
 // A warning for each page Auto TOC could not read (titled with its file name).
 void PrintUnreadablePages(const std::vector<std::string>& paths);

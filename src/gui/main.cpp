@@ -2,6 +2,8 @@
 // the message loop. The first argument may name a project or a switch.
 #include "io/Paths.h"
 #include "io/WriteLog.h"
+#include "localization/LanguageChoice.h"
+#include "localization/MultiLang.h"
 #include "shell/CommandLine.h"
 #include "shell/MainWindow.h"
 #include "shell/Skin.h"
@@ -29,7 +31,7 @@ int main(int argc, char** argv)
     const QString programDir = QString::fromStdString(folivo::ProgramDir());
 
     auto* splash = new folivo::gui::TFrmSplash(programDir + QStringLiteral("splash.bmp"));
-    splash->ShowNow();
+    splash->ShowNow(folivo::ProgramTranslator(programDir.toStdString(), folivo::UserLanguageFile()));
 
     folivo::gui::TFrmMain::Options options;
     options.programDir = programDir;

@@ -47,8 +47,8 @@ std::string FitShortText(std::string_view text, std::string_view name, EditWarni
 {
     std::string kept = CutUtf8(text, kMaxShortText);
     if (kept.size() < text.size())
-        warnings.push_back(std::string(name) + " was cut to " + std::to_string(kept.size()) + " bytes (" +
-                           std::to_string(kMaxShortText) + " at most)");
+        warnings.emplace_back(std::string(name) + " was cut to %1 bytes (%2 at most)",
+                              std::vector<std::string> {std::to_string(kept.size()), std::to_string(kMaxShortText)});
     return kept;
 }
 
@@ -139,6 +139,11 @@ std::string ProjectEdit::FolderToScan(const std::string& folder)
     return path;
 }
 
+EditWarning::EditWarning(std::string key, std::vector<std::string> args)
+    : Key(std::move(key)), Args(std::move(args)), Text(FillMessage(Key, Args))
+{
+}
+
 SourceScan ProjectEdit::ScanFolder(const std::string& folder, const std::string& bookText)
 {
     return ProjectFile::Scan(FolderToScan(folder), bookText);
@@ -148,8 +153,8 @@ EditWarnings ProjectEdit::AdoptScan(SourceScan&& scan)
 {
     EditWarnings warnings;
     if (!IsStorablePath(scan.OutputFile)) {
-        warnings.push_back("The default book path " + Quoted(scan.OutputFile) +
-                           " is longer than 255 bytes and cannot be stored; choose the book file");
+        warnings.emplace_back("The default book path %1 is longer than 255 bytes and cannot be stored; choose the book file",
+                              std::vector<std::string> {Quoted(scan.OutputFile)});
         scan.OutputFile.clear();
     }
     std::vector<TreeNode*> files;
@@ -253,14 +258,28 @@ EditWarnings ProjectEdit::AdoptToc(ContentsPageResult&& made)
     // Ticked first: the observers the adoption tells see both at once.
     project_.Records.Source.SetEnableToc(true);
     project_.AdoptToc(std::move(made.Toc));
-    return SkippedLinkWarnings(made.Skipped);
+    // The first ten targets left out, then how many more.
+    constexpr size_t kShown = 10;
+    EditWarnings warnings;
+    for (size_t i = 0; i < made.Skipped.size() && i < kShown; ++i) {
+        const SkippedLink& link = made.Skipped[i];
+        if (link.Links == 1)
+            warnings.emplace_back("skipped \"%1\" is not a file of the book (1 link)", std::vector {link.Target});
+        else
+            warnings.emplace_back("skipped \"%1\" is not a file of the book (%2 links)",
+                                  std::vector {link.Target, std::to_string(link.Links)});
+    }
+    if (made.Skipped.size() > kShown)
+        warnings.emplace_back("%1 more link targets skipped",
+                              std::vector {std::to_string(made.Skipped.size() - kShown)});
+    return warnings;
 }
 
 EditWarnings ProjectEdit::SetShowToc(bool on)
 {
     SourceInfo& source = project_.Records.Source;
     if (on && !source.EnableToc())
-        return {"showToc stays false while enableToc is false"};
+        return {EditWarning("showToc stays false while enableToc is false")};
     source.SetShowToc(on);
     return {};
 }
@@ -315,8 +334,9 @@ EditWarnings ProjectEdit::SetWindowNumber(WindowNumber which, int64_t value)
     EditWarnings warnings;
     const auto kept = int32_t(std::clamp<int64_t>(value, 0, kWindowNumberMax));
     if (kept != value)
-        warnings.push_back(std::string(NumberName(which)) + " " + std::to_string(value) + " was clamped to " +
-                           std::to_string(kept) + " (0 to " + std::to_string(kWindowNumberMax) + ")");
+        warnings.emplace_back(std::string(NumberName(which)) + " %1 was clamped to %2 (0 to %3)",
+                              std::vector<std::string> {std::to_string(value), std::to_string(kept),
+                                                        std::to_string(kWindowNumberMax)});
     ViewerOption& viewer = project_.Records.Viewer;
     switch (which) {
     case WindowNumber::Width: viewer.SetWidth(kept); break;
@@ -357,8 +377,8 @@ EditWarnings ProjectEdit::SetMisc(std::string_view text)
     const std::u16string kept = MiscCut(all);
     project_.Records.About.SetMisc(Utf16ToUtf8(kept));
     if (kept.size() < all.size())
-        return {"misc was cut to " + std::to_string(kept.size()) + " UTF-16 units (" +
-                std::to_string(AboutInfo::kMiscMaxText) + " at most)"};
+        return {EditWarning("misc was cut to %1 UTF-16 units (%2 at most)",
+                            {std::to_string(kept.size()), std::to_string(AboutInfo::kMiscMaxText)})};
     return {};
 }
 

@@ -15,7 +15,16 @@ namespace folivo {
 
 // What an edit did besides what was asked (a text cut, a number clamped),
 // one sentence each, for the caller to show: nothing is changed in silence.
-using EditWarnings = std::vector<std::string>;
+// Text is the English sentence (what folivo-cli prints). Key is the message
+// it was filled from (%1 … for Args), for a window that says it in the
+// author's language and falls back to Text where its language has no line.
+struct EditWarning {
+    explicit EditWarning(std::string key, std::vector<std::string> args = {});
+    std::string Key;
+    std::vector<std::string> Args;
+    std::string Text;
+};
+using EditWarnings = std::vector<EditWarning>;
 
 // The four numbers of the window's size and place.
 enum class WindowNumber : uint8_t { Width, Height, Left, Top };

@@ -347,7 +347,7 @@ std::string CompressionNameOf(uint8_t code)
     return code < 4 ? names[code] : "unknown";
 }
 
-std::vector<std::string> SetProjectFields(ProjectFile& project, const std::vector<FieldAssignment>& assignments)
+EditWarnings SetProjectFields(ProjectFile& project, const std::vector<FieldAssignment>& assignments)
 {
     std::set<std::string_view> seen;
     for (const FieldAssignment& a : assignments)

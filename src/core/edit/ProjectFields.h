@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit/ProjectEdit.h"
 #include "io/Error.h"
 #include "project/ProjectFile.h"
 
@@ -73,6 +74,6 @@ std::string CompressionNameOf(uint8_t code); // "unknown" for other codes
 // given twice or a value of the wrong kind, Error/IoError/FormatError for a
 // file or page the rules refuse; the project may then be half changed, so
 // the caller saves nothing.
-std::vector<std::string> SetProjectFields(ProjectFile& project, const std::vector<FieldAssignment>& assignments);
+EditWarnings SetProjectFields(ProjectFile& project, const std::vector<FieldAssignment>& assignments);
 
 } // namespace folivo

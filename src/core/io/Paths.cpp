@@ -1,5 +1,6 @@
 #include "io/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -180,6 +181,22 @@ std::string_view ProgramSuffix()
 #else
     return "";
 #endif
+}
+
+std::string ShownBookPath(std::string_view bookPath)
+{
+    std::string shown(bookPath);
+    std::replace(shown.begin(), shown.end(), kBookSeparator, kPathSeparator);
+    return shown;
+}
+
+std::string BookPathFromShown(std::string_view shown)
+{
+    std::string stored(shown);
+    if (stored.find("://") != std::string::npos || LowerAscii(stored.substr(0, 7)) == "mailto:")
+        return stored;
+    std::replace(stored.begin(), stored.end(), kPathSeparator, kBookSeparator);
+    return stored;
 }
 
 } // namespace folivo

@@ -28,6 +28,14 @@ std::string AddSlashIfDir(const std::string& path);
 // otherwise the whole lower-cased path; separators become '\'.
 std::string RelativeBookPath(const std::string& path, const std::string& baseFolder);
 
+// A book path as the author reads it: with this platform's separator. The
+// stored path keeps '\'.
+std::string ShownBookPath(std::string_view bookPath);
+// What the author typed as a book path, as it is stored: this platform's
+// separator becomes '\'. A web address ("scheme://…", "mailto:…") is kept as
+// typed, as its slashes are its own.
+std::string BookPathFromShown(std::string_view shown);
+
 // The extension of a path's last name, from its last dot, dot included;
 // empty when the name has no dot.
 std::string ExtractFileExt(std::string_view path);

@@ -161,4 +161,23 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
     return out;
 }
 
+std::string FillMessage(std::string_view message, const std::vector<std::string>& args)
+{
+    std::string out;
+    out.reserve(message.size());
+    for (size_t i = 0; i < message.size(); ++i) {
+        const char c = message[i];
+        if (c == '%' && i + 1 < message.size() && message[i + 1] >= '1' && message[i + 1] <= '9') {
+            const auto index = size_t(message[i + 1] - '1');
+            if (index < args.size()) {
+                out += args[index];
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
 } // namespace folivo

@@ -33,5 +33,9 @@ std::vector<std::string> SplitLines(std::string_view text);
 
 // Every occurrence of `from` replaced by `to`.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+// A message with its places filled: %1 to %9 become args[0] to args[8]; a
+// place without its argument, and a "%" not before a digit, stay as written.
+// Arguments are not read again, so a "%2" inside the first stays as it is.
+std::string FillMessage(std::string_view message, const std::vector<std::string>& args);
 
 } // namespace folivo

@@ -66,6 +66,16 @@ AboutDefaults KeptAboutDefaults()
     }
 }
 
+std::string AboutDefaultsProblem()
+{
+    try {
+        LoadAboutDefaults(AboutDefaultsFile());
+        return {};
+    } catch (const Error& e) {
+        return e.what();
+    }
+}
+
 void SaveAboutDefaults(const AboutInfo& about, const std::string& path)
 {
     Json json;

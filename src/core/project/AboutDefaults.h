@@ -31,6 +31,10 @@ AboutDefaults LoadAboutDefaults(const std::string& path);
 // As LoadAboutDefaults on AboutDefaultsFile(), with the vendor's in place of
 // a file that cannot serve (a new project is always made).
 AboutDefaults KeptAboutDefaults();
+// Why the author's kept defaults cannot serve (the error of LoadAboutDefaults
+// on AboutDefaultsFile(), naming the file); empty when they serve or none are
+// kept. A new project then has the vendor's, which the caller says.
+std::string AboutDefaultsProblem();
 
 // Keeps the four texts of the record as the defaults of every new project,
 // replacing the file whole (its folder made when missing). Raises IoError.

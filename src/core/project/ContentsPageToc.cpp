@@ -215,14 +215,11 @@ private:
     }
 
 public:
-    std::vector<std::string> SkippedLinks() const
+    std::vector<SkippedLink> SkippedLinks() const
     {
-        std::vector<std::string> out;
-        for (const std::string& target : skippedOrder_) {
-            const size_t n = skippedCount_.at(target);
-            out.push_back("\"" + target + "\" is not a file of the book (" + std::to_string(n) +
-                          (n == 1 ? " link)" : " links)"));
-        }
+        std::vector<SkippedLink> out;
+        for (const std::string& target : skippedOrder_)
+            out.push_back({target, skippedCount_.at(target)});
         return out;
     }
 
@@ -378,16 +375,6 @@ std::vector<std::string> ContentsPageChoices(const SourceTree& files, const std:
     for (Likely& page : likely)
         out.push_back(std::move(page.Path));
     out.insert(out.end(), std::make_move_iterator(others.begin()), std::make_move_iterator(others.end()));
-    return out;
-}
-
-std::vector<std::string> SkippedLinkWarnings(const std::vector<std::string>& skipped, size_t shown)
-{
-    std::vector<std::string> out;
-    for (size_t i = 0; i < skipped.size() && i < shown; ++i)
-        out.push_back("skipped " + skipped[i]);
-    if (skipped.size() > shown)
-        out.push_back(std::to_string(skipped.size() - shown) + " more link targets skipped");
     return out;
 }
 

@@ -14,11 +14,17 @@ namespace folivo {
 // Raises IoError when a page cannot be read.
 TocTree BuildPagesOnlyToc(const SourceTree& files, const std::string& sourceFolder, const std::string& bookText);
 
+// A link target a contents page named but the table left out (another site,
+// a file not in the book), with how many links named it.
+struct SkippedLink {
+    std::string Target;
+    size_t Links = 0;
+    friend bool operator==(const SkippedLink&, const SkippedLink&) = default;
+};
+
 struct ContentsPageResult {
     TocTree Toc;
-    // Each link target left out (another site, a file not in the book),
-    // with how many links named it.
-    std::vector<std::string> Skipped;
+    std::vector<SkippedLink> Skipped; // in the order the page names them
 };
 
 // A table of contents that mirrors a contents page of the book: its
@@ -51,8 +57,5 @@ ContentsPageResult MakeToc(TocSource source, const SourceTree& files, const std:
 // book-path order. Reads the likely pages to count their links.
 std::vector<std::string> ContentsPageChoices(const SourceTree& files, const std::string& sourceFolder);
 
-// The warning lines for links a contents page named but the table left out:
-// the first `shown`, then how many more.
-std::vector<std::string> SkippedLinkWarnings(const std::vector<std::string>& skipped, size_t shown = 10);
 
 } // namespace folivo

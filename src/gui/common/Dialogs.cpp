@@ -2,6 +2,7 @@
 
 #include "project/AppInfo.h"
 
+#include <QAbstractButton>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -17,6 +18,17 @@ QMessageBox::StandardButton SystemDialogs::Question(QWidget* parent, const QStri
                                                     QMessageBox::StandardButtons buttons, QMessageBox::Icon icon)
 {
     QMessageBox box(icon, title, text, buttons, parent);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QMessageBox::StandardButton SystemDialogs::NamedQuestion(QWidget* parent, const QString& title, const QString& text,
+                                                         QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                                         const ButtonLabels& labels)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    for (const auto& [button, label] : labels)
+        if (QAbstractButton* shown = box.button(button))
+            shown->setText(label);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

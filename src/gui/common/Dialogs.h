@@ -18,6 +18,12 @@ public:
     // A question box; answers the button chosen (the escape button when closed).
     virtual QMessageBox::StandardButton Question(QWidget* parent, const QString& title, const QString& text,
                                                  QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) = 0;
+    // A question whose buttons say what they do: `labels` gives some of the
+    // buttons texts of their own; the answer is still the standard button.
+    using ButtonLabels = QList<QPair<QMessageBox::StandardButton, QString>>;
+    virtual QMessageBox::StandardButton NamedQuestion(QWidget* parent, const QString& title, const QString& text,
+                                                      QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                                      const ButtonLabels& labels) = 0;
     // A box with only OK: an error (Critical), a warning or a note.
     virtual void Message(QWidget* parent, const QString& title, const QString& text, QMessageBox::Icon icon) = 0;
 
@@ -41,6 +47,9 @@ class SystemDialogs : public Dialogs {
 public:
     QMessageBox::StandardButton Question(QWidget* parent, const QString& title, const QString& text,
                                          QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) override;
+    QMessageBox::StandardButton NamedQuestion(QWidget* parent, const QString& title, const QString& text,
+                                              QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                              const ButtonLabels& labels) override;
     void Message(QWidget* parent, const QString& title, const QString& text, QMessageBox::Icon icon) override;
     QString OpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override;
     QString SaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,

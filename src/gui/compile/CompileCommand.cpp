@@ -7,7 +7,11 @@
 #include "project/AppInfo.h"
 #include "project/ProjectFile.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
 #include <QThread>
+#include <QUrl>
 
 #include <atomic>
 #include <mutex>
@@ -108,11 +112,29 @@ void CompileCommand::Run(ProjectFile& project, const CompileSettings& settings)
                            !project.Records.Source.SourceDir().empty();
     if (!succeeded)
         return;
+    AskWhatNext(QString::fromStdString(job->Inputs.Source.OutputFile()));
+}
+
+void CompileCommand::AskWhatNext(const QString& book)
+{
+    // The book by name and size, to read now or to find in its folder.
+    const QFileInfo file(book);
+    const std::string locale = lang_.CurrentLocale();
+    const QLocale numbers = locale.empty() ? QLocale(QLocale::English) : QLocale(QString::fromStdString(locale));
+    const QString size = numbers.formattedDataSize(file.size(), 1, QLocale::DataSizeTraditionalFormat);
     const QString title = QString::fromUtf8(AppInfo.ProductTitle.data(), qsizetype(AppInfo.ProductTitle.size()));
-    const auto answer = AppDialogs().Question(window_, title, Tr("Complie_OK"),
-                                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Question);
+    const auto answer = AppDialogs().NamedQuestion(
+        window_, title,
+        Tr("The ebook %1 (%2) is generated successfully. Would you like to open it for reading now?")
+            .arg(QDir::toNativeSeparators(file.absoluteFilePath()), size),
+        QMessageBox::Yes | QMessageBox::Open | QMessageBox::No, QMessageBox::Question,
+        {{QMessageBox::Yes, Tr("&Open for Reading")},
+         {QMessageBox::Open, Tr("Show in &Folder")},
+         {QMessageBox::No, Tr("&Close")}});
     if (answer == QMessageBox::Yes)
-        AppDialogs().StartProgram(QString::fromStdString(job->Inputs.Source.OutputFile()));
+        AppDialogs().StartProgram(book);
+    else if (answer == QMessageBox::Open)
+        AppDialogs().OpenUrl(QUrl::fromLocalFile(file.absolutePath()));
 }
 
 void CompileCommand::ShowProgress(const std::shared_ptr<Job>& job)

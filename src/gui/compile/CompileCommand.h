@@ -53,6 +53,8 @@ private:
     void ShowProgress(const std::shared_ptr<Job>& job);
     void WorkDone(const std::shared_ptr<Job>& job);
     void WorkerEnded();
+    // After a book was built: read it now, show it in its folder, or close.
+    void AskWhatNext(const QString& book);
     QString Tr(const char* key) const;
 
     QWidget* window_;

@@ -1,6 +1,7 @@
 #include "models/TocTreeModel.h"
 
 #include "edit/EditHistory.h"
+#include "io/Paths.h"
 #include "project/TocTree.h"
 
 #include <QMimeData>
@@ -22,7 +23,10 @@ QVariant TocTreeModel::data(const QModelIndex& index, int role) const
     const TreeNode* node = NodeOf(index);
     if (!node || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    return QString::fromStdString(node->Value(index.column() == Title ? TocColumn::Toc : TocColumn::ResPath).Text());
+    if (index.column() == Title)
+        return QString::fromStdString(node->Value(TocColumn::Toc).Text());
+    // The place is shown, and edited, with the platform's separator.
+    return QString::fromStdString(ShownBookPath(node->Value(TocColumn::ResPath).Text()));
 }
 
 bool TocTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -31,7 +35,8 @@ bool TocTreeModel::setData(const QModelIndex& index, const QVariant& value, int 
     const size_t column = index.column() == Title ? TocColumn::Toc : TocColumn::ResPath;
     if (!node || role != Qt::EditRole || !toc_.CanEditCell(node, column))
         return false;
-    TreeValue text(value.toString().toStdString());
+    const std::string typed = value.toString().toStdString();
+    TreeValue text(column == TocColumn::ResPath ? BookPathFromShown(typed) : typed);
     const auto edit = [this, node, column, &text] {
         // An edit that leaves the text as it was is no step to undo.
         if (node->Value(column) == text)

@@ -73,7 +73,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : ProjectPage(parent)
     calBuildTime_->setDisplayFormat("yyyy-MM-dd");
     edteBookId_ = makeEdit("edteBookId");
     edteBookId_->setReadOnly(true);
-    btnNewId_ = new QPushButton("New ID", group);
+    btnNewId_ = new QPushButton("&New ID", group);
     btnNewId_->setObjectName("btnNewId");
     edtMisc_ = new QPlainTextEdit(group);
     edtMisc_->setObjectName("edtMisc");

@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "edit/ProjectEdit.h"
+#include "io/Text.h"
 #include "localization/MultiLang.h"
 #include "project/ProjectFile.h"
 
@@ -58,10 +59,12 @@ QLabel* ProjectPage::MakeHeader(const QString& text)
     return header;
 }
 
-void ProjectPage::Tell(const std::vector<std::string>& warnings)
+void ProjectPage::Tell(const std::vector<EditWarning>& warnings)
 {
-    for (const std::string& w : warnings)
-        emit noticed(FromUtf8(w));
+    // The core says its warnings in English; the window in the author's
+    // language, where the language file has the message.
+    for (const EditWarning& w : warnings)
+        emit noticed(lang_ ? FromUtf8(FillMessage(lang_->Translate(w.Key), w.Args)) : FromUtf8(w.Text));
 }
 
 bool ProjectPage::Try(const std::function<void()>& edit)

@@ -10,6 +10,7 @@
 class QLabel;
 
 namespace folivo {
+struct EditWarning;
 class ProjectEdit;
 class ProjectFile;
 class TMultiLang;
@@ -53,7 +54,7 @@ protected:
     QString Tr(const char* key) const;
 
     // Passes an edit's warnings on through noticed().
-    void Tell(const std::vector<std::string>& warnings);
+    void Tell(const std::vector<EditWarning>& warnings);
     // Runs an edit the core may refuse; a refusal shows the standard error
     // box with the core's words and answers false.
     bool Try(const std::function<void()>& edit);

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAction>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -91,13 +92,13 @@ QWidget* TfrmSource::BuildFileSettings()
     edtSource_ = Named(new QLineEdit(fileSettings_), "edtSource");
     edtSource_->setReadOnly(true);
     BuildRefreshButtons();
-    btnBrowse_ = Named(new QPushButton("Browse", fileSettings_), "btnBrowse");
+    btnBrowse_ = Named(new QPushButton("&Browse", fileSettings_), "btnBrowse");
     edtOutPut_ = Named(new QLineEdit(fileSettings_), "edtOutPut");
     edtOutPut_->setReadOnly(true);
-    btnOutPut_ = Named(new QPushButton("Browse", fileSettings_), "btnOutPut");
+    btnOutPut_ = Named(new QPushButton("Brow&se", fileSettings_), "btnOutPut");
     cboCompress_ = Named(new QComboBox(fileSettings_), "cboCompress");
     cboCompress_->addItems({"Default(Recommended)", "None", "Fastest", "Smallest"});
-    btnCompile_ = Named(new QPushButton("Compile", fileSettings_), "btnCompile");
+    btnCompile_ = Named(new QPushButton("Compile Boo&k", fileSettings_), "btnCompile");
 
     auto* grid = new QGridLayout(fileSettings_);
     const auto label = [this](const char* name, const char* text) {
@@ -146,9 +147,9 @@ QWidget* TfrmSource::BuildFileTree()
     proWork_->setMaximumHeight(8);
     proWork_->setTextVisible(false);
     proWork_->hide();
-    chkEnableToc_ = Named(new QCheckBox("Enable Table Of Content", half), "chkEnableToc");
-    chkShowToc_ = Named(new QCheckBox("Show TOC at Startup", half), "chkShowToc");
-    btnAuto_ = Named(new QPushButton("Auto TOC", half), "btnAuto");
+    chkEnableToc_ = Named(new QCheckBox("E&nable Table Of Content", half), "chkEnableToc");
+    chkShowToc_ = Named(new QCheckBox("Show TOC at Startu&p", half), "chkShowToc");
+    btnAuto_ = Named(new QPushButton("&Auto TOC", half), "btnAuto");
 
     // Made once and named, so that the translator and authoring mode reach it.
     mnuFiles_ = Named(new QMenu(half), "mnuFiles");
@@ -158,12 +159,12 @@ QWidget* TfrmSource::BuildFileTree()
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    item("actInclude", "Include", [this] { ApplyToChosen(FileAction::Include); });
-    item("actExclude", "Exclude", [this] { ApplyToChosen(FileAction::Exclude); });
-    item("actSearchOn", "Search On", [this] { ApplyToChosen(FileAction::Search); });
-    item("actSearchOff", "Search Off", [this] { ApplyToChosen(FileAction::NoSearch); });
+    item("actInclude", "&Include", [this] { ApplyToChosen(FileAction::Include); });
+    item("actExclude", "&Exclude", [this] { ApplyToChosen(FileAction::Exclude); });
+    item("actSearchOn", "&Search On", [this] { ApplyToChosen(FileAction::Search); });
+    item("actSearchOff", "Search O&ff", [this] { ApplyToChosen(FileAction::NoSearch); });
     mnuFiles_->addSeparator();
-    item("actSelectShown", "Select All Shown", [this] { tvlSource_->selectAll(); })
+    item("actSelectShown", "Select &All Shown", [this] { tvlSource_->selectAll(); })
         ->setShortcut(QKeySequence::SelectAll);
 
     // The boxes above each other and the buttons beside them: the strip is
@@ -195,6 +196,15 @@ QWidget* TfrmSource::BuildFileTree()
             return true;
         });
     });
+    // Ctrl+F takes the author to the filter from anywhere in the window.
+    auto* toFilter = new QAction(this);
+    toFilter->setShortcut(QKeySequence::Find);
+    toFilter->setShortcutContext(Qt::WindowShortcut); // while the page is in sight
+    addAction(toFilter);
+    connect(toFilter, &QAction::triggered, this, [this] {
+        edtFilter_->setFocus(Qt::ShortcutFocusReason);
+        edtFilter_->selectAll();
+    });
     // Enter takes the author from the filter to the files it shows, all chosen.
     connect(edtFilter_, &QLineEdit::returnPressed, this, [this] {
         tvlSource_->setFocus();
@@ -218,14 +228,14 @@ QWidget* TfrmSource::BuildTocTree()
         b->setAutoRaise(true);
         return b;
     };
-    btnInsert_ = button("btnInsert", "Insert", QStyle::SP_FileDialogNewFolder);
-    btnChild_ = button("btnChild", "Child", QStyle::SP_FileDialogDetailedView);
-    btnDelete_ = button("btnDelete", "Delete", QStyle::SP_TrashIcon);
-    btnClear_ = button("btnClear", "Clear", QStyle::SP_DialogResetButton);
-    btnUp_ = button("btnUp", "Up", QStyle::SP_ArrowUp);
-    btnDown_ = button("btnDown", "Down", QStyle::SP_ArrowDown);
-    btnTop_ = button("btnTop", "Top", QStyle::SP_MediaSkipBackward);
-    btnBottom_ = button("btnBottom", "Bottom", QStyle::SP_MediaSkipForward);
+    btnInsert_ = button("btnInsert", "&Insert", QStyle::SP_FileDialogNewFolder);
+    btnChild_ = button("btnChild", "Chi&ld", QStyle::SP_FileDialogDetailedView);
+    btnDelete_ = button("btnDelete", "&Delete", QStyle::SP_TrashIcon);
+    btnClear_ = button("btnClear", "&Clear", QStyle::SP_DialogResetButton);
+    btnUp_ = button("btnUp", "&Up", QStyle::SP_ArrowUp);
+    btnDown_ = button("btnDown", "Do&wn", QStyle::SP_ArrowDown);
+    btnTop_ = button("btnTop", "T&op", QStyle::SP_MediaSkipBackward);
+    btnBottom_ = button("btnBottom", "Botto&m", QStyle::SP_MediaSkipForward);
 
     auto* first = new QHBoxLayout;
     auto* second = new QHBoxLayout;
@@ -525,7 +535,7 @@ void TfrmSource::TellResult(FileAction action, const FileActionResult& result)
     if (result.Matched > 1)
         said << Tr("%1: %2 of %3 files changed").arg(Tr(ActionLabel(action))).arg(result.Changed).arg(result.Matched);
     if (!result.StartPageKept.empty())
-        said << Tr("%1 stays included: it is the start page").arg(FromUtf8(result.StartPageKept));
+        said << Tr("%1 stays included: it is the start page").arg(FromUtf8(ShownBookPath(result.StartPageKept)));
     if (result.NotIncluded > 0)
         said << Tr("%1 files are not searched: only included files can be").arg(result.NotIncluded);
     if (!said.isEmpty())
@@ -658,8 +668,8 @@ void TfrmSource::ShowLeftOut(const std::vector<std::string>& paths, const std::s
 void TfrmSource::BrowseOutput()
 {
     const QString suffix = QString::fromUtf8(ProgramSuffix().data(), qsizetype(ProgramSuffix().size()));
-    const QString filter = suffix.isEmpty() ? QString("eBook (*)") : QString("eBook (*%1)").arg(suffix);
-    const QString path = AppDialogs().SaveFileName(this, QString(), edtOutPut_->text(), filter, suffix.mid(1));
+    const QString filter = QStringLiteral("%1 (*%2)").arg(Tr("eBook"), suffix);
+    const QString path = AppDialogs().SaveFileName(this, Tr("eBook File Name"), edtOutPut_->text(), filter, suffix.mid(1));
     if (path.isEmpty())
         return;
     Record("eBook File Name", [&] {

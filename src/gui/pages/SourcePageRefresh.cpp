@@ -26,7 +26,7 @@ W* Named(W* widget, const char* name)
 
 void TfrmSource::BuildRefreshButtons()
 {
-    btnRefresh_ = Named(new QPushButton("Refresh", fileSettings_), "btnRefresh");
+    btnRefresh_ = Named(new QPushButton("&Refresh", fileSettings_), "btnRefresh");
     btnRefresh_->setToolTip("Scan the folder again; your ticks, start page, book file and contents stay");
     // The full reset stays offered beside it, but never by a plain click:
     // hundreds of hand-made exclusions are too much to lose by a slip.

@@ -6,6 +6,7 @@
 #include "common/Dialogs.h"
 #include "edit/EditHistory.h"
 #include "edit/ProjectEdit.h"
+#include "io/Paths.h"
 #include "models/SourceTreeModel.h"
 #include "models/TocTreeModel.h"
 #include "pages/TreeViews.h"
@@ -86,9 +87,7 @@ void TfrmSource::ChooseContentsPage()
     choice->setObjectName("cboContentsPage");
     for (const std::string& page : pages) {
         // Shown with the platform's '/', kept as the book path.
-        QString shown = QString::fromStdString(page);
-        shown.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        choice->addItem(shown, QString::fromStdString(page));
+        choice->addItem(QString::fromStdString(ShownBookPath(page)), QString::fromStdString(page));
     }
     label->setBuddy(choice);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
@@ -102,6 +101,11 @@ void TfrmSource::ChooseContentsPage()
     connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     connect(dialog, &QDialog::accepted, this, [this, choice] {
         AutoTocClicked(TocSource::ContentsPage, choice->currentData().toString().toStdString());
+    });
+    // The keyboard comes back to the window, on the contents table it fills.
+    connect(dialog, &QDialog::finished, this, [this] {
+        window()->activateWindow();
+        tvlToc_->setFocus(Qt::OtherFocusReason);
     });
     dialog->open();
 }

@@ -29,9 +29,9 @@ TfrmViewerMenu::TfrmViewerMenu(QWidget* parent) : ProjectPage(parent)
         box->setObjectName(name);
         return box;
     };
-    chkPrint_ = makeBox("chkPrint", "Enable Print");
-    chkCopy_ = makeBox("chkCopy", "Enable Copy");
-    chkViewSource_ = makeBox("chkViewSource", "Enable View Source");
+    chkPrint_ = makeBox("chkPrint", "Enable &Print");
+    chkCopy_ = makeBox("chkCopy", "Enable &Copy");
+    chkViewSource_ = makeBox("chkViewSource", "Enable View &Source");
 
     auto* boxes = new QVBoxLayout;
     boxes->addWidget(chkPrint_);

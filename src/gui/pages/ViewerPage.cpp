@@ -72,21 +72,22 @@ TfrmViewer::TfrmViewer(QWidget* parent) : ProjectPage(parent)
 
 void TfrmViewer::BuildStyleGroup(QGroupBox* group)
 {
-    chkTitle_ = Named(new QCheckBox("Viewer Title", group), "chkTitle");
+    chkTitle_ = Named(new QCheckBox("Viewer T&itle", group), "chkTitle");
     edtTitle_ = Named(new QLineEdit(group), "edtTitle");
-    chkIcon_ = Named(new QCheckBox("Viewer Icon", group), "chkIcon");
+    chkIcon_ = Named(new QCheckBox("Viewer I&con", group), "chkIcon");
     edtIcon_ = Named(new QLineEdit(group), "edtIcon");
     edtIcon_->setReadOnly(true);
     imgIcon_ = Named(new QLabel(group), "imgIcon");
     imgIcon_->setFixedSize(32, 32);
-    btnIcon_ = Named(new QPushButton("Browse", group), "btnIcon");
-    chkSplash_ = Named(new QCheckBox("Splash Screen", group), "chkSplash");
+    btnIcon_ = Named(new QPushButton("&Browse", group), "btnIcon");
+    chkSplash_ = Named(new QCheckBox("S&plash Screen", group), "chkSplash");
     edtSplash_ = Named(new QLineEdit(group), "edtSplash");
     edtSplash_->setReadOnly(true);
-    btnSplash_ = Named(new QPushButton("Browse", group), "btnSplash");
-    chkNetwork_ = Named(new QCheckBox("Allow Remote Content", group), "chkNetwork");
-    chkNetwork_->setToolTip("Pages may load pictures, frames and data from the internet.\n"
-                            "Off: the reader holds such content back and says so.");
+    btnSplash_ = Named(new QPushButton("Brow&se", group), "btnSplash");
+    chkNetwork_ = Named(new QCheckBox("Allow &Remote Content", group), "chkNetwork");
+    // One line: a text with a line break cannot be a key of the language file.
+    chkNetwork_->setToolTip("Pages may load pictures, frames and data from the internet; "
+                            "when off, the reader holds such content back and says so.");
 
     auto* grid = new QGridLayout;
     grid->addWidget(chkTitle_, 0, 0);
@@ -182,9 +183,9 @@ QButtonGroup* LayOutChoices(QGroupBox* group, QLabel* picture, const std::array<
 
 void TfrmViewer::BuildSizeGroup(QGroupBox* group)
 {
-    rdoDefaultSize_ = Named(new QRadioButton("Default", group), "rdoDefaultSize");
-    rdoFullScreen_ = Named(new QRadioButton("Full Screen", group), "rdoFullScreen");
-    rdoCustomizeSize_ = Named(new QRadioButton("Customize", group), "rdoCustomizeSize");
+    rdoDefaultSize_ = Named(new QRadioButton("&Default", group), "rdoDefaultSize");
+    rdoFullScreen_ = Named(new QRadioButton("F&ull Screen", group), "rdoFullScreen");
+    rdoCustomizeSize_ = Named(new QRadioButton("Custo&mize", group), "rdoCustomizeSize");
     edtWidth_ = MakeSpinBox(group, "edtWidth", WindowNumber::Width);
     edtHeight_ = MakeSpinBox(group, "edtHeight", WindowNumber::Height);
     edtWidth_->setValue(800);
@@ -199,9 +200,9 @@ void TfrmViewer::BuildSizeGroup(QGroupBox* group)
 
 void TfrmViewer::BuildPositionGroup(QGroupBox* group)
 {
-    rdoDefaultPos_ = Named(new QRadioButton("Default", group), "rdoDefaultPos");
-    rdoScreenCenter_ = Named(new QRadioButton("Screen Center", group), "rdoScreenCenter");
-    rdoCustomizePos_ = Named(new QRadioButton("Customize", group), "rdoCustomizePos");
+    rdoDefaultPos_ = Named(new QRadioButton("Def&ault", group), "rdoDefaultPos");
+    rdoScreenCenter_ = Named(new QRadioButton("Screen Ce&nter", group), "rdoScreenCenter");
+    rdoCustomizePos_ = Named(new QRadioButton("Customi&ze", group), "rdoCustomizePos");
     edtX_ = MakeSpinBox(group, "edtX", WindowNumber::Left);
     edtY_ = MakeSpinBox(group, "edtY", WindowNumber::Top);
     edtX_->setValue(100);

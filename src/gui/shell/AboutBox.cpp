@@ -1,5 +1,6 @@
 #include "shell/AboutBox.h"
 
+#include "io/Text.h"
 #include "localization/MultiLang.h"
 #include "project/AppInfo.h"
 #include "shell/FormTranslator.h"
@@ -23,7 +24,7 @@ TAboutBox::TAboutBox(const TMultiLang& lang, const Texts& texts, bool keepDesign
 {
     setObjectName(QStringLiteral("AboutBox"));
     MarkAsForm(this);
-    setWindowTitle(QStringLiteral("About ") + Q(AppInfo.ProductTitle));
+    setWindowTitle(QString::fromStdString(FillMessage(lang.Translate("About %1"), {std::string(AppInfo.ProductTitle)})));
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("ProgramIcon"));

@@ -55,8 +55,7 @@ void AppSettings::Commit(QSettings& settings)
         return;
     failureReported_ = true;
     if (writeFailed_)
-        writeFailed_(QStringLiteral("The settings could not be saved to \"%1\": %2.")
-                         .arg(QDir::toNativeSeparators(settings.fileName()), WriteProblem(settings.fileName())));
+        writeFailed_(QDir::toNativeSeparators(settings.fileName()), WriteProblem(settings.fileName()));
 }
 
 bool AppSettings::CheckNewVersion()

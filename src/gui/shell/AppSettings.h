@@ -21,8 +21,8 @@ namespace folivo::gui {
 // handler given to OnWriteFailed, once for the life of this object.
 class AppSettings {
 public:
-    // Gets the whole message: the settings file and the system's reason.
-    using WriteFailedHandler = std::function<void(const QString& message)>;
+    // Gets the settings file and the system's reason; the window words them.
+    using WriteFailedHandler = std::function<void(const QString& file, const QString& problem)>;
     void OnWriteFailed(WriteFailedHandler handler) { writeFailed_ = std::move(handler); }
 
     // "Settings/CheckNewVersion": on unless switched off; written as 1 when

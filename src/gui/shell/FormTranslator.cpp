@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -93,6 +94,10 @@ std::vector<TextSlot> Slots(QObject* object)
                                  combo->setItemText(i, FromStd(items[static_cast<size_t>(i)]));
                              combo->setCurrentIndex(current);
                          }});
+    } else if (auto* line = qobject_cast<QLineEdit*>(object)) {
+        // What a line edit holds is the author's; only its placeholder is ours.
+        found.push_back({[line] { return line->placeholderText(); },
+                         [line](const QString& t) { line->setPlaceholderText(t); }});
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(object)) {
         found.push_back({[plain] { return plain->toPlainText(); }, [plain](const QString& t) { plain->setPlainText(t); }});
     } else if (auto* rich = qobject_cast<QTextEdit*>(object)) {

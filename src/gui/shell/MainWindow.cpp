@@ -93,7 +93,9 @@ TFrmMain::TFrmMain(Options options, QWidget* parent)
     , session_(project_, prompts_)
 {
     prompts_.SetSession(&session_);
-    settings_.OnWriteFailed([this](const QString& message) { ShowError(this, message); });
+    settings_.OnWriteFailed([this](const QString& file, const QString& problem) {
+        ShowError(this, Tr("The settings could not be saved to \"%1\": %2.").arg(file, problem));
+    });
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/folivo.svg")));
     if (options_.upgradeUrl.isEmpty())
@@ -249,7 +251,7 @@ void TFrmMain::BuildMenu()
             &TFrmMain::ShowAbout);
 
     // The languages of the program folder; the choice is the user's own.
-    languageMenu_ = bar->addMenu(QStringLiteral("&Language"));
+    languageMenu_ = bar->addMenu(QStringLiteral("Lan&guage"));
     languageMenu_->setObjectName(QStringLiteral("languageL1"));
     RefreshLanguageMenu();
 }
@@ -261,7 +263,8 @@ void TFrmMain::RefreshLanguageMenu()
     auto* group = new QActionGroup(languageMenu_);
     for (const LanguageOffer& offer : folder.languages) {
         // Unnamed: a language's own name is never translated.
-        QAction* item = languageMenu_->addAction(QString::fromStdString(offer.name));
+        QAction* item = languageMenu_->addAction(
+            QStringLiteral("&%1 %2").arg(languageMenu_->actions().size() + 1).arg(QString::fromStdString(offer.name)));
         item->setCheckable(true);
         item->setChecked(offer.current);
         item->setData(QString::fromStdString(offer.file));

@@ -124,6 +124,8 @@ private:
     void RefreshRecentMenu();
     void RememberProject();
     void LoadStartProject();
+    // Says in the status bar when a new project could not take the author's About defaults.
+    void SayAboutDefaultsProblem();
     bool CompileBusy() const;
     // A double click on a finding: its file or TOC entry on the Basic page.
     void ShowFinding(const Finding& finding);

@@ -5,6 +5,7 @@
 #include "check/CheckCommand.h"
 #include "compile/CompileCommand.h"
 #include "pages/SourcePage.h"
+#include "project/AboutDefaults.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QStatusBar>
 
 namespace folivo::gui {
 
@@ -41,6 +43,7 @@ void TFrmMain::NewCommand()
     if (made) {
         check_->Forget();
         ShowSheet(tbBasic, "lblBasic");
+        SayAboutDefaultsProblem();
         pages_.source->Browse();
     }
     UpdateCaption();
@@ -91,6 +94,7 @@ void TFrmMain::OpenPath(const QString& path)
         if (made) {
             check_->Forget();
             ShowSheet(tbBasic, "lblBasic");
+            SayAboutDefaultsProblem();
             // Scanned off the window's thread, as the Browse button scans.
             pages_.source->ChooseFolder(QDir::toNativeSeparators(info.absoluteFilePath()));
         }
@@ -109,10 +113,21 @@ void TFrmMain::OpenPath(const QString& path)
     UpdateCaption();
 }
 
+void TFrmMain::SayAboutDefaultsProblem()
+{
+    // The project has the vendor's About details then: never in silence.
+    if (const std::string problem = AboutDefaultsProblem(); !problem.empty())
+        statusBar()->showMessage(
+            Tr("Your About defaults could not be read, so this project has the vendor's details: %1")
+                .arg(QString::fromStdString(problem)));
+}
+
 void TFrmMain::LoadStartProject()
 {
-    if (options_.startProject.isEmpty())
+    if (options_.startProject.isEmpty()) {
+        SayAboutDefaultsProblem(); // the window's first project is a new one
         return;
+    }
     // The caption names the project from the start, so the author sees
     // which project the window holds.
     if (Guarded([this] { session_.Load(options_.startProject.toStdString()); })) {

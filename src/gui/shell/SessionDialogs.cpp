@@ -37,13 +37,13 @@ SessionPrompts::Answer SessionDialogs::AskSaveChanges()
 std::string SessionDialogs::AskSaveFileName()
 {
     return AppDialogs()
-        .SaveFileName(window_, QStringLiteral("Save As"), StartFolder(), kProjectFilter, QStringLiteral("ebp"))
+        .SaveFileName(window_, QString::fromStdString(lang_.Translate("Save Project As")), StartFolder(), kProjectFilter, QStringLiteral("ebp"))
         .toStdString();
 }
 
 std::string SessionDialogs::AskOpenFileName()
 {
-    return AppDialogs().OpenFileName(window_, QStringLiteral("Open"), StartFolder(), kProjectFilter).toStdString();
+    return AppDialogs().OpenFileName(window_, QString::fromStdString(lang_.Translate("Open Project")), StartFolder(), kProjectFilter).toStdString();
 }
 
 QString SessionDialogs::StartFolder() const

@@ -1,6 +1,8 @@
 #include "shell/Splash.h"
 
 #include "common/Dialogs.h"
+#include "io/Text.h"
+#include "localization/MultiLang.h"
 #include "project/AppInfo.h"
 
 #include <QApplication>
@@ -25,11 +27,16 @@ TFrmSplash::TFrmSplash(const QString& picturePath, QWidget* parent)
 
     QImageReader reader(picturePath);
     const QImage image = reader.read();
-    if (image.isNull())
-        loadError_ = QFileInfo::exists(picturePath)
-            ? QStringLiteral("Cannot read the splash picture \"%1\": %2").arg(picturePath, reader.errorString())
-            : QStringLiteral("Cannot open the splash picture \"%1\": the file does not exist").arg(picturePath);
-    else
+    if (image.isNull()) {
+        errorArgs_ = {picturePath.toStdString()};
+        if (QFileInfo::exists(picturePath)) {
+            errorKey_ = "Cannot read the splash picture \"%1\": %2";
+            errorArgs_.push_back(reader.errorString().toStdString());
+        } else {
+            errorKey_ = "Cannot open the splash picture \"%1\": the file does not exist";
+        }
+        loadError_ = QString::fromStdString(FillMessage(errorKey_, errorArgs_));
+    } else
         picture_->setPixmap(QPixmap::fromImage(image));
 
     copyright_->setObjectName(QStringLiteral("lblCopyright"));
@@ -42,7 +49,7 @@ TFrmSplash::TFrmSplash(const QString& picturePath, QWidget* parent)
     copyright_->move(kWidth - copyright_->width() - 10, kCopyrightTop);
 }
 
-void TFrmSplash::ShowNow()
+void TFrmSplash::ShowNow(const TMultiLang& lang)
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -50,7 +57,7 @@ void TFrmSplash::ShowNow()
     repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (!loadError_.isEmpty())
-        ShowError(this, loadError_);
+        ShowError(this, QString::fromStdString(FillMessage(lang.Translate(errorKey_), errorArgs_)));
 }
 
 } // namespace folivo::gui

@@ -3,7 +3,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <string>
+#include <vector>
+
 class QLabel;
+
+namespace folivo {
+class TMultiLang;
+}
 
 namespace folivo::gui {
 
@@ -24,13 +31,16 @@ public:
     const QString& LoadError() const { return loadError_; }
     QLabel* CopyrightLabel() const { return copyright_; }
 
-    // Shows the splash centred and paints it at once; then any load error.
-    void ShowNow();
+    // Shows the splash centred and paints it at once; then any load error,
+    // in the language of `lang`.
+    void ShowNow(const TMultiLang& lang);
 
 private:
     QLabel* picture_;
     QLabel* copyright_;
-    QString loadError_;
+    QString loadError_; // in English
+    std::string errorKey_;
+    std::vector<std::string> errorArgs_;
 };
 
 } // namespace folivo::gui

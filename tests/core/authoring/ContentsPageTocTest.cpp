@@ -80,8 +80,8 @@ TEST_F(ContentsPageTocTest, MirrorsTheNestedListsOfLinks)
                                    "    Notes | notes.txt\n"
                                    "  pic.png | pic.png\n");
     ASSERT_EQ(r.Skipped.size(), 3u);
-    EXPECT_EQ(r.Skipped[0], "\"http://example.com/a.html\" is not a file of the book (1 link)");
-    EXPECT_NE(r.Skipped[1].find("outside.html"), std::string::npos);
+    EXPECT_EQ(r.Skipped[0], (SkippedLink {"http://example.com/a.html", 1}));
+    EXPECT_NE(r.Skipped[1].Target.find("outside.html"), std::string::npos);
 }
 
 // Contents as DocBook writes them: a <dl class="toc">, each <dt> an entry
@@ -126,7 +126,7 @@ TEST_F(ContentsPageTocTest, ReadsDocBookContents)
                                    "    A.1. Home | index.html#x\n"
                                    "    Lose | notes.txt\n");
     ASSERT_EQ(r.Skipped.size(), 1u);
-    EXPECT_EQ(r.Skipped[0], "\"http://example.com/\" is not a file of the book (1 link)");
+    EXPECT_EQ(r.Skipped[0], (SkippedLink {"http://example.com/", 1}));
 }
 
 // The window offers the pages to choose from with the likely contents
@@ -159,9 +159,16 @@ TEST_F(ContentsPageTocTest, EachSourceIsMadeInOnePlaceAndAdoptionEnablesTheTable
     EXPECT_TRUE(project.Records.Source.EnableToc());
     EXPECT_EQ(TocToOutline(project.Toc), outline);
     ASSERT_EQ(warnings.size(), 3u);
-    EXPECT_EQ(warnings[0], "skipped \"http://example.com/a.html\" is not a file of the book (1 link)");
-    EXPECT_EQ(SkippedLinkWarnings({"a", "b", "c"}, 2), (std::vector<std::string> {"skipped a", "skipped b",
-                                                                                   "1 more link targets skipped"}));
+    EXPECT_EQ(warnings[0].Text, "skipped \"http://example.com/a.html\" is not a file of the book (1 link)");
+    EXPECT_EQ(warnings[0].Key, "skipped \"%1\" is not a file of the book (1 link)");
+
+    // Past ten targets, the rest are counted.
+    ContentsPageResult more = MakeToc(TocSource::ContentsPage, project.Files, folder, "eBook", "guide/contents.html");
+    more.Skipped.assign(12, SkippedLink {"x.html", 2});
+    const EditWarnings many = ProjectEdit(project).AdoptToc(std::move(more));
+    ASSERT_EQ(many.size(), 11u);
+    EXPECT_EQ(many[0].Text, "skipped \"x.html\" is not a file of the book (2 links)");
+    EXPECT_EQ(many[10].Text, "2 more link targets skipped");
 }
 
 TEST_F(ContentsPageTocTest, OnlyIncludedFilesCount)

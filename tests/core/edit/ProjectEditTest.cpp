@@ -44,7 +44,7 @@ TEST_F(ProjectEditTest, TextsAreCutWithAWarningAndTheRecordHoldsWhatTheWarningSa
         title += "\xE4\xB8\xAD";
     const EditWarnings warnings = edit.SetTitle(title);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("255"), std::string::npos);
+    EXPECT_NE(warnings[0].Text.find("255"), std::string::npos);
     EXPECT_EQ(project.Collect().Viewer.Title(), title.substr(0, 255));
 
     EXPECT_TRUE(edit.SetAboutText(AboutText::Author, "Ann").empty());

@@ -19,7 +19,7 @@ protected:
         project.ChooseSourceFolder(dir / "src");
     }
 
-    std::vector<std::string> Set(const std::vector<std::string>& given)
+    EditWarnings Set(const std::vector<std::string>& given)
     {
         std::vector<FieldAssignment> assignments;
         for (const std::string& a : given)

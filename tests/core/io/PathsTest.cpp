@@ -37,6 +37,17 @@ TEST(Paths, RelativeBookPathCases)
         EXPECT_EQ(RelativeBookPath(c.path, c.base), c.expected) << c.path << " against " << c.base;
 }
 
+// A book path is shown with the platform's separator and stored with '\';
+// a web address keeps its slashes.
+TEST(Paths, BookPathsShownAndTyped)
+{
+    EXPECT_EQ(ShownBookPath("whatsnew\\c-api\\index.html#x"), "whatsnew/c-api/index.html#x");
+    EXPECT_EQ(BookPathFromShown("whatsnew/c-api/index.html#x"), "whatsnew\\c-api\\index.html#x");
+    EXPECT_EQ(BookPathFromShown(ShownBookPath("a\\b.htm")), "a\\b.htm");
+    EXPECT_EQ(BookPathFromShown("https://example.com/a/b.html"), "https://example.com/a/b.html");
+    EXPECT_EQ(BookPathFromShown("MailTo:someone/x"), "MailTo:someone/x");
+}
+
 TEST(Paths, AddSlashIfDirOnlyForExistingFolders)
 {
     test::TempDir dir;

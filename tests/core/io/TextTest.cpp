@@ -29,6 +29,18 @@ TEST(Text, TrimAndReplace)
     EXPECT_EQ(ReplaceAll("x&quot;y&quot;", "&quot;", "\""), "x\"y\"");
 }
 
+// The places of a message: an argument is put in once and never read again,
+// a place without its argument and a lone "%" stay.
+TEST(Text, FillMessage)
+{
+    EXPECT_EQ(FillMessage("width %1 was clamped to %2 (0 to %3)", {"1280", "1024", "1024"}),
+              "width 1280 was clamped to 1024 (0 to 1024)");
+    EXPECT_EQ(FillMessage("%2 before %1", {"a", "b"}), "b before a");
+    EXPECT_EQ(FillMessage("%1 and %2", {"50%2"}), "50%2 and %2");
+    EXPECT_EQ(FillMessage("100% of %1%", {"x"}), "100% of x%");
+    EXPECT_EQ(FillMessage("%0 %", {}), "%0 %");
+}
+
 // Texts of old projects and records come from outside: broken sequences
 // become U+FFFD without reading past the end or letting a surrogate through.
 TEST(Text, BrokenEncodingsBecomeReplacementCharacters)

@@ -9,7 +9,9 @@
 #include "TempDir.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -147,6 +149,7 @@ private slots:
     void withoutFolderNothingHappens();
     void compilesTheSampleAndStartsIt();
     void answeringNoStartsNothing();
+    void showInFolderOpensTheBooksFolder();
     void cancelClosesAtOnceAndTheWorkerStops_data();
     void cancelClosesAtOnceAndTheWorkerStops();
     void errorsShowWhileTheWindowIsUp_data();
@@ -186,8 +189,15 @@ void CompileCommandTest::compilesTheSampleAndStartsIt()
     // The question comes after the window has closed, and starts the book.
     QCOMPARE(f.dialogs.Questions.size(), 1);
     QCOMPARE(f.dialogs.BarUpAtQuestion, QList<bool> {false});
+    // It names the book and its size, and offers its folder too.
+    const QString size = QLocale(QLocale::English)
+                             .formattedDataSize(qint64(fs::file_size(output)), 1, QLocale::DataSizeTraditionalFormat);
     QCOMPARE(f.dialogs.Questions[0].Text,
-             "The ebook is generated successfully, would you like open it for reading now?");
+             QString("The ebook %1 (%2) is generated successfully. Would you like to open it for reading now?")
+                 .arg(QString::fromStdString(output), size));
+    QCOMPARE(f.dialogs.QuestionLabels[0].size(), 3);
+    QCOMPARE(f.dialogs.QuestionLabels[0][1].first, QMessageBox::Open);
+    QCOMPARE(f.dialogs.QuestionLabels[0][1].second, QString("Show in &Folder"));
     QCOMPARE(f.dialogs.Questions[0].Icon, QMessageBox::Question);
     QCOMPARE(f.dialogs.StartedPrograms, QStringList {QString::fromStdString(output)});
     QVERIFY(f.dialogs.Messages.isEmpty());
@@ -210,6 +220,19 @@ void CompileCommandTest::answeringNoStartsNothing()
     QCOMPARE(f.dialogs.Questions.size(), 1);
     QVERIFY(f.dialogs.StartedPrograms.isEmpty());
     QVERIFY(fs::exists(f.project.Records.Source.OutputFile()));
+    QVERIFY(f.WaitIdle());
+}
+
+void CompileCommandTest::showInFolderOpensTheBooksFolder()
+{
+    Fixture f;
+    f.CopySample();
+    f.dialogs.Answers.push_back(QMessageBox::Open);
+    f.command.Run(f.project, f.settings);
+    QCOMPARE(f.dialogs.Questions.size(), 1);
+    QVERIFY(f.dialogs.StartedPrograms.isEmpty());
+    const QString folder = QFileInfo(QString::fromStdString(f.project.Records.Source.OutputFile())).absolutePath();
+    QCOMPARE(f.dialogs.OpenedUrls, QList<QUrl> {QUrl::fromLocalFile(folder)});
     QVERIFY(f.WaitIdle());
 }
 

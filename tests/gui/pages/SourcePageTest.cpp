@@ -830,7 +830,7 @@ void SourcePageTest::autoTocFromAContentsPage()
     QCOMPARE(root->Child(1)->Value(TocColumn::ResPath).Text(), std::string("index.html#top"));
     // The view shows the path with its place; the link that left the book is said.
     QCOMPARE(f.TocIndex(root->Child(0)->Child(0)).siblingAtColumn(TocTreeModel::Path).data().toString(),
-             QString("sub\\b.htm#part-1"));
+             QString("sub/b.htm#part-1"));
     QVERIFY(f.Toc()->isExpanded(f.TocIndex(root->Child(0))));
     QVERIFY(f.project.Records.Source.EnableToc());
     QCOMPARE(noticed.count(), 1);

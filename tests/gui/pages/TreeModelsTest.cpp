@@ -224,6 +224,11 @@ void TreeModelsTest::tocEditsOnlyWhereTheCoreAllows()
     const QModelIndex path = model.IndexOf(entry, TocTreeModel::Path);
     QVERIFY(model.setData(path, "pages\\a.htm", Qt::EditRole));
     QCOMPARE(entry->Value(TocColumn::ResPath).Text(), "pages\\a.htm");
+    // Shown and typed with the platform's '/', stored with '\'.
+    QCOMPARE(path.data().toString(), "pages/a.htm");
+    QCOMPARE(path.data(Qt::EditRole).toString(), "pages/a.htm");
+    QVERIFY(model.setData(path, "pages/b.htm#part", Qt::EditRole));
+    QCOMPARE(entry->Value(TocColumn::ResPath).Text(), "pages\\b.htm#part");
 
     std::unique_ptr<QMimeData> data(model.mimeData({model.IndexOf(entry)}));
     QCOMPARE(model.DraggedEntry(data.get()), entry);

@@ -26,7 +26,7 @@ namespace {
 QAction* LanguageItem(TFrmMain& window, const QString& shownName)
 {
     for (QAction* item : window.MainMenu()->findChild<QMenu*>("languageL1")->actions())
-        if (item->text() == shownName)
+        if (item->text().section(QLatin1Char(' '), 1) == shownName)
             return item;
     return nullptr;
 }
@@ -174,6 +174,26 @@ private slots:
         QCOMPARE(author->text(), QString("Ada Author"));
         QCOMPARE(window->Pages().about->findChild<QLineEdit*>("edtHomePage")->text(),
                  QString::fromUtf8(folivo::AppInfo.WebsiteHost.data(), folivo::AppInfo.WebsiteHost.size()));
+    }
+
+    // A damaged defaults file gives the vendor's details, and the window says
+    // why, at the start and at every New.
+    void damagedAboutDefaultsAreSaid()
+    {
+        MainWindowFixture f;
+        f.dir.Write("config/folivo/defaults.json", "{\"about\": [");
+        auto window = f.Start();
+        QCOMPARE(window->Project().Records.About.Author(), std::string(folivo::AppInfo.Company));
+        const QString said = window->statusBar()->currentMessage();
+        QVERIFY2(said.startsWith("Your About defaults could not be read") &&
+                     said.contains(f.Path("config/folivo/defaults.json")),
+                 qPrintable(said));
+        window->statusBar()->clearMessage();
+        QVERIFY(f.NewWithFolder(*window));
+        QCOMPARE(window->Project().Records.About.Author(), std::string(folivo::AppInfo.Company));
+        QVERIFY(f.dialogs.Messages.isEmpty());
+        QVERIFY2(window->statusBar()->currentMessage().startsWith("Your About defaults could not be read"),
+                 qPrintable(window->statusBar()->currentMessage()));
     }
 
     // Compile and Check Book with no book say why they do nothing; the

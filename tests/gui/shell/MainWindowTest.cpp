@@ -120,9 +120,9 @@ private slots:
         auto window = f.Start();
         QMenuBar* bar = window->MainMenu();
         QList<QAction*> top = bar->actions();
-        QCOMPARE(Entries(top), (QStringList{"&File", "&Edit", "&View", "&Tools", "&Help", "&Language"}));
+        QCOMPARE(Entries(top), (QStringList{"&File", "&Edit", "&View", "&Tools", "&Help", "Lan&guage"}));
         // The languages of the program folder, by their own names, the current one ticked.
-        QCOMPARE(Entries(top[5]->menu()->actions()), (QStringList{"English", "Deutsch", "简体中文"}));
+        QCOMPARE(Entries(top[5]->menu()->actions()), (QStringList{"&1 English", "&2 Deutsch", "&3 简体中文"}));
         QVERIFY(top[5]->menu()->actions()[0]->isChecked());
         QCOMPARE(Entries(top[1]->menu()->actions()), (QStringList{"&Undo", "&Redo"}));
         QCOMPARE(Entries(top[2]->menu()->actions()),
@@ -188,6 +188,20 @@ private slots:
         const QString said = window->statusBar()->currentMessage();
         QVERIFY2(said.contains("1280") && said.contains("1024"), qPrintable(said));
         SaveScreenshot(window.get(), "main-window-value-clamped");
+
+        // The core's sentence in the author's language, its numbers filled in.
+        // (The menu is made afresh by the switch: the item is found first.)
+        QAction* german = nullptr;
+        for (QAction* item : window->MainMenu()->findChild<QMenu*>("languageL1")->actions())
+            if (item->data().toString() == "German.ini")
+                german = item;
+        QVERIFY(german);
+        german->trigger();
+        width->setFocus();
+        width->selectAll();
+        QTest::keyClicks(width, "1300");
+        width->clearFocus();
+        QCOMPARE(window->statusBar()->currentMessage(), QString("Die Breite 1300 wurde auf 1024 begrenzt (0 bis 1024)"));
     }
 
     void hoverLookOfTheBar()

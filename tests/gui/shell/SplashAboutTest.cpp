@@ -34,7 +34,7 @@ private slots:
     {
         test::ScriptedDialogs dialogs;
         TFrmSplash splash(kProgramSplash);
-        splash.ShowNow();
+        splash.ShowNow(folivo::TMultiLang("", {}));
         QVERIFY(splash.LoadError().isEmpty());
         QVERIFY(dialogs.Messages.isEmpty());
         QCOMPARE(splash.size(), QSize(349, 235));
@@ -65,12 +65,19 @@ private slots:
         QFETCH(QString, words);
         test::ScriptedDialogs dialogs;
         TFrmSplash splash(path);
-        splash.ShowNow();
+        splash.ShowNow(folivo::TMultiLang("", {}));
         QVERIFY(splash.isVisible());
         QCOMPARE(dialogs.Messages.size(), 1);
         QCOMPARE(dialogs.Messages[0].Icon, QMessageBox::Critical);
         QVERIFY2(dialogs.Messages[0].Text.contains(path), qPrintable(dialogs.Messages[0].Text));
         QVERIFY2(dialogs.Messages[0].Text.contains(words), qPrintable(dialogs.Messages[0].Text));
+
+        // In the author's language.
+        TFrmSplash german(path);
+        german.ShowNow(folivo::TMultiLang(FOLIVO_SOURCE_DIR "/data/program/languages/language.ini", {}, "German.ini"));
+        QCOMPARE(dialogs.Messages.size(), 2);
+        QVERIFY2(dialogs.Messages[1].Text.startsWith("Das Startbild") && dialogs.Messages[1].Text.contains(path),
+                 qPrintable(dialogs.Messages[1].Text));
     }
 
     void aboutBoxShowsTheProgramAndOpensItsLinks()

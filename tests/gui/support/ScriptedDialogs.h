@@ -28,6 +28,7 @@ public:
     };
     QList<Shown> Questions; // every question asked, in order
     QList<Shown> Messages;  // every message shown, in order
+    QList<ButtonLabels> QuestionLabels; // the buttons' own texts of each named question
     QStringList FileDialogs; // the caption of every file or folder dialog, in order
     QList<QUrl> OpenedUrls;
     QStringList StartedPrograms;
@@ -42,6 +43,13 @@ public:
         const auto answer = Answers.front();
         Answers.pop_front();
         return answer;
+    }
+    QMessageBox::StandardButton NamedQuestion(QWidget* parent, const QString& title, const QString& text,
+                                              QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                              const ButtonLabels& labels) override
+    {
+        QuestionLabels.append(labels);
+        return Question(parent, title, text, buttons, icon);
     }
     void Message(QWidget*, const QString& title, const QString& text, QMessageBox::Icon icon) override
     {

@@ -161,7 +161,7 @@ EditWarnings ProjectEdit::AdoptScan(SourceScan&& scan)
     for (size_t i = 1; i < scan.Files.Nodes().Count(); ++i)
         files.push_back(scan.Files.Nodes().NodeAt(i));
     for (std::string& refused : ApplyFileRules(scan.Files, scan.Folder, project_.Rules, files).Refused)
-        warnings.push_back(std::move(refused));
+        warnings.emplace_back(std::move(refused));
     project_.AdoptScan(std::move(scan));
     return warnings;
 }
@@ -175,7 +175,9 @@ EditWarnings ProjectEdit::AdoptRefresh(SourceScan&& scan, RefreshReport* report)
     // The book stays where the author put it.
     scan.OutputFile = project_.Records.Source.OutputFile();
     project_.AdoptScan(std::move(scan));
-    EditWarnings warnings = RefreshWarnings(made);
+    EditWarnings warnings;
+    for (std::string& said : RefreshWarnings(made))
+        warnings.emplace_back(std::move(said));
     if (report)
         *report = std::move(made);
     return warnings;
@@ -202,7 +204,8 @@ EditWarnings ProjectEdit::AddFileRules(FileAction action, const std::vector<std:
                              "end with a blank or hold a line break");
         const std::vector<TreeNode*> found = MatchSourceFiles(project_.Files, folder, pattern);
         if (found.empty())
-            warnings.push_back(Quoted(pattern) + " matches no file now; the rule is kept for the files a refresh finds");
+            warnings.emplace_back("%1 matches no file now; the rule is kept for the files a refresh finds",
+                                  std::vector<std::string> {Quoted(pattern)});
         for (TreeNode* node : found)
             if (std::find(nodes.begin(), nodes.end(), node) == nodes.end())
                 nodes.push_back(node);
@@ -211,7 +214,8 @@ EditWarnings ProjectEdit::AddFileRules(FileAction action, const std::vector<std:
     FileActionResult applied = ApplyFileActionOn(project_.Files, folder, action, nodes);
     for (FileRule& rule : rules)
         AddFileRule(project_.Rules, std::move(rule));
-    warnings.insert(warnings.end(), applied.Refused.begin(), applied.Refused.end());
+    for (std::string& refused : applied.Refused)
+        warnings.emplace_back(std::move(refused));
     if (result)
         *result = std::move(applied);
     return warnings;

@@ -108,9 +108,9 @@ TEST_F(Refresh, KeepsTheChoicesAndNamesWhatCameAndWent)
         EXPECT_EQ(report.Added, c.added);
         EXPECT_EQ(report.Gone, c.gone);
         for (const std::string& gone : c.gone)
-            EXPECT_NE(std::find(warnings.begin(), warnings.end(),
-                                "\"" + gone + "\" is gone from the folder and left the project"),
-                      warnings.end());
+            EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](const EditWarning& w) {
+                return w.Text == "\"" + gone + "\" is gone from the folder and left the project";
+            })) << gone;
         EXPECT_EQ(p.Files.GetStartPage(p.Records.Source.SourceDir()), "guide\\a.html");
         EXPECT_EQ(p.Records.Source.OutputFile(), dir / "out/Book");
         EXPECT_EQ(p.Toc.Serialize(), project.Toc.Serialize());
@@ -130,7 +130,7 @@ TEST_F(Refresh, AStartPageOrContentsPageThatIsGoneIsSaid)
     ASSERT_EQ(report.TocGone.size(), 1u);
     EXPECT_NE(report.TocGone[0].find("old\\x.html"), std::string::npos) << report.TocGone[0];
     const auto said = [&](const std::string& text) {
-        return std::any_of(warnings.begin(), warnings.end(), [&](const std::string& w) { return w.find(text) != std::string::npos; });
+        return std::any_of(warnings.begin(), warnings.end(), [&](const EditWarning& w) { return w.Text.find(text) != std::string::npos; });
     };
     EXPECT_TRUE(said("the start page \"guide/a.html\" is gone from the folder; \"index.html\" is the start page now"));
     EXPECT_TRUE(said("the contents entry"));
@@ -153,7 +153,7 @@ TEST_F(Refresh, ARuleForAFileNotThereYetIsKeptWithAWarning)
 {
     const EditWarnings warnings = edit.AddFileRules(FileAction::Exclude, {"drafts/**", "style.css"});
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0], "\"drafts/**\" matches no file now; the rule is kept for the files a refresh finds");
+    EXPECT_EQ(warnings[0].Text, "\"drafts/**\" matches no file now; the rule is kept for the files a refresh finds");
     EXPECT_EQ(Ticks(project).at("style.css"), "---");
     // The same rule again moves to the end rather than standing twice.
     edit.AddFileRules(FileAction::Exclude, {"drafts/**"});

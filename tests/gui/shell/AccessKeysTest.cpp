@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolButton>
 
 using namespace folivo::gui;
 using namespace folivo::gui::test;
@@ -43,13 +44,18 @@ QStringList ItemTexts(const QMenu* menu)
 }
 
 // The buttons of the page in sight, named ones only (Qt's own helpers, as the
-// line edit's clear button, carry no text).
+// line edit's clear button, carry no text). An arrow that only opens a menu
+// has no text of its own either: the menu's items carry the keys.
 QStringList ButtonTexts(QWidget* page)
 {
     QStringList texts;
-    for (const QAbstractButton* button : page->findChildren<QAbstractButton*>())
+    for (const QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+        const auto* tool = qobject_cast<const QToolButton*>(button);
+        if (tool && tool->text().isEmpty() && tool->menu())
+            continue;
         if (!button->objectName().isEmpty() && !button->objectName().startsWith(QLatin1String("qt_")))
             texts << button->text();
+    }
     return texts;
 }
 

@@ -103,6 +103,23 @@ std::string CollapseHtmlBlanks(std::string_view text)
     return out;
 }
 
+std::string EscapeHtml(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
 std::string Trim(std::string_view t)
 {
     size_t b = 0, e = t.size();

@@ -22,6 +22,9 @@ bool IsHtmlBlank(char c);
 // shows a title.
 std::string CollapseHtmlBlanks(std::string_view text);
 
+// Text as HTML text or a quoted attribute value: & < > " and ' as references.
+std::string EscapeHtml(std::string_view text);
+
 // Removes leading and trailing blanks and control characters (bytes <= 0x20).
 std::string Trim(std::string_view text);
 // Removes leading and trailing spaces (0x20) only.

@@ -72,23 +72,6 @@ void AboutRow(std::string& out, const std::string& labelHtml, const std::string&
 
 } // namespace
 
-std::string EscapeHtml(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string PercentEncodePath(std::string_view name)
 {
     return Encode(name, true);

@@ -10,9 +10,6 @@
 
 namespace folivo::webhelp {
 
-// Text for HTML content and attribute values: & < > " ' as references.
-std::string EscapeHtml(std::string_view text);
-
 // A file's name below the help folder ('/' between folders) as a relative
 // address: every byte but letters, digits, "-._~" and the '/' between
 // folders percent-encoded, so spaces, '#', '?', '%' and non-ASCII names

@@ -5,26 +5,9 @@
 #include "book/PageText.h"
 #include "book/ReaderBook.h"
 
+#include "io/Text.h"
+
 namespace folivo::reader {
-
-namespace {
-
-std::string EscapeHtml(std::string_view text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 SchemeReply ProblemPage(int status, std::string_view heading, std::string_view bookPath, std::string_view detail)
 {

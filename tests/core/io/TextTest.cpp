@@ -29,6 +29,13 @@ TEST(Text, TrimAndReplace)
     EXPECT_EQ(ReplaceAll("x&quot;y&quot;", "&quot;", "\""), "x\"y\"");
 }
 
+// Safe as text and inside either kind of quoted attribute.
+TEST(Text, EscapeHtml)
+{
+    EXPECT_EQ(EscapeHtml("a<b>&\"c\"'d' caf\xC3\xA9"), "a&lt;b&gt;&amp;&quot;c&quot;&#39;d&#39; caf\xC3\xA9");
+    EXPECT_EQ(EscapeHtml("&amp;"), "&amp;amp;");
+}
+
 // The places of a message: an argument is put in once and never read again,
 // a place without its argument and a lone "%" stay.
 TEST(Text, FillMessage)

@@ -221,7 +221,7 @@ void AddBuildCommand(CLI::App& app, CommandAction& action)
 {
     auto o = std::make_shared<BuildOptions>();
     CLI::App* sub = app.add_subcommand("build", "Compile a project into its e-book program");
-    sub->add_option("PROJECT", o->Project, "Project file (.ebp, either version)")->required();
+    sub->add_option("PROJECT", o->Project, "Project file (.ebp of either version, or its JSON form)")->required();
     sub->add_option("-o,--output", o->Output, "Book to write instead of the project's own (with --format web: the folder)")->type_name("PATH");
     sub->add_option("--stub", o->Stub, "Reader program to build on (default: interface.dll in the program folder)")
         ->type_name("FILE");

@@ -64,7 +64,7 @@ void AddProjectTextCommands(CLI::App& app, CommandAction& action)
 {
     auto e = std::make_shared<ExportOptions>();
     CLI::App* ex = app.add_subcommand("export", "Write a project as JSON text (to standard output unless -o)");
-    ex->add_option("PROJECT", e->Project, "Project file (.ebp), old project or book")->required();
+    ex->add_option("PROJECT", e->Project, "Project file (.ebp or its JSON form), old project or book")->required();
     ex->add_option("-o,--output", e->Output, "JSON file to write; its folder is where relative paths start")
         ->type_name("FILE.json");
     ex->callback([e, &action] { action = [e] { return RunExport(*e); }; });

@@ -80,14 +80,14 @@ void AddSetCommand(CLI::App& app, CommandAction& action)
 {
     auto o = std::make_shared<SetOptions>();
     CLI::App* sub = app.add_subcommand("set", "Set fields of a project as its editor pages set them");
-    sub->add_option("PROJECT", o->Project, "Project file (.ebp)")->required();
+    sub->add_option("PROJECT", o->Project, "Project file (.ebp or its JSON form)")->required();
     sub->add_option("KEY=VALUE", o->Assignments, "Fields to set")->required();
     sub->footer(FieldKeysHelp());
     sub->callback([o, &action] { action = [o] { return RunSet(*o); }; });
 
     auto g = std::make_shared<GetOptions>();
     CLI::App* get = app.add_subcommand("get", "Print fields of a project, book or old project as it would be saved");
-    get->add_option("PROJECT", g->Project, "Project file (.ebp) or book")->required();
+    get->add_option("PROJECT", g->Project, "Project file (.ebp or its JSON form) or book")->required();
     get->add_option("KEY", g->Keys, "Fields to print (default: all, as KEY=VALUE lines)");
     get->footer(FieldKeysHelp());
     get->callback([g, &action] { action = [g] { return RunGet(*g); }; });

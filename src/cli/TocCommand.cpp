@@ -88,7 +88,7 @@ void AddTocCommand(CLI::App& app, CommandAction& action)
 {
     auto o = std::make_shared<TocOptions>();
     CLI::App* sub = app.add_subcommand("toc", "Print or make a project's table of contents");
-    sub->add_option("PROJECT", o->Project, "Project file (.ebp); a book or old project can be printed")->required();
+    sub->add_option("PROJECT", o->Project, "Project file (.ebp or its JSON form); a book or old project can be printed")->required();
     CLI::Option* autoToc = sub->add_flag("--auto", o->Auto, "Auto TOC: an entry for every included file, by folder; enables the table");
     CLI::Option* pages = sub->add_flag("--pages-only", o->PagesOnly,
                                        "Auto TOC of the pages (.htm, .html) and the folders that hold them; enables the table");

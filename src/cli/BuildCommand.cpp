@@ -53,11 +53,10 @@ std::string EpubPath(const BuildOptions& o, const ProjectFile& project)
 {
     if (!o.Output.empty())
         return AbsolutePath(o.Output);
-    const std::string book = project.Records.Source.OutputFile();
-    if (book.empty())
+    const std::string beside = EpubPathBesideBook(project.Records.Source.OutputFile());
+    if (beside.empty())
         throw Error("The project names no book file; give the EPUB's name with -o");
-    const std::string ext = ExtractFileExt(book);
-    return book.substr(0, book.size() - ext.size()) + ".epub";
+    return beside;
 }
 
 // Options that belong to one format only, refused with the other while the

@@ -31,6 +31,8 @@ int PublishWeb(const ProjectFile& project, const PublishOptions& o)
     options.LanguagePath = o.Language.empty() ? Translator().CurrentLanguagePath() : AbsolutePath(o.Language);
     if (!o.Language.empty() && !FileExists(options.LanguagePath))
         throw IoError("The language file \"" + options.LanguagePath + "\" does not exist");
+    if (!o.Force && webhelp::FolderNeedsForce(options.OutputDir))
+        throw Error("The folder \"" + options.OutputDir + "\" is not empty; nothing was written (give --force to replace it)");
     ProgressBar bar(inputs.Files.size());
     size_t shown = 0;
     options.Progress = [&](size_t done, size_t) {
@@ -44,11 +46,8 @@ int PublishWeb(const ProjectFile& project, const PublishOptions& o)
     webhelp::WebHelpOutcome outcome;
     try {
         outcome = webhelp::PublishWebHelp(inputs, options);
-    } catch (const Error& e) {
+    } catch (const Error&) {
         bar.Finish();
-        const std::string message = e.what();
-        if (!o.Force && message.find("is not empty") != std::string::npos)
-            throw Error(message + " (give --force to replace it)");
         throw;
     }
     bar.Finish();

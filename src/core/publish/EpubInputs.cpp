@@ -1,5 +1,6 @@
 #include "publish/PublishEpub.h"
 
+#include "io/Paths.h"
 #include "project/ProjectFile.h"
 
 namespace folivo {
@@ -56,6 +57,14 @@ EpubInputs GatherEpubInputs(const ProjectFile& project)
         }
     }
     return in;
+}
+
+std::string EpubPathBesideBook(const std::string& book)
+{
+    if (book.empty())
+        return {};
+    const std::string ext = ExtractFileExt(book);
+    return book.substr(0, book.size() - ext.size()) + ".epub";
 }
 
 } // namespace folivo

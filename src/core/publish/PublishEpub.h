@@ -32,6 +32,11 @@ struct EpubInputs {
 };
 EpubInputs GatherEpubInputs(const ProjectFile& project);
 
+// Where an EPUB goes unless the author says otherwise: beside the book
+// program, named like it ("Manual.exe" gives "Manual.epub"); empty when the
+// project names no book file.
+std::string EpubPathBesideBook(const std::string& book);
+
 struct EpubOptions {
     bool Force = false;    // go on past the check's errors; links to what is not in the book become text
     unsigned Threads = 0;  // 0: one per hardware thread

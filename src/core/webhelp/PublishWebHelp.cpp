@@ -186,7 +186,7 @@ void CheckOutputFolder(const WebHelpInputs& in, const WebHelpOptions& options)
     const auto status = fs::status(dir, error);
     if (fs::exists(status) && !fs::is_directory(status))
         throw Error("\"" + options.OutputDir + "\" is a file, not a folder; nothing was written");
-    if (fs::is_directory(status) && !fs::is_empty(dir, error) && !options.Force)
+    if (!options.Force && FolderNeedsForce(options.OutputDir))
         throw Error("The folder \"" + options.OutputDir + "\" is not empty; nothing was written");
     // Replacing the folder would delete the book's own files.
     std::string prefix = options.OutputDir;
@@ -244,6 +244,13 @@ void MoveIntoPlace(const fs::path& temporary, const fs::path& dir)
 }
 
 } // namespace
+
+bool FolderNeedsForce(const std::string& dir)
+{
+    std::error_code error;
+    // A folder that cannot be listed is taken as full: nothing is replaced unasked.
+    return fs::is_directory(dir, error) && !fs::is_empty(dir, error);
+}
 
 std::pair<std::string, std::string> HelpNames(const std::vector<WebHelpFile>& files)
 {

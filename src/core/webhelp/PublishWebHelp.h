@@ -52,6 +52,10 @@ std::pair<std::string, std::string> HelpNames(const std::vector<WebHelpFile>& fi
 // reader's search leaves them out.
 std::vector<bool> PagesToIndex(const std::vector<WebHelpFile>& files);
 
+// The folder exists and holds something: the web help would replace all of
+// it, so it is written there only with Force.
+bool FolderNeedsForce(const std::string& dir);
+
 // Writes the web help into OutputDir: every included file copied to the
 // same place below it, the frame page, its script and style sheet and the
 // search index. All is written into a temporary folder beside OutputDir

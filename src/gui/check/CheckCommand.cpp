@@ -125,8 +125,10 @@ void CheckCommand::Forget()
         panel_->close();
 }
 
-bool CheckCommand::BeforeCompile(const ProjectFile& project)
+bool CheckCommand::BeforeCompile(const ProjectFile& project, TfrmCheck::Mode mode, bool* errors)
 {
+    if (errors)
+        *errors = false;
     auto inputs = Gather(project);
     if (!inputs)
         return false;
@@ -167,7 +169,7 @@ bool CheckCommand::BeforeCompile(const ProjectFile& project)
     if (wait->Result && wait->Result->Error.empty() && Clean(wait->Result->Report))
         return true;
 
-    TfrmCheck panel(lang_, TfrmCheck::Mode::BeforeCompile, window_);
+    TfrmCheck panel(lang_, mode, window_);
     connect(&panel, &TfrmCheck::findingActivated, this, &CheckCommand::findingActivated);
     panel.PlaceBeside(window_);
     if (!wait->Result)
@@ -178,6 +180,9 @@ bool CheckCommand::BeforeCompile(const ProjectFile& project)
         panel.ShowFailure(QString::fromStdString(wait->Result->Error));
     const bool goOn = panel.exec() == QDialog::Accepted;
     wait->Panel = nullptr;
+    // A slow check that came back clean closed the panel itself.
+    if (errors)
+        *errors = goOn && !(wait->Result && wait->Result->Error.empty() && Clean(wait->Result->Report));
     return goOn;
 }
 

@@ -36,7 +36,10 @@ public:
     // The check before a compile: true when the compile goes on, that is when
     // the check found no error or the author chose "Compile Anyway". A quick
     // clean check shows nothing; a slow one shows the panel busy meanwhile.
-    bool BeforeCompile(const ProjectFile& project);
+    // Before a publish (EPUB, web help) the panel's button says so; `errors`,
+    // when given, tells whether the author goes on past errors.
+    bool BeforeCompile(const ProjectFile& project, TfrmCheck::Mode mode = TfrmCheck::Mode::BeforeCompile,
+                       bool* errors = nullptr);
 
     // Another project took the window's place: the panel's findings and a
     // report still on its way belong to the one before, so the panel goes.

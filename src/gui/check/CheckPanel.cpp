@@ -73,8 +73,9 @@ TfrmCheck::TfrmCheck(const TMultiLang& lang, Mode mode, QWidget* parent) : QDial
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->setObjectName(QStringLiteral("pnlButtons"));
-    if (mode == Mode::BeforeCompile) {
-        QPushButton* anyway = buttons->addButton(Tr("Compile Anyway"), QDialogButtonBox::AcceptRole);
+    if (mode != Mode::CheckBook) {
+        QPushButton* anyway = buttons->addButton(
+            Tr(mode == Mode::BeforeCompile ? "Compile Anyway" : "Publish Anyway"), QDialogButtonBox::AcceptRole);
         anyway->setObjectName(QStringLiteral("btnCompileAnyway"));
         QPushButton* cancel = buttons->addButton(Tr("Cancel"), QDialogButtonBox::RejectRole);
         cancel->setObjectName(QStringLiteral("btnCancel"));

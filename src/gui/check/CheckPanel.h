@@ -20,12 +20,13 @@ namespace folivo::gui {
 
 // The findings of a book check, grouped by kind, with the counts above them.
 // Check Book shows it beside the main window with Close; before a compile it
-// is modal, with "Compile Anyway" (accept) and "Cancel" (reject). A double
+// is modal, with "Compile Anyway" (accept) and "Cancel" (reject), and so
+// before an EPUB or a web help, with "Publish Anyway". A double
 // click on a finding asks the main window to show where it points.
 class TfrmCheck : public QDialog {
     Q_OBJECT
 public:
-    enum class Mode { CheckBook, BeforeCompile };
+    enum class Mode { CheckBook, BeforeCompile, BeforePublish };
 
     TfrmCheck(const TMultiLang& lang, Mode mode, QWidget* parent = nullptr);
 

@@ -5,6 +5,7 @@
 #include "check/CheckCommand.h"
 #include "common/Dialogs.h"
 #include "compile/CompileCommand.h"
+#include "compile/PublishCommand.h"
 #include "compile/ProgressWindow.h"
 #include "edit/EditHistory.h"
 #include "io/Error.h"
@@ -104,6 +105,7 @@ TFrmMain::TFrmMain(Options options, QWidget* parent)
     BuildMenu();
     BuildToolBar();
     compile_ = new CompileCommand(this, lang_, this);
+    publish_ = new PublishCommand(this, lang_, this);
     check_ = new CheckCommand(this, lang_, this);
     connect(check_, &CheckCommand::findingActivated, this, &TFrmMain::ShowFinding);
 
@@ -165,6 +167,7 @@ TFrmMain::~TFrmMain()
     // The pages and the compile command follow the project and the
     // translator, which are members and go before the widgets would.
     delete compile_;
+    delete publish_;
     delete check_;
     delete pages_.source;
     delete pages_.about;
@@ -196,6 +199,12 @@ void TFrmMain::BuildMenu()
     item = AddItem(file, "CheckBook1", QStringLiteral("Check &Book"), QIcon(QStringLiteral(":/icons/check.svg")));
     item->setShortcut(QKeySequence(Qt::Key_F7));
     connect(item, &QAction::triggered, this, &TFrmMain::CheckBookCommand);
+    QMenu* publishAs = file->addMenu(QStringLiteral("&Publish As"));
+    publishAs->setObjectName(QStringLiteral("PublishAs1"));
+    item = AddItem(publishAs, "PublishEpub1", QStringLiteral("&EPUB..."));
+    connect(item, &QAction::triggered, this, [this] { PublishCommandRun(PublishFormat::Epub); });
+    item = AddItem(publishAs, "PublishWebHelp1", QStringLiteral("&Web Help..."));
+    connect(item, &QAction::triggered, this, [this] { PublishCommandRun(PublishFormat::WebHelp); });
     AddSeparator(file, "N2");
     recentMenu_ = file->addMenu(QStringLiteral("&Recent Projects"));
     recentMenu_->setObjectName(QStringLiteral("RecentProjects1"));
@@ -571,7 +580,8 @@ void TFrmMain::SaveFormTexts()
         authoring.SaveForm(FormTexts(progress));
         progress->show();
         // The check panel's texts too, in both of its forms.
-        for (const auto mode : {TfrmCheck::Mode::CheckBook, TfrmCheck::Mode::BeforeCompile}) {
+        for (const auto mode : {TfrmCheck::Mode::CheckBook, TfrmCheck::Mode::BeforeCompile,
+                                TfrmCheck::Mode::BeforePublish}) {
             TfrmCheck panel(lang_, mode, this);
             MarkAsForm(&panel);
             authoring.SaveForm(FormTexts(&panel));
@@ -601,7 +611,8 @@ void TFrmMain::CompileCommandRun()
     });
 }
 
-bool TFrmMain::CompileBusy() const { return compile_->Busy(); }
+// A publish's worker reads the project's files as a compile's does.
+bool TFrmMain::CompileBusy() const { return compile_->Busy() || publish_->Busy(); }
 
 void TFrmMain::CheckBookCommand()
 {

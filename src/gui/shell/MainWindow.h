@@ -28,6 +28,8 @@ struct Finding;
 namespace folivo::gui {
 
 class CheckCommand;
+class PublishCommand;
+enum class PublishFormat;
 class CompileCommand;
 class TfrmLeftBar;
 
@@ -55,6 +57,8 @@ public:
     void SaveCommand();
     void SaveAsCommand();
     void CompileCommandRun();
+    // File > Publish As: the book as an EPUB or as a web help site.
+    void PublishCommandRun(PublishFormat format);
     // Check Book: the check's panel beside the window.
     void CheckBookCommand();
     // A project file or a folder given by a drop or File > Recent Projects:
@@ -156,6 +160,7 @@ private:
     QAction* redo_ = nullptr;
     void UpdateUndoItems();
     CompileCommand* compile_ = nullptr;
+    PublishCommand* publish_ = nullptr;
     CheckCommand* check_ = nullptr;
     QPointer<NewVersionCheck> versionCheck_;
     bool shownOnce_ = false;

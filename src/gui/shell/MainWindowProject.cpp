@@ -4,6 +4,9 @@
 
 #include "check/CheckCommand.h"
 #include "compile/CompileCommand.h"
+#include "compile/PublishCommand.h"
+#include "common/Dialogs.h"
+#include "project/AppInfo.h"
 #include "pages/SourcePage.h"
 #include "project/AboutDefaults.h"
 
@@ -202,6 +205,23 @@ void TFrmMain::dropEvent(QDropEvent* event)
         return;
     event->acceptProposedAction();
     OpenPath(path);
+}
+
+void TFrmMain::PublishCommandRun(PublishFormat format)
+{
+    if (CompileBusy())
+        return;
+    if (project_.Records.Source.SourceDir().empty()) {
+        AppDialogs().Message(this, QString::fromUtf8(AppInfo.ProductTitle.data(), qsizetype(AppInfo.ProductTitle.size())),
+                             Tr("There is no book to publish yet: choose its source folder first (File > New)."),
+                             QMessageBox::Information);
+        return;
+    }
+    // The check's errors are the author's to weigh, as before a compile.
+    const PublishCheck check = [this](bool* errors) {
+        return check_->BeforeCompile(project_, TfrmCheck::Mode::BeforePublish, errors);
+    };
+    Guarded([&] { publish_->Run(project_, format, {lang_.CurrentLanguagePath(), session_.FileName()}, check); });
 }
 
 } // namespace folivo::gui

@@ -97,6 +97,10 @@ private slots:
         for (QAction* top : window->MainMenu()->actions()) {
             titles << top->text();
             faults << KeyFaults(top->text(), ItemTexts(top->menu()));
+            // A submenu (File > Publish As) is a scope of its own.
+            for (const QAction* item : top->menu()->actions())
+                if (item->menu() && item->menu() != window->MainMenu()->findChild<QMenu*>("RecentProjects1"))
+                    faults << KeyFaults(item->text(), ItemTexts(item->menu()));
         }
         QCOMPARE(titles.size(), 6);
         for (const Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4}) {

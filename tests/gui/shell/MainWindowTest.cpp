@@ -131,7 +131,9 @@ private slots:
         top.removeAt(1); // View
         QCOMPARE(Entries(top[0]->menu()->actions()),
                  (QStringList{"&New...", "&Open...", "&Save", "Save &As...", "-", "&Compile", "Check &Book",
-                              "-", "&Recent Projects", "E&xit"}));
+                              "&Publish As", "-", "&Recent Projects", "E&xit"}));
+        QCOMPARE(Entries(window->MainMenu()->findChild<QMenu*>("PublishAs1")->actions()),
+                 (QStringList{"&EPUB...", "&Web Help..."}));
         QCOMPARE(Entries(top[1]->menu()->actions()), QStringList{"&Check New Version on Startup"});
         QCOMPARE(Entries(top[2]->menu()->actions()),
                  (QStringList{"H&elp Topics", "-", "&Send eMail To Support", "Folivo &Home Page", "-",

@@ -68,21 +68,24 @@ TfrmCheck::TfrmCheck(const TMultiLang& lang, Mode mode, QWidget* parent) : QDial
     tvlFindings_->setUniformRowHeights(true);
     tvlFindings_->setAlternatingRowColors(true);
     tvlFindings_->setExpandsOnDoubleClick(false);
+    tvlFindings_->setToolTip(Tr("Double-click a finding to show its file or contents entry"));
     tvlFindings_->header()->setStretchLastSection(true);
     connect(tvlFindings_, &QTreeWidget::itemActivated, this, &TfrmCheck::ItemActivated);
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->setObjectName(QStringLiteral("pnlButtons"));
     if (mode == Mode::BeforeCompile) {
-        QPushButton* anyway = buttons->addButton(Tr("Compile Anyway"), QDialogButtonBox::AcceptRole);
+        QPushButton* anyway = buttons->addButton(Tr("Compile &Anyway"), QDialogButtonBox::AcceptRole);
         anyway->setObjectName(QStringLiteral("btnCompileAnyway"));
-        QPushButton* cancel = buttons->addButton(Tr("Cancel"), QDialogButtonBox::RejectRole);
+        anyway->setToolTip(Tr("Build the book with the problems listed here"));
+        QPushButton* cancel = buttons->addButton(Tr("&Cancel"), QDialogButtonBox::RejectRole);
         cancel->setObjectName(QStringLiteral("btnCancel"));
+        cancel->setToolTip(Tr("Build nothing, so that the problems can be mended first"));
         // A stray Enter must not compile a book the check found broken.
         anyway->setAutoDefault(false);
         cancel->setDefault(true);
     } else {
-        QPushButton* close = buttons->addButton(Tr("Close"), QDialogButtonBox::RejectRole);
+        QPushButton* close = buttons->addButton(Tr("&Close"), QDialogButtonBox::RejectRole);
         close->setObjectName(QStringLiteral("btnClose"));
     }
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -106,6 +109,11 @@ void TfrmCheck::resizeEvent(QResizeEvent* event)
 }
 
 QString TfrmCheck::Tr(const char* english) const { return Q(lang_.Translate(english)); }
+
+QString TfrmCheck::Said(const Finding& finding) const
+{
+    return Q(SayMessage(finding.Text, [this](std::string_view key) { return lang_.Translate(key); }));
+}
 
 void TfrmCheck::ShowBusy()
 {
@@ -169,10 +177,11 @@ void TfrmCheck::AddFinding(QTreeWidgetItem* group, size_t index)
     };
     const QString where =
         finding.Page.empty() ? (finding.TocEntry ? Tr("Table of Contents") : QString()) : at(finding.PageName, finding.Line);
-    auto* item = new QTreeWidgetItem(group, {where, Q(finding.Reference), Q(finding.Message)});
+    const QString message = Said(finding);
+    auto* item = new QTreeWidgetItem(group, {where, Q(finding.Reference), message});
     item->setIcon(PageColumn, SeverityIcon(style(), finding.Level));
     item->setData(PageColumn, kFindingRole, qulonglong(index));
-    item->setToolTip(MessageColumn, Q(finding.Message));
+    item->setToolTip(MessageColumn, message);
     item->setToolTip(ReferenceColumn, Q(finding.Reference));
     if (finding.Count < 2)
         return;

@@ -59,6 +59,8 @@ protected:
 
 private:
     QString Tr(const char* english) const;
+    // The finding's message in the author's language.
+    QString Said(const Finding& finding) const;
     QString KindTitle(FindingKind kind) const;
     QString CountsText() const;
     void AddFinding(QTreeWidgetItem* group, size_t index);

@@ -367,7 +367,7 @@ private slots:
         QCOMPARE(watch.Shown, 1);
         QVERIFY(listed >= 2);
         buttons.sort();
-        QCOMPARE(buttons, (QStringList{"btnCancel=Cancel", "btnCompileAnyway=Compile Anyway"}));
+        QCOMPARE(buttons, (QStringList{"btnCancel=&Cancel", "btnCompileAnyway=Compile &Anyway"}));
         QVERIFY(!fs::exists(output));
         QVERIFY(f.dialogs.Questions.isEmpty());
 

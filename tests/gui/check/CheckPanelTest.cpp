@@ -353,10 +353,6 @@ private slots:
         QVERIFY(link);
         QVERIFY(entry);
         QTEST(link->parent()->text(0), "group");
-        QVERIFY2(link->text(2).startsWith(QTest::currentDataTag() == QString("German")
-                                              ? QStringLiteral("„pages/missing.htm“")
-                                              : QStringLiteral("“pages/missing.htm”")),
-                 qPrintable(link->text(2)));
         QFETCH(QString, message);
         QVERIFY2(link->text(2).startsWith(message), qPrintable(link->text(2)));
         QCOMPARE(link->toolTip(2), link->text(2));

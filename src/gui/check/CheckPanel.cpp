@@ -43,7 +43,6 @@ QIcon SeverityIcon(const QStyle* style, Severity level)
 TfrmCheck::TfrmCheck(const TMultiLang& lang, Mode mode, QWidget* parent) : QDialog(parent), lang_(lang)
 {
     setObjectName(QStringLiteral("TfrmCheck"));
-    setWindowTitle(Tr("Check Book"));
     setSizeGripEnabled(true);
     resize(720, 420);
 
@@ -63,29 +62,25 @@ TfrmCheck::TfrmCheck(const TMultiLang& lang, Mode mode, QWidget* parent) : QDial
     tvlFindings_ = new QTreeWidget(this);
     tvlFindings_->setObjectName(QStringLiteral("tvlFindings"));
     tvlFindings_->setColumnCount(3);
-    tvlFindings_->setHeaderLabels({Tr("Page"), Tr("Reference"), Tr("Message")});
     tvlFindings_->setRootIsDecorated(true);
     tvlFindings_->setUniformRowHeights(true);
     tvlFindings_->setAlternatingRowColors(true);
     tvlFindings_->setExpandsOnDoubleClick(false);
-    tvlFindings_->setToolTip(Tr("Double-click a finding to show its file or contents entry"));
     tvlFindings_->header()->setStretchLastSection(true);
     connect(tvlFindings_, &QTreeWidget::itemActivated, this, &TfrmCheck::ItemActivated);
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->setObjectName(QStringLiteral("pnlButtons"));
     if (mode == Mode::BeforeCompile) {
-        QPushButton* anyway = buttons->addButton(Tr("Compile &Anyway"), QDialogButtonBox::AcceptRole);
+        QPushButton* anyway = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
         anyway->setObjectName(QStringLiteral("btnCompileAnyway"));
-        anyway->setToolTip(Tr("Build the book with the problems listed here"));
-        QPushButton* cancel = buttons->addButton(Tr("&Cancel"), QDialogButtonBox::RejectRole);
+        QPushButton* cancel = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
         cancel->setObjectName(QStringLiteral("btnCancel"));
-        cancel->setToolTip(Tr("Build nothing, so that the problems can be mended first"));
         // A stray Enter must not compile a book the check found broken.
         anyway->setAutoDefault(false);
         cancel->setDefault(true);
     } else {
-        QPushButton* close = buttons->addButton(Tr("&Close"), QDialogButtonBox::RejectRole);
+        QPushButton* close = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
         close->setObjectName(QStringLiteral("btnClose"));
     }
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -96,7 +91,34 @@ TfrmCheck::TfrmCheck(const TMultiLang& lang, Mode mode, QWidget* parent) : QDial
     layout->addWidget(proBusy_);
     layout->addWidget(tvlFindings_, 1);
     layout->addWidget(buttons);
+    ShowTexts();
     ShowBusy();
+}
+
+void TfrmCheck::ShowTexts()
+{
+    setWindowTitle(Tr("Check Book"));
+    tvlFindings_->setHeaderLabels({Tr("Page"), Tr("Reference"), Tr("Message")});
+    tvlFindings_->setToolTip(Tr("Double-click a finding to show its file or contents entry"));
+    const auto button = [this](const char* name, const char* text, const char* tip) {
+        if (auto* b = findChild<QPushButton*>(QLatin1String(name))) {
+            b->setText(Tr(text));
+            b->setToolTip(tip ? Tr(tip) : QString());
+        }
+    };
+    button("btnCompileAnyway", "Compile &Anyway", "Build the book with the problems listed here");
+    button("btnCancel", "&Cancel", "Build nothing, so that the problems can be mended first");
+    button("btnClose", "&Close", nullptr);
+}
+
+void TfrmCheck::Retranslate()
+{
+    ShowTexts();
+    // A failure is the core's own words, said as they came.
+    if (showing_ == Showing::Busy)
+        lblCounts_->setText(Tr("Checking the book..."));
+    else if (showing_ == Showing::Report)
+        ShowReport(std::move(report_));
 }
 
 void TfrmCheck::resizeEvent(QResizeEvent* event)
@@ -117,6 +139,7 @@ QString TfrmCheck::Said(const Finding& finding) const
 
 void TfrmCheck::ShowBusy()
 {
+    showing_ = Showing::Busy;
     report_ = {};
     tvlFindings_->clear();
     lblCounts_->setText(Tr("Checking the book..."));
@@ -126,6 +149,7 @@ void TfrmCheck::ShowBusy()
 
 void TfrmCheck::ShowFailure(const QString& message)
 {
+    showing_ = Showing::Failure;
     report_ = {};
     tvlFindings_->clear();
     lblCounts_->setText(message);
@@ -135,6 +159,7 @@ void TfrmCheck::ShowFailure(const QString& message)
 
 void TfrmCheck::ShowReport(CheckReport report)
 {
+    showing_ = Showing::Report;
     report_ = std::move(report);
     tvlFindings_->clear();
     proBusy_->hide();

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QSet>
@@ -375,6 +376,38 @@ private slots:
         QCOMPARE(ButtonKeyFaults(before), QStringList());
         QVERIFY(!before.findChild<QPushButton*>("btnCompileAnyway")->text().contains("Compile"));
         QVERIFY(!before.findChild<QPushButton*>("btnCompileAnyway")->toolTip().isEmpty());
+    }
+
+    // Another language chosen while the panel is open: it speaks it at once.
+    void anOpenPanelSpeaksTheLanguageChosen()
+    {
+        BrokenBook f;
+        auto window = f.Start();
+        QVERIFY(f.NewWithFolder(*window));
+        MenuItem(*window, "CheckBook1")->trigger();
+        TfrmCheck* panel = window->Check()->Panel();
+        QVERIFY(panel);
+        QVERIFY(QTest::qWaitFor([&] { return !window->Check()->Running(); }, 20000));
+        QTreeWidgetItem* link = FindingItem(*panel, FindingKind::MissingTarget);
+        QVERIFY(link);
+        QCOMPARE(link->text(2), "link \"pages/missing.htm\": \"pages/missing.htm\" is not in the book");
+
+        QAction* german = nullptr;
+        for (QAction* item : window->MainMenu()->findChild<QMenu*>("languageL1")->actions())
+            if (item->data().toString() == "German.ini")
+                german = item;
+        QVERIFY(german);
+        german->trigger();
+        QCOMPARE(window->Check()->Panel(), panel);
+        link = FindingItem(*panel, FindingKind::MissingTarget);
+        QVERIFY(link);
+        QCOMPARE(link->text(2), "Verweis „pages/missing.htm“: „pages/missing.htm“ ist nicht im Buch");
+        QCOMPARE(link->parent()->text(0), "Verweise auf fehlende Dateien (1)");
+        QVERIFY(panel->findChild<QLabel*>("lblCounts")->text().startsWith("1 Fehler, "));
+        QCOMPARE(panel->Findings()->headerItem()->text(0), "Seite");
+        QCOMPARE(panel->findChild<QPushButton*>("btnClose")->text(), "&Schließen");
+        QCOMPARE(panel->windowTitle(), QString::fromStdString(window->Lang().Translate("Check Book")));
+        QVERIFY(panel->windowTitle() != "Check Book");
     }
 
     // A project whose folder is gone has one finding, not one per file.

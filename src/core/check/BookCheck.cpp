@@ -71,20 +71,6 @@ Severity SeverityOf(FindingKind kind)
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 MessageText Of(std::string text) { return MessageText::Of(std::move(text)); }
 
-// How a message names a reference: its kind and the reference as written.
-MessageText ReferenceText(ReferenceRole role, const std::string& text)
-{
-    switch (role) {
-    case ReferenceRole::Link: return {"link \"%1\"", {Of(text)}};
-    case ReferenceRole::Picture: return {"picture \"%1\"", {Of(text)}};
-    case ReferenceRole::Script: return {"script \"%1\"", {Of(text)}};
-    case ReferenceRole::StyleSheet: return {"style sheet \"%1\"", {Of(text)}};
-    case ReferenceRole::Frame: return {"frame \"%1\"", {Of(text)}};
-    case ReferenceRole::Url: return {"url() \"%1\"", {Of(text)}};
-    }
-    return {"reference \"%1\"", {Of(text)}};
-}
-
 // A book path for the author's eyes: '/' between folders, as the platform writes them.
 std::string Slashed(std::string path)
 {

@@ -15,6 +15,20 @@ std::string SayMessage(const MessageText& text, const TranslateText& translate)
     return FillMessage(translate ? translate(text.Key) : text.Key, args);
 }
 
+// How a message names a reference: its kind and the reference as written.
+MessageText ReferenceText(ReferenceRole role, const std::string& text)
+{
+    switch (role) {
+    case ReferenceRole::Link: return {"link \"%1\"", {MessageText::Of(text)}};
+    case ReferenceRole::Picture: return {"picture \"%1\"", {MessageText::Of(text)}};
+    case ReferenceRole::Script: return {"script \"%1\"", {MessageText::Of(text)}};
+    case ReferenceRole::StyleSheet: return {"style sheet \"%1\"", {MessageText::Of(text)}};
+    case ReferenceRole::Frame: return {"frame \"%1\"", {MessageText::Of(text)}};
+    case ReferenceRole::Url: return {"url() \"%1\"", {MessageText::Of(text)}};
+    }
+    return {"reference \"%1\"", {MessageText::Of(text)}};
+}
+
 void CollectMessageKeys(const MessageText& text, std::vector<std::string>& keys)
 {
     if (text.Literal)

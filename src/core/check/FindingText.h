@@ -1,5 +1,7 @@
 #pragma once
 
+#include "check/PageScan.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -37,6 +39,10 @@ using TranslateText = std::function<std::string(std::string_view key)>;
 // English, the text the command line prints), its places filled with its
 // arguments said the same way.
 std::string SayMessage(const MessageText& text, const TranslateText& translate = nullptr);
+
+// How a finding names a reference: its kind ("link", "picture" …) and the
+// reference as written.
+MessageText ReferenceText(ReferenceRole role, const std::string& text);
 
 // Every key a text looks up, its own first, for checking language files.
 void CollectMessageKeys(const MessageText& text, std::vector<std::string>& keys);

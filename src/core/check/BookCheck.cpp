@@ -69,6 +69,7 @@ Severity SeverityOf(FindingKind kind)
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+MessageText Of(std::string text) { return MessageText::Of(std::move(text)); }
 
 // A book path for the author's eyes: '/' between folders, as the platform writes them.
 std::string Slashed(std::string path)
@@ -151,14 +152,15 @@ public:
 private:
     // A finding on a file of the book (none: a book-wide one).
     Finding MakeFinding(FindingKind kind, std::optional<size_t> file, size_t line, std::string reference,
-                        std::string message) const
+                        MessageText text) const
     {
         Finding f;
         f.Kind = kind;
         f.Level = SeverityOf(kind);
         f.Line = line;
         f.Reference = std::move(reference);
-        f.Message = std::move(message);
+        f.Message = SayMessage(text);
+        f.Text = std::move(text);
         if (file) {
             f.Page = inputs_.Files[*file].BookPath;
             f.PageName = Shown(*file);
@@ -167,7 +169,7 @@ private:
     }
 
     // A finding of one reference, grouped with the others of its kind and key.
-    static RawFinding Grouped(Finding f, std::string key, std::string head)
+    static RawFinding Grouped(Finding f, std::string key, MessageText head)
     {
         return RawFinding {std::move(f), std::move(key), std::move(head)};
     }
@@ -179,10 +181,10 @@ private:
         if (inputs_.FromBook || (!folder.empty() && DirectoryExists(folder)))
             return std::nullopt;
         if (folder.empty())
-            return MakeFinding(FindingKind::SourceFolder, std::nullopt, 0, "", "the project has no source folder");
+            return MakeFinding(FindingKind::SourceFolder, std::nullopt, 0, "", {"the project has no source folder"});
         const std::string path = folder.substr(0, folder.size() - 1);
         return MakeFinding(FindingKind::SourceFolder, std::nullopt, 0, path,
-                           "the source folder " + Quoted(path) + " does not exist");
+                           {"the source folder \"%1\" does not exist", {Of(path)}});
     }
 
     bool StopAsked() const { return stopped_.load(std::memory_order_relaxed); }
@@ -282,34 +284,38 @@ private:
     void Follow(size_t from, const std::string& base, const RawReference& ref, FileResult& result)
     {
         const Resolution r = resolver_.Resolve(from, base, ref.Text);
-        const std::string what = std::string(ReferenceRoleName(ref.Role)) + " " + Quoted(ref.Text);
-        const auto add = [&](FindingKind kind, std::string key, const std::string& message, std::string head) {
-            result.Findings.push_back(
-                Grouped(MakeFinding(kind, from, ref.Line, ref.Text, what + message), std::move(key), std::move(head)));
+        const MessageText what = ReferenceText(ref.Role, ref.Text);
+        // `head` says it of the target alone, for when references are grouped.
+        const auto add = [&](FindingKind kind, std::string key, MessageText message, MessageText head) {
+            result.Findings.push_back(Grouped(MakeFinding(kind, from, ref.Line, ref.Text, std::move(message)),
+                                              std::move(key), std::move(head)));
         };
         using O = Resolution::Outcome;
         switch (r.Result) {
         case O::Ignored:
             return;
         case O::External:
-            if (options_.External)
-                add(FindingKind::External, ref.Text, " leads out of the book", what + " leads out of the book");
+            if (options_.External) {
+                const MessageText text("%1 leads out of the book", {what});
+                add(FindingKind::External, ref.Text, text, text);
+            }
             return;
         case O::Local: {
-            const std::string problem = " names a file on this machine's disk, which readers do not have";
-            add(FindingKind::LocalLink, ref.Text, problem, what + problem);
+            const MessageText text("%1 names a file on this machine's disk, which readers do not have", {what});
+            add(FindingKind::LocalLink, ref.Text, text, text);
             return;
         }
         case O::Missing: {
             ++result.References;
-            const std::string problem = Quoted(r.Shown) + " is not in the book";
-            add(FindingKind::MissingTarget, r.Target, ": " + problem, problem);
+            add(FindingKind::MissingTarget, r.Target, {"%1: \"%2\" is not in the book", {what, Of(r.Shown)}},
+                {"\"%1\" is not in the book", {Of(r.Shown)}});
             return;
         }
         case O::NotIncluded: {
             ++result.References;
-            const std::string problem = Quoted(r.Shown) + " is in the folder but not included";
-            add(FindingKind::NotIncluded, r.Target, ": " + problem, problem);
+            add(FindingKind::NotIncluded, r.Target,
+                {"%1: \"%2\" is in the folder but not included", {what, Of(r.Shown)}},
+                {"\"%1\" is in the folder but not included", {Of(r.Shown)}});
             return;
         }
         case O::Found:
@@ -317,9 +323,10 @@ private:
         }
         ++result.References;
         if (r.CaseDiffers) {
-            const std::string problem = " is written in another letter case than the file " + Quoted(Shown(r.File)) +
-                                        " (a case-sensitive web server would not find it)";
-            add(FindingKind::CaseMismatch, ref.Text + "\n" + r.Target, problem, what + problem);
+            const MessageText text("%1 is written in another letter case than the file \"%2\" (a case-sensitive web "
+                                   "server would not find it)",
+                                   {what, Of(Shown(r.File))});
+            add(FindingKind::CaseMismatch, ref.Text + "\n" + r.Target, text, text);
         }
         if (IsPagePath(inputs_.Files[r.File].BookPath)) {
             if (r.File != from)
@@ -340,13 +347,16 @@ private:
             const CheckFile& file = inputs_.Files[i];
             if (!file.Included || results_[i].Parsed)
                 continue;
-            std::string problem = SourceFileProblem(file.DiskPath);
-            if (problem.empty() && !results_[i].ReadError.empty())
-                problem = "cannot be read (" + results_[i].ReadError + ")";
+            const FileProblem trouble = SourceFileProblemText(file.DiskPath);
+            MessageText problem(trouble.Key);
+            for (const std::string& arg : trouble.Args)
+                problem.Args.push_back(Of(arg));
+            if (trouble.Key.empty() && !results_[i].ReadError.empty())
+                problem = MessageText("cannot be read (%1)", {Of(results_[i].ReadError)});
             // Named as the folder holds it (the reference column has the full path).
-            if (!problem.empty())
+            if (!problem.Key.empty())
                 Add(MakeFinding(FindingKind::MissingFile, i, 0, file.DiskPath,
-                                Quoted(Shown(i)) + " " + problem + ": the book cannot be built without it"));
+                                {"\"%1\" %2: the book cannot be built without it", {Of(Shown(i)), std::move(problem)}}));
         }
     }
 
@@ -365,7 +375,7 @@ private:
             throw Error(Quoted(inputs_.BookFile) + ": no page of the book decodes with this content key");
         for (size_t i : failed)
             Add(MakeFinding(FindingKind::MissingFile, i, 0, inputs_.Files[i].BookPath,
-                            Quoted(Shown(i)) + " cannot be decoded (" + results_[i].ReadError + ")"));
+                            {"\"%1\" cannot be decoded (%2)", {Of(Shown(i)), Of(results_[i].ReadError)}}));
     }
 
     void CheckFragments()
@@ -375,7 +385,7 @@ private:
                 const FileResult& target = results_[use.Target];
                 if (!target.Parsed || HasPlace(target.Anchors, use.Fragment))
                     continue;
-                const std::string problem = "no id or name " + Quoted(use.Fragment) + " on " + Quoted(Shown(use.Target));
+                const MessageText problem("no id or name \"%1\" on \"%2\"", {Of(use.Fragment), Of(Shown(use.Target))});
                 findings_.push_back(Grouped(MakeFinding(FindingKind::MissingFragment, i, use.Line, use.Reference, problem),
                                             inputs_.Files[use.Target].BookPath + "#" + PercentDecoded(use.Fragment),
                                             problem));
@@ -389,19 +399,20 @@ private:
             const TocTarget target =
                 SplitTocPath(entry.Path, [this](std::string_view path) { return resolver_.Find(std::string(path)) >= 0; });
             const long file = resolver_.Find(target.File);
-            const std::string entryText = "contents entry " + Quoted(entry.Title) + ": ";
+            const MessageText title = Of(entry.Title);
             Finding f;
             if (file < 0)
                 f = MakeFinding(FindingKind::TocMissing, std::nullopt, 0, entry.Path,
-                                entryText + Quoted(Slashed(entry.Path)) + " is not in the book");
+                                {"contents entry \"%1\": \"%2\" is not in the book", {title, Of(Slashed(entry.Path))}});
             else if (!inputs_.Files[size_t(file)].Included)
                 f = MakeFinding(FindingKind::TocNotIncluded, std::nullopt, 0, entry.Path,
-                                entryText + Quoted(Shown(size_t(file))) + " is in the folder but not included");
+                                {"contents entry \"%1\": \"%2\" is in the folder but not included",
+                                 {title, Of(Shown(size_t(file)))}});
             else if (results_[size_t(file)].Parsed && IsPagePath(inputs_.Files[size_t(file)].BookPath) &&
                      !HasPlace(results_[size_t(file)].Anchors, target.Fragment))
                 f = MakeFinding(FindingKind::MissingFragment, std::nullopt, 0, entry.Path,
-                                entryText + "no id or name " + Quoted(target.Fragment) + " on " +
-                                    Quoted(Shown(size_t(file))));
+                                {"contents entry \"%1\": no id or name \"%2\" on \"%3\"",
+                                 {title, Of(target.Fragment), Of(Shown(size_t(file)))}});
             else
                 continue;
             f.TocEntry = entry.Index;
@@ -413,22 +424,22 @@ private:
     {
         const std::string& start = inputs_.StartPage;
         if (start.empty()) {
-            Add(MakeFinding(FindingKind::StartPage, std::nullopt, 0, "", "the book has no start page"));
+            Add(MakeFinding(FindingKind::StartPage, std::nullopt, 0, "", {"the book has no start page"}));
             return;
         }
         const long file = resolver_.Find(start);
-        std::string problem;
+        const char* problem = nullptr;
         if (file < 0)
-            problem = " is not in the book";
+            problem = "the start page \"%1\" is not in the book";
         else if (!inputs_.Files[size_t(file)].Included)
-            problem = " is not included";
+            problem = "the start page \"%1\" is not included";
         else if (!IsPagePath(start))
-            problem = " is not a page (.htm, .html)";
+            problem = "the start page \"%1\" is not a page (.htm, .html)";
         else if (!inputs_.FromBook && !FileExists(inputs_.Files[size_t(file)].DiskPath))
-            problem = " is missing from the folder";
-        if (!problem.empty())
+            problem = "the start page \"%1\" is missing from the folder";
+        if (problem)
             Add(MakeFinding(FindingKind::StartPage, std::nullopt, 0, start,
-                            "the start page " + Quoted(file < 0 ? Slashed(start) : Shown(size_t(file))) + problem));
+                            {problem, {Of(file < 0 ? Slashed(start) : Shown(size_t(file)))}}));
     }
 
     void CheckOrphans()
@@ -453,7 +464,7 @@ private:
         }
         for (size_t i = 0; i < inputs_.Files.size(); ++i)
             if (results_[i].Parsed && IsPagePath(inputs_.Files[i].BookPath) && !reached[i])
-                Add(MakeFinding(FindingKind::Orphan, i, 0, "", "no link, contents entry or start page leads to this page"));
+                Add(MakeFinding(FindingKind::Orphan, i, 0, "", {"no link, contents entry or start page leads to this page"}));
     }
 
     void CheckTitles()
@@ -467,17 +478,18 @@ private:
                 byTitle[r.Title].push_back(i);
             else
                 Add(MakeFinding(FindingKind::NoTitle, i, r.TitleLine, "",
-                                "the page has no title (Auto TOC would show its file name)"));
+                                {"the page has no title (Auto TOC would show its file name)"}));
         }
         for (const auto& [title, pages] : byTitle) {
             if (pages.size() < 2)
                 continue;
             for (size_t i : pages) {
                 const size_t other = pages[i == pages.front() ? 1 : 0];
-                Add(MakeFinding(
-                    FindingKind::DuplicateTitle, i, results_[i].TitleLine, title,
-                    "the title " + Quoted(title) + " is shared with " + Quoted(Shown(other)) +
-                        (pages.size() > 2 ? " and " + std::to_string(pages.size() - 2) + " other pages" : "")));
+                MessageText text = pages.size() > 2
+                                       ? MessageText("the title \"%1\" is shared with \"%2\" and %3 other pages",
+                                                     {Of(title), Of(Shown(other)), MessageText::Of(pages.size() - 2)})
+                                       : MessageText("the title \"%1\" is shared with \"%2\"", {Of(title), Of(Shown(other))});
+                Add(MakeFinding(FindingKind::DuplicateTitle, i, results_[i].TitleLine, title, std::move(text)));
             }
         }
     }
@@ -504,14 +516,20 @@ private:
             for (size_t k = 1; k < files.size(); ++k) {
                 const CheckFile& a = inputs_.Files[files[0]];
                 const CheckFile& b = inputs_.Files[files[k]];
-                const std::string both = Quoted(Shown(files[0])) + " and " + Quoted(Shown(files[k]));
-                std::string message;
+                std::vector<MessageText> both {Of(Shown(files[0])), Of(Shown(files[k]))};
+                MessageText message;
                 if (a.BookPath != b.BookPath)
-                    message = both + " share their first 255 bytes: the reader can open only one of them";
+                    message = {"\"%1\" and \"%2\" share their first 255 bytes: the reader can open only one of them",
+                               std::move(both)};
                 else if (LowerAscii(Shown(files[0])) == LowerAscii(Shown(files[k])))
-                    message = both + " differ only in letter case: the book keeps one name for both, and the reader can open only one of them";
-                else
-                    message = both + " would both be stored as " + Quoted(a.BookPath) + " in the book; rename one of them";
+                    message = {"\"%1\" and \"%2\" differ only in letter case: the book keeps one name for both, and "
+                               "the reader can open only one of them",
+                               std::move(both)};
+                else {
+                    both.push_back(Of(a.BookPath));
+                    message = {"\"%1\" and \"%2\" would both be stored as \"%3\" in the book; rename one of them",
+                               std::move(both)};
+                }
                 Add(MakeFinding(FindingKind::NameCollision, std::nullopt, 0, disk(files[0]) + " | " + disk(files[k]),
                                 std::move(message)));
             }
@@ -524,12 +542,17 @@ private:
     {
         if (inputs_.VendorAboutFields.empty())
             return;
+        // The fields by the names the About page gives them.
         std::string fields;
-        for (const std::string& field : inputs_.VendorAboutFields)
+        MessageText named;
+        for (const std::string& field : inputs_.VendorAboutFields) {
             fields += (fields.empty() ? "" : ", ") + field;
+            named = named.Key.empty() ? MessageText(field) : MessageText("%1, %2", {std::move(named), MessageText(field)});
+        }
         Add(MakeFinding(FindingKind::AboutDefault, std::nullopt, 0, fields,
-                                        "the About page still credits the program's vendor (" + fields +
-                                            "): fill in your own details, or keep yours with \"Use as my defaults\""));
+                        {"the About page still credits the program's vendor (%1): fill in your own details, or keep "
+                         "yours with \"Use as my defaults\"",
+                         {std::move(named)}}));
     }
 
     const CheckInputs& inputs_;

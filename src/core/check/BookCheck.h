@@ -1,5 +1,7 @@
 #pragma once
 
+#include "check/FindingText.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -54,7 +56,10 @@ struct Finding {
     std::string PageName;
     size_t Line = 0;       // 1-based line of the reference in that page; 0 when none
     std::string Reference; // the reference exactly as written (or the TOC path, or the clashing disk paths)
-    std::string Message;   // one line for the author, naming what is wrong
+    std::string Message;   // one line for the author, naming what is wrong (in English)
+    // The same words for a window that says them in the author's language:
+    // SayMessage(Text) is Message.
+    MessageText Text;
     // For a TOC finding: the entry's creation index in the TOC tree, so a view can select it.
     std::optional<size_t> TocEntry;
     // References that miss one target in one way (a missing page linked

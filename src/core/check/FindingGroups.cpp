@@ -8,24 +8,26 @@ namespace folivo {
 
 namespace {
 
-std::string Counted(size_t n, const char* one, const char* many)
-{
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 // "1451 references on 3 pages, first contents.html:1586 (1440 there), …"
-std::string PlacesText(const Finding& f)
+// (a grouped finding has two references at least).
+MessageText PlacesText(const Finding& f)
 {
-    std::string text = Counted(f.Count, "reference", "references") + " on " + Counted(f.Pages, "page", "pages");
+    MessageText places;
     for (size_t i = 0; i < f.Places.size(); ++i) {
         const FindingPlace& p = f.Places[i];
-        text += (i == 0 ? ", first " : ", ") + p.PageName + ":" + std::to_string(p.Line);
-        if (p.Count > 1)
-            text += " (" + std::to_string(p.Count) + " there)";
+        const std::string at = p.PageName + ":" + std::to_string(p.Line);
+        MessageText place = p.Count > 1 ? MessageText("%1 (%2 there)", {MessageText::Of(at), MessageText::Of(p.Count)})
+                                        : MessageText::Of(at);
+        places = i == 0 ? std::move(place) : MessageText("%1, %2", {std::move(places), std::move(place)});
     }
-    if (f.Pages > f.Places.size())
-        text += " and " + Counted(f.Pages - f.Places.size(), "other page", "other pages");
-    return text;
+    if (f.Pages > f.Places.size()) {
+        const size_t more = f.Pages - f.Places.size();
+        places = more == 1 ? MessageText("%1 and 1 other page", {std::move(places)})
+                           : MessageText("%1 and %2 other pages", {std::move(places), MessageText::Of(more)});
+    }
+    if (f.Pages == 1)
+        return {"%1 references on 1 page, first %2", {MessageText::Of(f.Count), std::move(places)}};
+    return {"%1 references on %2 pages, first %3", {MessageText::Of(f.Count), MessageText::Of(f.Pages), std::move(places)}};
 }
 
 } // namespace
@@ -38,7 +40,7 @@ std::vector<Finding> SortAndGroup(std::vector<RawFinding> found)
     });
     struct Group {
         size_t Index;
-        const std::string* Head;
+        const MessageText* Head;
         std::string LastPage;
     };
     std::vector<Finding> out;
@@ -74,8 +76,10 @@ std::vector<Finding> SortAndGroup(std::vector<RawFinding> found)
     }
     for (const Group& group : groups) {
         Finding& f = out[group.Index];
-        if (f.Count > 1)
-            f.Message = *group.Head + ": " + PlacesText(f);
+        if (f.Count > 1) {
+            f.Text = MessageText("%1: %2", {*group.Head, PlacesText(f)});
+            f.Message = SayMessage(f.Text);
+        }
     }
     return out;
 }

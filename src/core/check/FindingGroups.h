@@ -11,7 +11,7 @@ namespace folivo {
 struct RawFinding {
     Finding Item;        // its Message says it of this one reference
     std::string Key;     // findings of one kind and one key are one finding; empty: never grouped
-    std::string Grouped; // the head of the message when they are
+    MessageText Grouped; // the head of the message when they are
 };
 
 // The report's findings: sorted by kind, page, line and reference, and each

@@ -1,6 +1,7 @@
 #include "project/SourceTree.h"
 
 #include "io/Paths.h"
+#include "io/Text.h"
 #include "project/BookFile.h"
 #include "project/TreeStream.h"
 
@@ -229,7 +230,7 @@ std::vector<BookPathCollision> SourceTree::BookPathCollisions(const std::string&
     return FindBookPathCollisions(files, sourceFolder);
 }
 
-std::string SourceFileProblem(const std::string& path)
+FileProblem SourceFileProblemText(const std::string& path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
@@ -237,23 +238,29 @@ std::string SourceFileProblem(const std::string& path)
         struct stat link {};
         if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
             if (error == ELOOP)
-                return "is a symbolic link that leads round in a loop";
+                return {"is a symbolic link that leads round in a loop", {}};
             std::string target(size_t(link.st_size > 0 ? link.st_size : 255), '\0');
             const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
             target.resize(n > 0 ? size_t(n) : 0);
-            return "is a symbolic link to \"" + target + "\", which is not there";
+            return {"is a symbolic link to \"%1\", which is not there", {target}};
         }
         if (error == ENOENT || error == ENOTDIR)
-            return "is missing";
-        return std::string("cannot be read: ") + std::strerror(error);
+            return {"is missing", {}};
+        return {"cannot be read: %1", {std::strerror(error)}};
     }
     if (S_ISDIR(st.st_mode))
-        return "is a folder, not a file";
+        return {"is a folder, not a file", {}};
     if (!S_ISREG(st.st_mode))
-        return "is not a regular file (a pipe, socket or device)";
+        return {"is not a regular file (a pipe, socket or device)", {}};
     if (::access(path.c_str(), R_OK) != 0)
-        return std::string("cannot be read: ") + std::strerror(errno);
-    return std::string();
+        return {"cannot be read: %1", {std::strerror(errno)}};
+    return {};
+}
+
+std::string SourceFileProblem(const std::string& path)
+{
+    const FileProblem problem = SourceFileProblemText(path);
+    return FillMessage(problem.Key, problem.Args);
 }
 
 std::vector<BookPathCollision> FindBookPathCollisions(const std::vector<std::string>& paths,

@@ -35,6 +35,14 @@ struct BookPathCollision {
 // "cannot be read: …"); empty text when it is a regular file this program
 // can read. The compile and the book check say the same of a file.
 std::string SourceFileProblem(const std::string& path);
+// The same as a message key with %1 places and what fills them, for a
+// window that says it in the author's language; an empty key when the file
+// is fine. SourceFileProblem is its English text.
+struct FileProblem {
+    std::string Key;
+    std::vector<std::string> Args;
+};
+FileProblem SourceFileProblemText(const std::string& path);
 
 // The collisions among these disk paths: each path whose book path another
 // path already had, with that earlier path. Paths that differ only in letter

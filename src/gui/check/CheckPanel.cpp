@@ -40,10 +40,10 @@ QIcon SeverityIcon(const QStyle* style, Severity level)
 
 } // namespace
 
-TfrmCheck::TfrmCheck(const TMultiLang& lang, Mode mode, QWidget* parent) : QDialog(parent), lang_(lang)
+TfrmCheck::TfrmCheck(const TMultiLang& lang, Mode mode, QWidget* parent)
+    : QDialog(parent), lang_(lang), mode_(mode)
 {
     setObjectName(QStringLiteral("TfrmCheck"));
-    setWindowTitle(Tr("Check Book"));
     setSizeGripEnabled(true);
     resize(720, 420);
 
@@ -63,7 +63,6 @@ TfrmCheck::TfrmCheck(const TMultiLang& lang, Mode mode, QWidget* parent) : QDial
     tvlFindings_ = new QTreeWidget(this);
     tvlFindings_->setObjectName(QStringLiteral("tvlFindings"));
     tvlFindings_->setColumnCount(3);
-    tvlFindings_->setHeaderLabels({Tr("Page"), Tr("Reference"), Tr("Message")});
     tvlFindings_->setRootIsDecorated(true);
     tvlFindings_->setUniformRowHeights(true);
     tvlFindings_->setAlternatingRowColors(true);
@@ -74,16 +73,15 @@ TfrmCheck::TfrmCheck(const TMultiLang& lang, Mode mode, QWidget* parent) : QDial
     auto* buttons = new QDialogButtonBox(this);
     buttons->setObjectName(QStringLiteral("pnlButtons"));
     if (mode != Mode::CheckBook) {
-        QPushButton* anyway = buttons->addButton(
-            Tr(mode == Mode::BeforeCompile ? "Compile Anyway" : "Publish Anyway"), QDialogButtonBox::AcceptRole);
+        QPushButton* anyway = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
         anyway->setObjectName(QStringLiteral("btnCompileAnyway"));
-        QPushButton* cancel = buttons->addButton(Tr("Cancel"), QDialogButtonBox::RejectRole);
+        QPushButton* cancel = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
         cancel->setObjectName(QStringLiteral("btnCancel"));
         // A stray Enter must not compile a book the check found broken.
         anyway->setAutoDefault(false);
         cancel->setDefault(true);
     } else {
-        QPushButton* close = buttons->addButton(Tr("Close"), QDialogButtonBox::RejectRole);
+        QPushButton* close = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
         close->setObjectName(QStringLiteral("btnClose"));
     }
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -94,7 +92,39 @@ TfrmCheck::TfrmCheck(const TMultiLang& lang, Mode mode, QWidget* parent) : QDial
     layout->addWidget(proBusy_);
     layout->addWidget(tvlFindings_, 1);
     layout->addWidget(buttons);
+    ShowTexts();
     ShowBusy();
+}
+
+void TfrmCheck::ShowTexts()
+{
+    setWindowTitle(Tr("Check Book"));
+    tvlFindings_->setHeaderLabels({Tr("Page"), Tr("Reference"), Tr("Message")});
+    tvlFindings_->setToolTip(Tr("Double-click a finding to show its file or contents entry"));
+    const auto button = [this](const char* name, const char* text, const char* tip) {
+        if (auto* b = findChild<QPushButton*>(QLatin1String(name))) {
+            b->setText(Tr(text));
+            b->setToolTip(tip ? Tr(tip) : QString());
+        }
+    };
+    if (mode_ == Mode::BeforePublish) {
+        button("btnCompileAnyway", "Publish &Anyway", "Publish the book with the problems listed here");
+        button("btnCancel", "&Cancel", "Publish nothing, so that the problems can be mended first");
+    } else {
+        button("btnCompileAnyway", "Compile &Anyway", "Build the book with the problems listed here");
+        button("btnCancel", "&Cancel", "Build nothing, so that the problems can be mended first");
+    }
+    button("btnClose", "&Close", nullptr);
+}
+
+void TfrmCheck::Retranslate()
+{
+    ShowTexts();
+    // A failure is the core's own words, said as they came.
+    if (showing_ == Showing::Busy)
+        lblCounts_->setText(Tr("Checking the book..."));
+    else if (showing_ == Showing::Report)
+        ShowReport(std::move(report_));
 }
 
 void TfrmCheck::resizeEvent(QResizeEvent* event)
@@ -108,8 +138,14 @@ void TfrmCheck::resizeEvent(QResizeEvent* event)
 
 QString TfrmCheck::Tr(const char* english) const { return Q(lang_.Translate(english)); }
 
+QString TfrmCheck::Said(const Finding& finding) const
+{
+    return Q(SayMessage(finding.Text, [this](std::string_view key) { return lang_.Translate(key); }));
+}
+
 void TfrmCheck::ShowBusy()
 {
+    showing_ = Showing::Busy;
     report_ = {};
     tvlFindings_->clear();
     lblCounts_->setText(Tr("Checking the book..."));
@@ -119,6 +155,7 @@ void TfrmCheck::ShowBusy()
 
 void TfrmCheck::ShowFailure(const QString& message)
 {
+    showing_ = Showing::Failure;
     report_ = {};
     tvlFindings_->clear();
     lblCounts_->setText(message);
@@ -128,6 +165,7 @@ void TfrmCheck::ShowFailure(const QString& message)
 
 void TfrmCheck::ShowReport(CheckReport report)
 {
+    showing_ = Showing::Report;
     report_ = std::move(report);
     tvlFindings_->clear();
     proBusy_->hide();
@@ -170,10 +208,11 @@ void TfrmCheck::AddFinding(QTreeWidgetItem* group, size_t index)
     };
     const QString where =
         finding.Page.empty() ? (finding.TocEntry ? Tr("Table of Contents") : QString()) : at(finding.PageName, finding.Line);
-    auto* item = new QTreeWidgetItem(group, {where, Q(finding.Reference), Q(finding.Message)});
+    const QString message = Said(finding);
+    auto* item = new QTreeWidgetItem(group, {where, Q(finding.Reference), message});
     item->setIcon(PageColumn, SeverityIcon(style(), finding.Level));
     item->setData(PageColumn, kFindingRole, qulonglong(index));
-    item->setToolTip(MessageColumn, Q(finding.Message));
+    item->setToolTip(MessageColumn, message);
     item->setToolTip(ReferenceColumn, Q(finding.Reference));
     if (finding.Count < 2)
         return;

@@ -35,6 +35,9 @@ public:
     void ShowReport(CheckReport report);
     // The check itself failed (not what it found).
     void ShowFailure(const QString& message);
+    // The program speaks another language now: every text of the panel,
+    // the findings of its report too, is said afresh.
+    void Retranslate();
 
     // Moves the panel beside the window, so that the file list and the
     // table of contents it points into stay in sight: on the side of the
@@ -60,12 +63,19 @@ protected:
 
 private:
     QString Tr(const char* english) const;
+    void ShowTexts();
+    // The finding's message in the author's language.
+    QString Said(const Finding& finding) const;
     QString KindTitle(FindingKind kind) const;
     QString CountsText() const;
     void AddFinding(QTreeWidgetItem* group, size_t index);
     void ItemActivated(QTreeWidgetItem* item);
 
+    enum class Showing { Busy, Report, Failure };
+
     const TMultiLang& lang_;
+    const Mode mode_;
+    Showing showing_ = Showing::Busy;
     CheckReport report_;
     QLabel* lblCounts_;
     QProgressBar* proBusy_;

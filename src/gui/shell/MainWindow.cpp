@@ -302,6 +302,8 @@ void TFrmMain::SwitchLanguage(const QString& file)
     lang_ = ProgramTranslator(options_.programDir.toStdString(), choices);
     InstallQtTranslation();
     TranslateWindows();
+    if (TfrmCheck* panel = check_->Panel())
+        panel->Retranslate();
     // Texts the pages set themselves (counts, notes) are made afresh.
     for (ProjectPage* page : std::initializer_list<ProjectPage*>{pages_.source, pages_.about, pages_.viewer, pages_.menu})
         page->ShowProject();

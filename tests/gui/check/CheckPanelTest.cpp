@@ -11,11 +11,16 @@
 #include "project/TocTree.h"
 
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeySequence>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QSet>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
@@ -139,6 +144,30 @@ struct PanelWatch : QObject {
         return false;
     }
 };
+
+// The program speaks this language file from its start.
+void SpeakFrom(MainWindowFixture& f, const QString& file)
+{
+    QFile list(f.ProgramDir() + "languages/language.ini");
+    QByteArray text = ReadAll(list.fileName());
+    text.replace("Current=English.ini", "Current=" + file.toUtf8());
+    QVERIFY(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    list.write(text);
+}
+
+// The access keys of the panel's buttons: each has one, none shares it.
+QStringList ButtonKeyFaults(const TfrmCheck& panel)
+{
+    QStringList faults;
+    QSet<QString> taken;
+    for (const QPushButton* b : panel.findChildren<QPushButton*>()) {
+        const QString key = QKeySequence::mnemonic(b->text()).toString();
+        if (key.isEmpty() || taken.contains(key))
+            faults << b->text();
+        taken.insert(key);
+    }
+    return faults;
+}
 
 QAction* MenuItem(TFrmMain& window, const char* name)
 {
@@ -280,6 +309,107 @@ private slots:
         QCOMPARE(SelectedFile(*window), f.Path("broken/index.htm"));
     }
 
+    void findingsAndCountsSpeakTheAuthorsLanguage_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("counts");
+        QTest::addColumn<QString>("rest");
+        QTest::addColumn<QString>("close");
+        QTest::newRow("German") << "German.ini" << "Verweise auf fehlende Dateien (1)"
+                                << "„pages/missing.htm“ ist nicht im Buch: 15 Verweise auf 8 Seiten, zuerst index.htm:3, "
+                                   "pages/p1.htm:2 (2 dort), pages/p2.htm:2 (2 dort)"
+                                << "Inhaltseintrag „Gone“: „pages/gone.htm“ ist nicht im Buch"
+                                << "2 Fehler, " << "... und 3 weitere Seiten" << "&Schließen";
+        QTest::newRow("Chinese") << "SimplifiedChinese.ini" << "指向缺失文件的链接 (1)"
+                                 << "“pages/missing.htm”不在电子书中：8 个页面中有 15 处引用，首先是 index.htm:3、"
+                                    "pages/p1.htm:2（该处 2 处）、pages/p2.htm:2（该处 2 处）"
+                                 << "目录条目“Gone”：“pages/gone.htm”不在电子书中"
+                                 << "9 个页面中有 2 个错误" << "……以及另外 3 个页面" << "关闭(&C)";
+    }
+
+    // The panel in the author's language: its findings (grouped ones with
+    // their counts and pages), the summary, its headings and buttons.
+    void findingsAndCountsSpeakTheAuthorsLanguage()
+    {
+        QFETCH(QString, file);
+        BrokenBook f;
+        for (int i = 1; i <= 7; ++i)
+            f.dir.Write("broken/pages/p" + std::to_string(i) + ".htm",
+                        "<title>P" + std::to_string(i) + "</title>\n<a href=missing.htm>1</a> <a href=../index.htm>h</a>\n"
+                        "<a href=missing.htm#x>2</a>");
+        SpeakFrom(f, file);
+        auto window = f.Start();
+        QVERIFY(f.NewWithFolder(*window));
+        BrokenBook::AddBrokenTocEntry(*window);
+        MenuItem(*window, "CheckBook1")->trigger();
+        TfrmCheck* panel = window->Check()->Panel();
+        QVERIFY(panel);
+        QVERIFY(QTest::qWaitFor([&] { return !window->Check()->Running(); }, 20000));
+
+        QTreeWidgetItem* link = FindingItem(*panel, FindingKind::MissingTarget);
+        QTreeWidgetItem* entry = FindingItem(*panel, FindingKind::TocMissing);
+        QVERIFY(link);
+        QVERIFY(entry);
+        QTEST(link->parent()->text(0), "group");
+        QFETCH(QString, message);
+        QVERIFY2(link->text(2).startsWith(message), qPrintable(link->text(2)));
+        QCOMPARE(link->toolTip(2), link->text(2));
+        QTEST(entry->text(2), "entry");
+        QTEST(link->child(int(kFindingPlaces))->text(0), "rest");
+        // The English words stay with the finding, for the command line.
+        QVERIFY(panel->FindingOf(link)->Message.starts_with("\"pages/missing.htm\" is not in the book: 15 references"));
+        QFETCH(QString, counts);
+        const QString summary = panel->findChild<QLabel*>("lblCounts")->text();
+        QVERIFY2(summary.contains(counts), qPrintable(summary));
+        QTEST(panel->findChild<QPushButton*>("btnClose")->text(), "close");
+        QVERIFY(!panel->Findings()->headerItem()->text(2).contains("Message"));
+        QVERIFY(!panel->Findings()->toolTip().isEmpty());
+        QVERIFY(!panel->Findings()->toolTip().startsWith("Double-click"));
+        QCOMPARE(ButtonKeyFaults(*panel), QStringList());
+        link->setExpanded(true);
+        SaveScreenshot(panel, "check-panel-" + QFileInfo(file).baseName());
+
+        TfrmCheck before(window->Lang(), TfrmCheck::Mode::BeforeCompile, window.get());
+        QCOMPARE(ButtonKeyFaults(before), QStringList());
+        QVERIFY(!before.findChild<QPushButton*>("btnCompileAnyway")->text().contains("Compile"));
+        QVERIFY(!before.findChild<QPushButton*>("btnCompileAnyway")->toolTip().isEmpty());
+    }
+
+    // Another language chosen while the panel is open: it speaks it at once.
+    void anOpenPanelSpeaksTheLanguageChosen()
+    {
+        BrokenBook f;
+        auto window = f.Start();
+        QVERIFY(f.NewWithFolder(*window));
+        MenuItem(*window, "CheckBook1")->trigger();
+        TfrmCheck* panel = window->Check()->Panel();
+        QVERIFY(panel);
+        QVERIFY(QTest::qWaitFor([&] { return !window->Check()->Running(); }, 20000));
+        QTreeWidgetItem* link = FindingItem(*panel, FindingKind::MissingTarget);
+        QVERIFY(link);
+        QCOMPARE(link->text(2), "link \"pages/missing.htm\": \"pages/missing.htm\" is not in the book");
+
+        QAction* german = nullptr;
+        for (QAction* item : window->MainMenu()->findChild<QMenu*>("languageL1")->actions())
+            if (item->data().toString() == "German.ini")
+                german = item;
+        QVERIFY(german);
+        german->trigger();
+        QCOMPARE(window->Check()->Panel(), panel);
+        link = FindingItem(*panel, FindingKind::MissingTarget);
+        QVERIFY(link);
+        QCOMPARE(link->text(2), "Verweis „pages/missing.htm“: „pages/missing.htm“ ist nicht im Buch");
+        QCOMPARE(link->parent()->text(0), "Verweise auf fehlende Dateien (1)");
+        QVERIFY(panel->findChild<QLabel*>("lblCounts")->text().startsWith("1 Fehler, "));
+        QCOMPARE(panel->Findings()->headerItem()->text(0), "Seite");
+        QCOMPARE(panel->findChild<QPushButton*>("btnClose")->text(), "&Schließen");
+        QCOMPARE(panel->windowTitle(), QString::fromStdString(window->Lang().Translate("Check Book")));
+        QVERIFY(panel->windowTitle() != "Check Book");
+    }
+
     // A project whose folder is gone has one finding, not one per file.
     void aGoneSourceFolderIsOneFinding()
     {
@@ -367,7 +497,7 @@ private slots:
         QCOMPARE(watch.Shown, 1);
         QVERIFY(listed >= 2);
         buttons.sort();
-        QCOMPARE(buttons, (QStringList{"btnCancel=Cancel", "btnCompileAnyway=Compile Anyway"}));
+        QCOMPARE(buttons, (QStringList{"btnCancel=&Cancel", "btnCompileAnyway=Compile &Anyway"}));
         QVERIFY(!fs::exists(output));
         QVERIFY(f.dialogs.Questions.isEmpty());
 

@@ -120,7 +120,7 @@ TEST_F(FindingTextTest, EachKindsKeyFillsToItsEnglishTextAndEveryLanguageHasIt)
     const struct {
         FindingKind kind;
         std::string message;
-        std::function<void(CheckInputs&)> change; // from the book above
+        std::function<void(CheckInputs&)> change = {}; // from the book above
     } cases[] = {
         {FindingKind::SourceFolder, "the project has no source folder", [](CheckInputs& in) { in.SourceFolder.clear(); }},
         {FindingKind::SourceFolder, "the source folder \"" + dir / "gone" + "\" does not exist",
@@ -213,8 +213,9 @@ TEST_F(FindingTextTest, EachKindsKeyFillsToItsEnglishTextAndEveryLanguageHasIt)
             const std::optional<std::string> said = language.Find("Language", key);
             ASSERT_TRUE(said) << file << " lacks \"" << key << "\"";
             EXPECT_EQ(places(*said), places(key)) << file << ": " << key << " = " << *said;
-            if (std::string(file) == "English.ini")
+            if (std::string(file) == "English.ini") {
                 EXPECT_EQ(*said, key);
+            }
         }
     }
 }

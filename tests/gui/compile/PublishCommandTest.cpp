@@ -251,7 +251,7 @@ private slots:
         });
         f.Publish("PublishEpub1");
         QVERIFY(panel.Done);
-        QCOMPARE(button, "Publish Anyway");
+        QCOMPARE(button, "Publish &Anyway");
         QVERIFY(findings > 0);
         QCOMPARE(fs::exists(epub.toStdString()), anyway);
         if (!anyway) {

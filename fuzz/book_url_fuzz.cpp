@@ -2,7 +2,7 @@
 // box's web address to a link. Any path gives a name without a leading
 // separator; an entry name survives the way to a URL and back; the web
 // address never becomes a link to a file or program of this computer.
-#include "book/BookUrl.h"
+#include "reading/BookUrl.h"
 #include "io/Paths.h"
 #include "io/WebAddress.h"
 

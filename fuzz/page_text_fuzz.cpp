@@ -1,7 +1,7 @@
 // Search reads every page of a book: the charset found in its first bytes,
 // the decoding, and the text and title taken from the HTML must come out of
 // any bytes, in bounded time.
-#include "book/PageText.h"
+#include "reading/PageText.h"
 
 #include <cstddef>
 #include <cstdint>

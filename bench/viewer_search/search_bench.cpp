@@ -14,9 +14,9 @@
 //       index, then later searches, and the process's memory.
 // Output: one "name<TAB>value" line per figure.
 
-#include "book/ReaderBook.h"
-#include "book/IndexScheduler.h"
-#include "book/SearchIndex.h"
+#include "reading/ReaderBook.h"
+#include "reading/IndexScheduler.h"
+#include "reading/SearchIndex.h"
 #include "ui/ReaderSetup.h"
 #include "ui/ReaderWindow.h"
 #include "ui/SearchPanel.h"

@@ -6,8 +6,8 @@
 
 #include "BookFixture.h"
 
-#include "book/ReaderBook.h"
-#include "book/SchemeReply.h"
+#include "reading/ReaderBook.h"
+#include "reading/SchemeReply.h"
 #include "io/Paths.h"
 
 #include <benchmark/benchmark.h>

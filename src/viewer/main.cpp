@@ -11,9 +11,9 @@
 // (used by the end-to-end tests and the start-up benchmark); with
 // FOLIVO_READER_TRACE=quit it also quits once the start page has loaded.
 
-#include "book/BookCheck.h"
-#include "book/IconPicture.h"
-#include "book/ReaderBook.h"
+#include "reading/BookIntegrity.h"
+#include "reading/IconPicture.h"
+#include "reading/ReaderBook.h"
 #include "io/Error.h"
 #include "project/AppInfo.h"
 #include "ui/ReaderPage.h"
@@ -64,8 +64,8 @@ int RunCheck()
         std::fprintf(stderr, "%s\n", error.c_str());
         return kExitNoBook;
     }
-    const BookCheckResult result = CheckBook(*book);
-    std::fputs(FormatCheckReport(result).c_str(), stdout);
+    const BookIntegrity result = VerifyBook(*book);
+    std::fputs(FormatIntegrityReport(result).c_str(), stdout);
     return result.Ok() ? 0 : kExitDamaged;
 }
 

@@ -7,7 +7,7 @@
 // Environment: FOLIVO_CLI, FOLIVO_STUB (the reader program), FOLIVO_E2E_SHOTS
 // (a folder for screenshots, optional).
 
-#include "book/ReaderBook.h"
+#include "reading/ReaderBook.h"
 #include "ui/NetworkNotice.h"
 #include "ui/ReaderPage.h"
 #include "ui/ReaderSetup.h"

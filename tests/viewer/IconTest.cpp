@@ -1,7 +1,7 @@
 #include "TempDir.h"
 
-#include "book/IconArt.h"
-#include "book/IconPicture.h"
+#include "reading/IconArt.h"
+#include "reading/IconPicture.h"
 #include "book/CompileProject.h"
 #include "book/IconChange.h"
 #include "io/Endian.h"

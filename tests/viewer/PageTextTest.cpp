@@ -1,6 +1,6 @@
 #include "BookFixture.h"
 
-#include "book/PageText.h"
+#include "reading/PageText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "BookFixture.h"
 
-#include "book/ReaderBook.h"
+#include "reading/ReaderBook.h"
 #include "container/Compress.h"
 #include "container/ResFileAccess.h"
 #include "io/Endian.h"

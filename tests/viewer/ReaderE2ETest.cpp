@@ -5,11 +5,11 @@
 // Environment: FOLIVO_E2E_BOOK (the compiled book), FOLIVO_E2E_SOURCE (the
 // sample folder it was compiled from).
 
-#include "book/BookUrl.h"
+#include "reading/BookUrl.h"
 #include "container/ResFileAccess.h"
-#include "book/ReaderBook.h"
-#include "book/SearchHighlight.h"
-#include "book/SearchIndex.h"
+#include "reading/ReaderBook.h"
+#include "reading/SearchHighlight.h"
+#include "reading/SearchIndex.h"
 #include "io/Paths.h"
 #include "project/AppInfo.h"
 #include "ui/BookFileSaver.h"

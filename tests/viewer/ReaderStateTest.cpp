@@ -1,8 +1,8 @@
 #include "BookFixture.h"
 
-#include "book/Bookmarks.h"
-#include "book/ReaderState.h"
-#include "book/TocOrder.h"
+#include "reading/Bookmarks.h"
+#include "reading/ReaderState.h"
+#include "reading/TocOrder.h"
 
 #include <QSettings>
 

@@ -1,7 +1,7 @@
 #include "BookFixture.h"
 
-#include "book/Bookmarks.h"
-#include "book/ReaderTexts.h"
+#include "reading/Bookmarks.h"
+#include "reading/ReaderTexts.h"
 
 #include <QSettings>
 

@@ -1,10 +1,10 @@
 #include "BookFixture.h"
 
-#include "book/BookUrl.h"
-#include "book/ClickWindow.h"
-#include "book/MimeTypes.h"
-#include "book/ReaderBook.h"
-#include "book/SchemeReply.h"
+#include "reading/BookUrl.h"
+#include "reading/ClickWindow.h"
+#include "reading/MimeTypes.h"
+#include "reading/ReaderBook.h"
+#include "reading/SchemeReply.h"
 
 #include <gtest/gtest.h>
 

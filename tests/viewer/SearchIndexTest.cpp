@@ -1,8 +1,8 @@
 #include "BookFixture.h"
 
-#include "book/ReaderBook.h"
-#include "book/IndexScheduler.h"
-#include "book/SearchIndex.h"
+#include "reading/ReaderBook.h"
+#include "reading/IndexScheduler.h"
+#include "reading/SearchIndex.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "BookFixture.h"
 
-#include "book/IndexScheduler.h"
-#include "book/ReaderBook.h"
-#include "book/SearchSession.h"
+#include "reading/IndexScheduler.h"
+#include "reading/ReaderBook.h"
+#include "reading/SearchSession.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "book/WindowRules.h"
+#include "reading/WindowRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "shell/MainWindow.h"
 
-#include "check/CheckPanel.h"
+#include "checkpanel/CheckPanel.h"
 
-#include "check/CheckCommand.h"
+#include "checkpanel/CheckCommand.h"
 #include "common/Dialogs.h"
 #include "compile/CompileCommand.h"
 #include "compile/PublishCommand.h"

@@ -2,7 +2,7 @@
 // ProjectSession and then show what it decided (caption, page, recent list).
 #include "shell/MainWindow.h"
 
-#include "check/CheckCommand.h"
+#include "checkpanel/CheckCommand.h"
 #include "compile/CompileCommand.h"
 #include "compile/PublishCommand.h"
 #include "common/Dialogs.h"

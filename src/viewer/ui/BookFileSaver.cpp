@@ -1,8 +1,8 @@
 #include "ui/BookFileSaver.h"
 
-#include "book/BookUrl.h"
-#include "book/ReaderBook.h"
-#include "book/ReaderTexts.h"
+#include "reading/BookUrl.h"
+#include "reading/ReaderBook.h"
+#include "reading/ReaderTexts.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 #include "ui/BookSchemeHandler.h"
 
-#include "book/ReaderBook.h"
-#include "book/SchemeReply.h"
+#include "reading/ReaderBook.h"
+#include "reading/SchemeReply.h"
 
 #include <QIODevice>
 #include <QWebEngineUrlRequestJob>

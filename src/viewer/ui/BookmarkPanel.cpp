@@ -1,6 +1,6 @@
 #include "ui/BookmarkPanel.h"
 
-#include "book/ReaderTexts.h"
+#include "reading/ReaderTexts.h"
 #include "ui/DisplayText.h"
 
 #include <QListWidget>

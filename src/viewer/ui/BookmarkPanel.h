@@ -1,6 +1,6 @@
 #pragma once
 
-#include "book/Bookmarks.h"
+#include "reading/Bookmarks.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "ui/NetworkNotice.h"
 
-#include "book/ReaderTexts.h"
+#include "reading/ReaderTexts.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "ui/ReaderPage.h"
 
-#include "book/BookUrl.h"
+#include "reading/BookUrl.h"
 
 #include <QDesktopServices>
 #include <QWebEngineNewWindowRequest>

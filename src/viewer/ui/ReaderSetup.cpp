@@ -1,7 +1,7 @@
 #include "ui/ReaderSetup.h"
 
-#include "book/BookUrl.h"
-#include "book/EngineFlags.h"
+#include "reading/BookUrl.h"
+#include "reading/EngineFlags.h"
 
 #include <QByteArray>
 #include <QList>

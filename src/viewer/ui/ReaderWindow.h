@@ -1,8 +1,8 @@
 #pragma once
 
-#include "book/ReaderState.h"
-#include "book/ReaderTexts.h"
-#include "book/WindowRules.h"
+#include "reading/ReaderState.h"
+#include "reading/ReaderTexts.h"
+#include "reading/WindowRules.h"
 
 #include <QMainWindow>
 #include <QStringList>

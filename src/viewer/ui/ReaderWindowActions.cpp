@@ -1,7 +1,7 @@
 // The reader window's commands: its actions, menus, toolbar and page menu.
 #include "ui/ReaderWindow.h"
 
-#include "book/ReaderBook.h"
+#include "reading/ReaderBook.h"
 #include "ui/FindBar.h"
 #include "ui/ReaderPage.h"
 

@@ -1,6 +1,6 @@
 #include "ui/RequestGuard.h"
 
-#include "book/BookUrl.h"
+#include "reading/BookUrl.h"
 #include "ui/NetworkNotice.h"
 #include "ui/ReaderPage.h"
 

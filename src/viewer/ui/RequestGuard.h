@@ -1,6 +1,6 @@
 #pragma once
 
-#include "book/ClickWindow.h"
+#include "reading/ClickWindow.h"
 
 #include <QElapsedTimer>
 #include <QObject>

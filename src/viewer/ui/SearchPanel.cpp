@@ -1,8 +1,8 @@
 #include "ui/SearchPanel.h"
 
-#include "book/IndexScheduler.h"
-#include "book/ReaderBook.h"
-#include "book/ReaderTexts.h"
+#include "reading/IndexScheduler.h"
+#include "reading/ReaderBook.h"
+#include "reading/ReaderTexts.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "book/SearchIndex.h"
-#include "book/SearchSession.h"
+#include "reading/SearchIndex.h"
+#include "reading/SearchSession.h"
 
 #include <QThreadPool>
 #include <QWidget>

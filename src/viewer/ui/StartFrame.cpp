@@ -1,8 +1,8 @@
 #include "ui/StartFrame.h"
 
-#include "book/PageText.h"
-#include "book/ReaderBook.h"
-#include "book/WindowRules.h"
+#include "reading/PageText.h"
+#include "reading/ReaderBook.h"
+#include "reading/WindowRules.h"
 
 #include <QApplication>
 #include <QGuiApplication>

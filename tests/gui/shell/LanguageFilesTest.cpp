@@ -4,7 +4,7 @@
 
 #include "MainWindowFixture.h"
 
-#include "check/CheckPanel.h"
+#include "checkpanel/CheckPanel.h"
 #include "shell/AboutBox.h"
 
 #include <QAbstractButton>

@@ -5,7 +5,7 @@
 // does a choice in a file dialog, which the dialog seam answers).
 #include "MainWindowFixture.h"
 
-#include "check/CheckPanel.h"
+#include "checkpanel/CheckPanel.h"
 #include "edit/SourceGlob.h"
 #include "pages/SourcePage.h"
 #include "project/SourceTree.h"

@@ -1,8 +1,8 @@
-#include "book/SearchIndex.h"
+#include "reading/SearchIndex.h"
 
-#include "book/MimeTypes.h"
-#include "book/PageText.h"
-#include "book/ThreadTime.h"
+#include "reading/MimeTypes.h"
+#include "reading/PageText.h"
+#include "reading/ThreadTime.h"
 #include "container/Compress.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
-#include "book/SchemeReply.h"
+#include "reading/SchemeReply.h"
 
-#include "book/BookUrl.h"
-#include "book/MimeTypes.h"
-#include "book/PageText.h"
-#include "book/ReaderBook.h"
+#include "reading/BookUrl.h"
+#include "reading/MimeTypes.h"
+#include "reading/PageText.h"
+#include "reading/ReaderBook.h"
 
 #include "io/Text.h"
 

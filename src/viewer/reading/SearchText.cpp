@@ -1,4 +1,4 @@
-#include "book/SearchText.h"
+#include "reading/SearchText.h"
 
 #include <QTextBoundaryFinder>
 

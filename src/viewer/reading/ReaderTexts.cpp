@@ -1,4 +1,4 @@
-#include "book/ReaderTexts.h"
+#include "reading/ReaderTexts.h"
 
 #include "io/Paths.h"
 #include "io/Text.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "check/BookCheck.h"
-#include "check/CheckPanel.h"
+#include "checkpanel/CheckPanel.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "book/PageText.h"
+#include "reading/PageText.h"
 
 #include "io/PageCharset.h"
 #include "io/Paths.h"

@@ -1,4 +1,4 @@
-#include "book/SearchSession.h"
+#include "reading/SearchSession.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,8 +1,8 @@
-#include "book/IndexScheduler.h"
+#include "reading/IndexScheduler.h"
 
-#include "book/MimeTypes.h"
-#include "book/ReaderBook.h"
-#include "book/ThreadTime.h"
+#include "reading/MimeTypes.h"
+#include "reading/ReaderBook.h"
+#include "reading/ThreadTime.h"
 
 #include <algorithm>
 #include <chrono>

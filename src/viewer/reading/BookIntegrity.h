@@ -9,7 +9,7 @@ namespace folivo::reader {
 class ReaderBook;
 
 // The result of decoding every entry of a book, for "--check".
-struct BookCheckResult {
+struct BookIntegrity {
     size_t entries = 0;   // entries verified
     uint64_t bytes = 0;   // their bytes after decoding
     std::vector<std::string> failures; // "name: what is wrong"; names only, never content
@@ -19,9 +19,9 @@ struct BookCheckResult {
 
 // Decodes every book file and the splash, checks the settings records'
 // sizes and reads the table of contents and the language file.
-BookCheckResult CheckBook(const ReaderBook& book);
+BookIntegrity VerifyBook(const ReaderBook& book);
 
 // The lines "--check" prints: a summary, then one line per failure.
-std::string FormatCheckReport(const BookCheckResult& result);
+std::string FormatIntegrityReport(const BookIntegrity& result);
 
 } // namespace folivo::reader

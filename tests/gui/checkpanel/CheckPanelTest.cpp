@@ -3,8 +3,8 @@
 // errors asks first while a clean book compiles at once.
 #include "../shell/MainWindowFixture.h"
 
-#include "check/CheckCommand.h"
-#include "check/CheckPanel.h"
+#include "checkpanel/CheckCommand.h"
+#include "checkpanel/CheckPanel.h"
 #include "models/SourceTreeModel.h"
 #include "models/TocTreeModel.h"
 #include "pages/SourcePage.h"

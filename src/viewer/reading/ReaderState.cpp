@@ -1,4 +1,4 @@
-#include "book/ReaderState.h"
+#include "reading/ReaderState.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "book/ReaderBook.h"
+#include "reading/ReaderBook.h"
 
-#include "book/MimeTypes.h"
+#include "reading/MimeTypes.h"
 #include "codec/ContentCodec.h"
 #include "container/BookEntry.h"
 #include "container/Compress.h"

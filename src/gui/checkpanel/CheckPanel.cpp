@@ -1,4 +1,4 @@
-#include "check/CheckPanel.h"
+#include "checkpanel/CheckPanel.h"
 
 #include "localization/MultiLang.h"
 

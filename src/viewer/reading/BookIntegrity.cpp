@@ -1,6 +1,6 @@
-#include "book/BookCheck.h"
+#include "reading/BookIntegrity.h"
 
-#include "book/ReaderBook.h"
+#include "reading/ReaderBook.h"
 #include "io/Error.h"
 #include "io/Paths.h"
 #include "project/AppInfo.h"
@@ -32,12 +32,12 @@ size_t RecordSize(std::string_view name)
     return 0;
 }
 
-void Fail(BookCheckResult& result, const std::string& name, const std::string& why)
+void Fail(BookIntegrity& result, const std::string& name, const std::string& why)
 {
     result.failures.push_back(name + ": " + why);
 }
 
-void CheckRaw(const ReaderBook& book, const TResIdxEntry& entry, BookCheckResult& result)
+void CheckRaw(const ReaderBook& book, const TResIdxEntry& entry, BookIntegrity& result)
 {
     std::optional<Bytes> data = book.ReadRaw(entry);
     if (!data) {
@@ -82,9 +82,9 @@ bool IsEncodedEntry(const TResIdxEntry& entry)
 
 } // namespace
 
-BookCheckResult CheckBook(const ReaderBook& book)
+BookIntegrity VerifyBook(const ReaderBook& book)
 {
-    BookCheckResult result;
+    BookIntegrity result;
     for (const TResIdxEntry& entry : book.Entries()) {
         if (IsRawEntry(entry)) {
             CheckRaw(book, entry, result);
@@ -102,7 +102,7 @@ BookCheckResult CheckBook(const ReaderBook& book)
     return result;
 }
 
-std::string FormatCheckReport(const BookCheckResult& result)
+std::string FormatIntegrityReport(const BookIntegrity& result)
 {
     std::string report = "Verified " + std::to_string(result.entries) + " entries, " + std::to_string(result.bytes)
         + " bytes.\n";

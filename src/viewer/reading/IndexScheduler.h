@@ -1,6 +1,6 @@
 #pragma once
 
-#include "book/SearchIndex.h"
+#include "reading/SearchIndex.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,6 +1,6 @@
-#include "check/CheckCommand.h"
+#include "checkpanel/CheckCommand.h"
 
-#include "check/CheckPanel.h"
+#include "checkpanel/CheckPanel.h"
 #include "check/CheckInputs.h"
 #include "check/ScanCache.h"
 #include "common/Dialogs.h"

@@ -1,6 +1,6 @@
-#include "book/SearchHighlight.h"
+#include "reading/SearchHighlight.h"
 
-#include "book/SearchText.h"
+#include "reading/SearchText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

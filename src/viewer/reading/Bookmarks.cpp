@@ -1,4 +1,4 @@
-#include "book/Bookmarks.h"
+#include "reading/Bookmarks.h"
 
 #include <algorithm>
 

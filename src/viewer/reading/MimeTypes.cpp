@@ -1,4 +1,4 @@
-#include "book/MimeTypes.h"
+#include "reading/MimeTypes.h"
 
 #include "io/Paths.h"
 

@@ -1,6 +1,6 @@
-#include "book/IconPicture.h"
+#include "reading/IconPicture.h"
 
-#include "book/IconArt.h"
+#include "reading/IconArt.h"
 
 namespace folivo::reader {
 

@@ -1,4 +1,4 @@
-#include "book/BookUrl.h"
+#include "reading/BookUrl.h"
 
 #include "io/Paths.h"
 #include "io/WebAddress.h"

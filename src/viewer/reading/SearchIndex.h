@@ -1,6 +1,6 @@
 #pragma once
 
-#include "book/SearchText.h"
+#include "reading/SearchText.h"
 #include "io/Stream.h"
 
 #include <QString>

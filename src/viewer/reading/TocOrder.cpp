@@ -1,6 +1,6 @@
-#include "book/TocOrder.h"
+#include "reading/TocOrder.h"
 
-#include "book/MimeTypes.h"
+#include "reading/MimeTypes.h"
 #include "io/Paths.h"
 
 #include <algorithm>

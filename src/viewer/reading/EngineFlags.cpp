@@ -1,4 +1,4 @@
-#include "book/EngineFlags.h"
+#include "reading/EngineFlags.h"
 
 namespace folivo::reader {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "book/SearchIndex.h"
-#include "book/SearchText.h"
+#include "reading/SearchIndex.h"
+#include "reading/SearchText.h"
 
 #include <QString>
 

@@ -33,6 +33,7 @@ const std::vector<std::string>& DefaultMessageTable()
         "NewVersionFound=Newer version ($version) was found, do you want to download?",
         "note=Notice",
         "Save_Project=The project has changed. Do you want to save the changes?",
+        // The key keeps the old program's spelling: this is its message table, key for key.
         "Complie_OK=The ebook is generated successfully, would you like open it for reading now?",
         "bkPassCancel=Cancel",
         "ChooseRoot=Choose The Root Folder",

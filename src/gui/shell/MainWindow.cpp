@@ -241,6 +241,7 @@ void TFrmMain::BuildMenu()
 
     QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
     tools->setObjectName(QStringLiteral("Tools1"));
+    // "N9" is the item's name in the old program's form; it stays so that name still finds it.
     checkNewVersion_ = AddItem(tools, "N9", QStringLiteral("&Check New Version on Startup"));
     checkNewVersion_->setCheckable(true);
     connect(checkNewVersion_, &QAction::triggered, this, &TFrmMain::ToggleCheckNewVersion);

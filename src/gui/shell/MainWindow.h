@@ -37,6 +37,8 @@ class TfrmLeftBar;
 // pages and forwards the commands of its menu, toolbar, navigation bar and
 // task list; the decisions themselves live in the core's ProjectSession and
 // in the shell's plain helpers.
+// The T… class names and the object names (N9, Tools1, suiToolBar1) are the old
+// program's form names, kept so that its forms and language files still match.
 class TFrmMain : public TfrmShell {
     Q_OBJECT
 public:

@@ -1,4 +1,4 @@
-// How the reader's book layer scales with the number of entries: opening a
+// How the reader's reading layer scales with the number of entries: opening a
 // book (index, settings, table of contents) and answering page requests, on
 // books of 1,000 and 10,000 small pages built like the compiler builds them.
 // A request must cost the same whatever the index size: lookups go through a

@@ -3,6 +3,7 @@
 #include "io/PageCharset.h"
 #include "io/Paths.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -251,6 +252,106 @@ QStringView TagName(QStringView html, qsizetype start)
     return html.mid(start, end - start);
 }
 
+// The value of the attribute `name` of a start tag ("<a href=...", up to its
+// '>'), character references resolved; empty when the tag has none.
+QString AttributeOf(QStringView tag, QStringView name)
+{
+    const qsizetype n = tag.size();
+    auto isSpace = [&](qsizetype k) { return IsAsciiSpace(tag[k].unicode()); };
+    qsizetype k = 1;
+    while (k < n && !isSpace(k) && tag[k] != u'/')
+        ++k;
+    while (k < n) {
+        while (k < n && (isSpace(k) || tag[k] == u'/'))
+            ++k;
+        const qsizetype nameStart = k;
+        while (k < n && !isSpace(k) && tag[k] != u'=' && tag[k] != u'/')
+            ++k;
+        const QStringView attribute = tag.mid(nameStart, k - nameStart);
+        if (attribute.isEmpty())
+            break;
+        while (k < n && isSpace(k))
+            ++k;
+        QStringView value;
+        if (k < n && tag[k] == u'=') {
+            ++k;
+            while (k < n && isSpace(k))
+                ++k;
+            if (k < n && (tag[k] == u'"' || tag[k] == u'\'')) {
+                const qsizetype close = tag.indexOf(tag[k], k + 1);
+                const qsizetype end = close < 0 ? n : close;
+                value = tag.mid(k + 1, end - k - 1);
+                k = end + 1;
+            } else {
+                const qsizetype valueStart = k;
+                while (k < n && !isSpace(k))
+                    ++k;
+                value = tag.mid(valueStart, k - valueStart);
+            }
+        }
+        if (attribute.compare(name, Qt::CaseInsensitive) == 0) {
+            QString resolved;
+            for (qsizetype at = 0; at < value.size();) {
+                if (value[at] == u'&')
+                    CharacterReference(value, at, resolved);
+                else
+                    resolved += value[at++];
+            }
+            return resolved;
+        }
+    }
+    return {};
+}
+
+// Elements whose id a heading right after them is reached by.
+bool IsPlaceElement(QStringView name)
+{
+    static constexpr std::array<std::u16string_view, 5> kPlaces {u"section", u"div", u"article", u"a", u"span"};
+    for (std::u16string_view place : kPlaces)
+        if (name.compare(QStringView(place), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// A heading as the keyword index names it: without the permalink sign
+// documentation generators put at its end.
+QString HeadingKeyword(const QString& heading)
+{
+    QString text = heading.simplified();
+    while (!text.isEmpty() && (text.endsWith(u'\u00B6') || text.endsWith(u'\u00A7') || text.endsWith(u'#')))
+        text = text.chopped(1).trimmed();
+    return text;
+}
+
+// The top heading being read for the keyword index, and where a link finds it.
+struct OpenPlace {
+    int level = 0; // 0: none open
+    QString id;
+    QString inner;  // a link target inside the heading
+    QString before; // the id of the element the heading opens
+    void Close(const QString& text, std::vector<PageHeading>& places)
+    {
+        if (level == 0)
+            return;
+        const QString keyword = HeadingKeyword(text);
+        if (!keyword.isEmpty())
+            places.push_back({level, keyword, !id.isEmpty() ? id : !inner.isEmpty() ? inner : before});
+        *this = {};
+    }
+};
+
+void AddKeywords(QStringView tag, QStringList& keywords)
+{
+    if (AttributeOf(tag, u"name").compare(u"keywords", Qt::CaseInsensitive) != 0)
+        return;
+    const QString content = AttributeOf(tag, u"content");
+    for (const QString& piece : content.split(QRegularExpression(QStringLiteral("[,;]")))) {
+        const QString keyword = piece.simplified();
+        if (!keyword.isEmpty())
+            keywords.push_back(keyword);
+    }
+}
+
 } // namespace
 
 PageText ExtractPageText(const QString& source)
@@ -262,6 +363,10 @@ PageText ExtractPageText(const QString& source)
     QString heading;
     bool inHeading = false;
     QStringList headings;
+    OpenPlace place;
+    std::vector<PageHeading> places;
+    QString placeId; // the last element's id, while no text has come after it
+    QStringList keywords;
     QString reference;
     qsizetype i = 0;
     const qsizetype n = html.size();
@@ -277,6 +382,8 @@ PageText ExtractPageText(const QString& source)
                 title += run;
             if (inHeading)
                 heading += run;
+            else if (!placeId.isEmpty() && !run.trimmed().isEmpty())
+                placeId.clear();
             i = end;
             continue;
         }
@@ -288,6 +395,8 @@ PageText ExtractPageText(const QString& source)
                 title += reference;
             if (inHeading)
                 heading += reference;
+            else
+                placeId.clear();
             continue;
         }
         if (html.mid(i, 4) == u"<!--") {
@@ -308,7 +417,10 @@ PageText ExtractPageText(const QString& source)
         }
         const QStringView name = TagName(html, nameStart);
         const qsizetype tagEnd = html.indexOf(u'>', i);
+        const QStringView tag = html.mid(i, (tagEnd < 0 ? n : tagEnd) - i);
         i = tagEnd < 0 ? n : tagEnd + 1;
+        if (!closing && name.compare(u"meta", Qt::CaseInsensitive) == 0)
+            AddKeywords(tag, keywords);
         if (name.compare(u"title", Qt::CaseInsensitive) == 0) {
             inTitle = !closing;
             text.Space();
@@ -324,20 +436,44 @@ PageText ExtractPageText(const QString& source)
             // A heading ends at its own end tag or where the next one starts.
             if (inHeading && !heading.simplified().isEmpty())
                 headings.push_back(heading.simplified());
+            place.Close(heading, places);
             heading.clear();
             inHeading = !closing;
+            if (!closing && name[1] <= u'3') {
+                place.level = name[1].unicode() - u'0';
+                place.id = AttributeOf(tag, u"id");
+                place.before = placeId;
+            }
+            placeId.clear();
         } else if (inHeading && IsBlockElement(name)) {
             heading += u' ';
+        }
+        if (!closing && IsPlaceElement(name)) {
+            const bool link = name.size() == 1;
+            QString id = AttributeOf(tag, u"id");
+            if (id.isEmpty() && link)
+                id = AttributeOf(tag, u"name");
+            if (place.level > 0 && place.inner.isEmpty()) {
+                // A permalink inside the heading names its place too.
+                const QString href = link && id.isEmpty() ? AttributeOf(tag, u"href") : QString();
+                place.inner = href.startsWith(u'#') ? href.mid(1) : id;
+            } else if (!inHeading && !id.isEmpty()) {
+                placeId = id;
+            }
         }
         if (IsBlockElement(name))
             text.Space();
     }
     if (inHeading && !heading.simplified().isEmpty())
         headings.push_back(heading.simplified());
+    if (inHeading)
+        place.Close(heading, places);
     PageText page;
     page.title = title.simplified();
     page.text = text.Take();
     page.headings = std::move(headings);
+    page.places = std::move(places);
+    page.keywords = std::move(keywords);
     return page;
 }
 

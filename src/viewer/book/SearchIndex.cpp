@@ -1,5 +1,6 @@
 #include "book/SearchIndex.h"
 
+#include "book/KeywordIndex.h"
 #include "book/MimeTypes.h"
 #include "book/PageText.h"
 #include "book/ThreadTime.h"
@@ -66,7 +67,8 @@ struct SearchIndex::WordHits {
 SearchIndex::SearchIndex() = default;
 SearchIndex::~SearchIndex() = default;
 
-void SearchIndex::AddPage(const std::string& path, ByteView bytes, const std::string& fallbackCharset, uint32_t order)
+void SearchIndex::AddPage(const std::string& path, ByteView bytes, const std::string& fallbackCharset, uint32_t order,
+                          KeywordIndex* keywords)
 {
     Page page;
     page.path = path;
@@ -78,6 +80,8 @@ void SearchIndex::AddPage(const std::string& path, ByteView bytes, const std::st
         const QString decoded = DecodePageText(bytes, PageCharset(bytes, fallbackCharset));
         if (IsHtmlType(MimeTypeForPath(path))) {
             PageText extracted = ExtractPageText(decoded);
+            if (keywords)
+                keywords->AddPage(path, page.order, extracted);
             page.title = std::move(extracted.title);
             text = std::move(extracted.text);
             headings = std::move(extracted.headings);

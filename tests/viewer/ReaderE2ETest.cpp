@@ -22,6 +22,7 @@
 #include "ui/PageScripts.h"
 #include "ui/ReaderPage.h"
 #include "ui/ReaderSetup.h"
+#include "ui/KeywordPanel.h"
 #include "ui/ReaderWindow.h"
 #include "ui/SearchPanel.h"
 #include "ui/TocPanel.h"
@@ -48,6 +49,8 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QListView>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -131,6 +134,14 @@ using folivo::reader::test::Screenshot;
 std::unique_ptr<ReaderBook> OpenBook(const QString& path)
 {
     return ReaderBook::Open(path.toStdString(), FOLIVO_READER_CONTENT_KEY);
+}
+
+QStringList ListTexts(const QAbstractItemView* view)
+{
+    QStringList texts;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        texts.push_back(view->model()->index(row, 0).data().toString());
+    return texts;
 }
 
 std::vector<QAction*> AllMenuActions(const QList<QAction*>& actions)
@@ -664,6 +675,39 @@ private slots:
         QCOMPARE(window.CurrentPath(), std::string("long.html"));
         QCOMPARE(RunScript(window.Page(), QStringLiteral("window.kept")).toInt(), 1);
         QCOMPARE(toc->currentItem(), two);
+    }
+
+    // The keyword index names the book's titles and headings; typing
+    // filters it, Return opens the heading's place.
+    void keywordIndexOpensTheHeadingsPlace()
+    {
+        ReaderWindow& window = FilesWindow();
+        QVERIFY(Open(window, window.Book().StartPath()));
+        window.findChild<QAction*>(QStringLiteral("actionToc"))->setChecked(true);
+        KeywordPanel* keywords = window.Keywords();
+        QTabBar* tabs = window.SideTabs()->tabBar();
+        const int tab = window.SideTabs()->indexOf(keywords);
+        QVERIFY(tab >= 0);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+        QCOMPARE(window.SideTabs()->currentWidget(), keywords);
+        QTRY_VERIFY_WITH_TIMEOUT(window.Search()->IndexComplete(), kLoadTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!keywords->findChild<QLabel*>(QStringLiteral("keywordStatus"))->text().contains(u'\u2013'),
+                                 kLoadTimeout);
+        const QStringList all = ListTexts(keywords->List());
+        QVERIFY(all.contains(QStringLiteral("A long page")));
+        QVERIFY(all.contains(QStringLiteral("Section 8")));
+        QVERIFY(all.indexOf(QStringLiteral("Section 2")) < all.indexOf(QStringLiteral("Section 8")));
+
+        keywords->Edit()->setFocus();
+        QTest::keyClicks(keywords->Edit(), QStringLiteral("SECTION 5"));
+        QCOMPARE(keywords->List()->currentIndex().data().toString(), QStringLiteral("Section 5"));
+        Screenshot(QStringLiteral("reader-keywords.png"));
+        QSignalSpy loaded(&window, &ReaderWindow::pageLoaded);
+        QTest::keyClick(keywords->Edit(), Qt::Key_Return);
+        QVERIFY(WaitForLoad(loaded));
+        QCOMPARE(window.CurrentPath(), std::string("long.html"));
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(RunScript(window.Page(), QStringLiteral(
+            "document.getElementById('part-5').getBoundingClientRect().top")).toDouble()) < 40, 5000);
     }
 
     void fetchReadsABookFile()

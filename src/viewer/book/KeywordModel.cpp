@@ -22,10 +22,14 @@ void KeywordModel::Rebuild()
 {
     beginResetModel();
     rows_.clear();
-    if (keywords_)
-        for (const uint32_t k : KeywordIndex::Filter(*keywords_, filter_))
+    matched_ = 0;
+    if (keywords_) {
+        const std::vector<uint32_t> matched = KeywordIndex::Filter(*keywords_, filter_);
+        matched_ = matched.size();
+        for (const uint32_t k : matched)
             for (uint32_t p = 0; p < (*keywords_)[k].places.size(); ++p)
                 rows_.emplace_back(k, p);
+    }
     endResetModel();
 }
 

@@ -22,6 +22,8 @@ public:
     void SetFilter(const QString& typed);
     const QString& Filter() const { return filter_; }
     size_t KeywordCount() const { return keywords_ ? keywords_->size() : 0; }
+    // How many keywords the filter keeps.
+    size_t MatchedCount() const { return matched_; }
 
     // The keyword and the place of a row.
     const KeywordIndex::Keyword& KeywordAt(int row) const;
@@ -36,6 +38,7 @@ private:
     std::shared_ptr<const KeywordIndex::Keywords> keywords_;
     QString filter_;
     std::vector<std::pair<uint32_t, uint32_t>> rows_; // keyword, place
+    size_t matched_ = 0;
 };
 
 } // namespace folivo::reader

@@ -18,6 +18,7 @@
 #include "ui/CopyGuard.h"
 #include "ui/DesktopTheme.h"
 #include "ui/FindBar.h"
+#include "ui/KeywordPanel.h"
 #include "ui/PagePlace.h"
 #include "ui/PagePrinter.h"
 #include "ui/PageScripts.h"
@@ -244,6 +245,18 @@ void ReaderWindow::BuildSidePanel()
     search_ = new SearchPanel(*book_, texts_, tabs_);
     tabs_->addTab(search_, Msg("MSG_PAGE_SEARCH"));
     connect(search_, &SearchPanel::pageRequested, this, &ReaderWindow::OpenPage);
+    keywords_ = new KeywordPanel(search_->Keywords(), texts_, tabs_);
+    tabs_->addTab(keywords_, Tr("Index"));
+    connect(keywords_, &KeywordPanel::placeRequested, this, &ReaderWindow::OpenPlace);
+    // The keyword index comes from the search index's reading of the book.
+    auto refreshKeywords = [this] {
+        if (tabs_->currentWidget() != keywords_)
+            return;
+        search_->StartIndexing();
+        keywords_->Refresh(search_->IndexComplete());
+    };
+    connect(tabs_, &QTabWidget::currentChanged, this, refreshKeywords);
+    connect(search_, &SearchPanel::indexCompleted, this, refreshKeywords);
     bookmarks_ = new BookmarkPanel(*settings_, book_->Settings().About.BookId(), texts_, tabs_);
     tabs_->addTab(bookmarks_, Msg("MSG_PAGE_MARK"));
     connect(bookmarks_, &BookmarkPanel::pageRequested, this,

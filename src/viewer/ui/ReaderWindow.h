@@ -26,6 +26,7 @@ class BookFileSaver;
 class BookmarkPanel;
 class BookSchemeHandler;
 class FindBar;
+class KeywordPanel;
 class PagePrinter;
 struct Bookmark;
 class ReaderBook;
@@ -76,6 +77,7 @@ public:
     ReaderPage* Page() const { return page_; }
     TocPanel* Toc() const { return toc_; }
     SearchPanel* Search() const { return search_; }
+    KeywordPanel* Keywords() const { return keywords_; }
     BookmarkPanel* Bookmarks() const { return bookmarks_; }
     FindBar* Finder() const { return findBar_; }
     PagePrinter* Printer() const { return pagePrinter_; }
@@ -131,6 +133,7 @@ private:
     QTabWidget* tabs_ = nullptr;
     TocPanel* toc_ = nullptr;
     SearchPanel* search_ = nullptr;
+    KeywordPanel* keywords_ = nullptr;
     BookmarkPanel* bookmarks_ = nullptr;
     FindBar* findBar_ = nullptr;
     PagePrinter* pagePrinter_ = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/SearchPanel.h"
 
 #include "book/IndexScheduler.h"
+#include "book/KeywordIndex.h"
 #include "book/ReaderBook.h"
 #include "book/ReaderTexts.h"
 
@@ -132,8 +133,9 @@ public:
 
 SearchPanel::SearchPanel(const ReaderBook& book, const ReaderTexts& texts, QWidget* parent)
     : QWidget(parent), book_(book), texts_(texts), index_(std::make_shared<SearchIndex>()),
-      scheduler_(std::make_shared<IndexScheduler>(*index_))
+      keywords_(std::make_shared<KeywordIndex>()), scheduler_(std::make_shared<IndexScheduler>(*index_))
 {
+    scheduler_->CollectKeywords(keywords_.get());
     setObjectName("searchPanel");
     edit_ = new QLineEdit(this);
     edit_->setObjectName("searchEdit");
@@ -197,12 +199,15 @@ void SearchPanel::StartIndexing()
     std::shared_ptr<IndexScheduler> scheduler = scheduler_;
     // Named here, so that a search started next can read its pages ahead.
     scheduler->BeginBook(book_);
-    indexer_ = std::thread([this, scheduler] {
+    std::shared_ptr<KeywordIndex> keywords = keywords_;
+    indexer_ = std::thread([this, scheduler, keywords] {
         scheduler->AddBook(book_, &stopIndex_, "windows-1252", kIndexThreads, [this](size_t added, size_t total) {
             indexedPages_ = added;
             pagesToIndex_ = total;
         });
         if (!stopIndex_.load()) {
+            // Sorted here, so that the keyword tab shows the whole list at once.
+            keywords->Sorted();
             indexDone_ = true;
             QMetaObject::invokeMethod(this, &SearchPanel::OnIndexProgress, Qt::QueuedConnection);
         }

@@ -19,6 +19,7 @@ class QTimer;
 namespace folivo::reader {
 
 class IndexScheduler;
+class KeywordIndex;
 class ReaderBook;
 class ReaderTexts;
 
@@ -45,6 +46,8 @@ public:
     QLineEdit* Edit() const { return edit_; }
     QListWidget* Results() const { return results_; }
     const SearchIndex& Index() const { return *index_; }
+    // The book's keyword index, gathered by the same reading as the search index.
+    std::shared_ptr<KeywordIndex> Keywords() const { return keywords_; }
     // The whole book has been read into the index.
     bool IndexComplete() const { return indexDone_.load(); }
 
@@ -79,6 +82,7 @@ private:
     QTimer* progressTimer_;
 
     std::shared_ptr<SearchIndex> index_;
+    std::shared_ptr<KeywordIndex> keywords_;
     std::shared_ptr<IndexScheduler> scheduler_;
     std::atomic_bool stopIndex_ {false};
     std::atomic_bool indexDone_ {false};

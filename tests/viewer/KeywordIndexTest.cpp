@@ -156,6 +156,14 @@ TEST(KeywordIndex, GathersTheBookFromTheSearchIndexsReading)
                         {QStringLiteral("Using it \u2014 Alpha page"), QStringLiteral("a.htm"), QStringLiteral("use")},
                         {QStringLiteral("Using it \u2014 Beta"), QStringLiteral("sub\\b.htm"), QString()},
                         {QStringLiteral("Zeta"), QStringLiteral("sub\\b.htm"), QStringLiteral("s")}}));
+    // Pages of one title are told apart by where they lie.
+    PageText copy;
+    copy.title = QStringLiteral("Beta");
+    copy.places = {{1, QStringLiteral("Zeta"), QStringLiteral("s")}};
+    keywords.AddPage("copy\\sub\\b.htm", 9, copy);
+    model.SetKeywords(keywords.Sorted());
+    ASSERT_EQ(model.rowCount(), 7);
+    EXPECT_EQ(model.index(6).data().toString(), QStringLiteral("Zeta \u2014 Beta (copy/sub/b.htm)"));
     model.SetFilter(QStringLiteral("us"));
     ASSERT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.PlaceAt(1).path, "sub\\b.htm");

@@ -117,6 +117,8 @@ TEST(KeywordIndex, FiltersAsOneTypes)
                                      QStringLiteral("pprint \u2014 Data pretty printer"), QStringLiteral("Blueprint")}));
     EXPECT_EQ(Texts(*sorted, KeywordIndex::Filter(*sorted, QStringLiteral(" path "))),
               (std::vector<QString> {QStringLiteral("Pathlib"), QStringLiteral("os.path")}));
+    EXPECT_EQ(Texts(*sorted, KeywordIndex::Filter(*sorted, QStringLiteral("PR\u00CFNTI"))),
+              (std::vector<QString> {QStringLiteral("Printing")}));
     EXPECT_TRUE(KeywordIndex::Filter(*sorted, QStringLiteral("nothing")).empty());
     EXPECT_EQ(KeywordIndex::Filter(*sorted, QString()).size(), sorted->size());
 }

@@ -677,6 +677,30 @@ private slots:
         QCOMPARE(toc->currentItem(), two);
     }
 
+    // A search without accents finds and marks the words written with them.
+    void searchIgnoresAccentsAndMarksTheWordsAsWritten()
+    {
+        ReaderWindow& window = FilesWindow();
+        QVERIFY(Open(window, window.Book().StartPath()));
+        SearchPanel* search = window.Search();
+        window.findChild<QAction*>(QStringLiteral("actionSearch"))->trigger();
+        QSignalSpy finished(search, &SearchPanel::searchFinished);
+        search->Search(QStringLiteral("CAFE naive strasse"));
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && search->IndexComplete(), kLoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(search->Results()->count(), 1, kLoadTimeout);
+        QCOMPARE(search->Results()->item(0)->data(Qt::UserRole + 1).toString(), QStringLiteral("long.html"));
+        QSignalSpy highlighted(&window, &ReaderWindow::hitsHighlighted);
+        QSignalSpy loaded(&window, &ReaderWindow::pageLoaded);
+        QTest::mouseClick(search->Results()->viewport(), Qt::LeftButton, {},
+                          search->Results()->visualItemRect(search->Results()->item(0)).center());
+        QVERIFY(WaitForLoad(loaded));
+        QVERIFY(highlighted.wait(kLoadTimeout) || !highlighted.isEmpty());
+        QCOMPARE(highlighted.takeFirst().at(0).toInt(), 3);
+        QCOMPARE(RunScript(window.Page(), QStringLiteral(
+                     "Array.from(document.querySelectorAll('mark.folivo-hit')).map(m => m.textContent).join('|')")).toString(),
+                 QStringLiteral("caf\u00E9|na\u00EFve|Stra\u00DFe"));
+    }
+
     // The keyword index names the book's titles and headings; typing
     // filters it, Return opens the heading's place.
     void keywordIndexOpensTheHeadingsPlace()

@@ -1,5 +1,7 @@
 #include "book/KeywordIndex.h"
 
+#include "book/SearchText.h"
+
 #include <QCollator>
 #include <QLocale>
 
@@ -39,7 +41,7 @@ void KeywordIndex::AddPage(const std::string& path, uint32_t order, const PageTe
 
 void KeywordIndex::Add(const QString& text, const Place& place)
 {
-    const QString folded = text.toCaseFolded();
+    const QString folded = FoldWord(text);
     auto [found, added] = byFolded_.try_emplace(folded, keywords_.size());
     if (added) {
         keywords_.push_back({text, folded, {place}});
@@ -103,7 +105,7 @@ std::shared_ptr<const KeywordIndex::Keywords> KeywordIndex::Sorted() const
 
 std::vector<uint32_t> KeywordIndex::Filter(const Keywords& sorted, const QString& typed)
 {
-    const QString needle = typed.simplified().toCaseFolded();
+    const QString needle = FoldWord(typed.simplified());
     std::vector<uint32_t> starts, words, inside;
     for (uint32_t k = 0; k < sorted.size(); ++k) {
         const QString& folded = sorted[k].folded;

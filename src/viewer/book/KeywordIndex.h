@@ -29,7 +29,7 @@ public:
     };
     struct Keyword {
         QString text;               // as the first page to carry it writes it
-        QString folded;             // case-folded, for filtering
+        QString folded;             // folded as the search folds words (FoldWord), for filtering
         std::vector<Place> places;  // one per page, in book order
     };
     using Keywords = std::vector<Keyword>;
@@ -48,7 +48,7 @@ public:
     size_t Count() const;
 
     // The keywords of a sorted list that hold the typed text (letter case
-    // aside), as indices into it: those that begin with it first, then those
+    // and accents aside), as indices into it: those that begin with it first, then those
     // with a word that begins with it, then the others, each group in
     // alphabetical order. An empty text keeps every keyword.
     static std::vector<uint32_t> Filter(const Keywords& sorted, const QString& typed);

@@ -105,7 +105,7 @@ void SearchIndex::AddPage(const std::string& path, ByteView bytes, const std::st
             for (qsizetype k = 0; k < word.size(); ++k) {
                 const char16_t c = word[k].unicode();
                 if (c >= 0x80) {
-                    const QString full = word.toString().toCaseFolded();
+                    const QString full = FoldWord(word);
                     folded.assign(reinterpret_cast<const char16_t*>(full.utf16()), size_t(full.size()));
                     return folded;
                 }

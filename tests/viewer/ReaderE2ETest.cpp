@@ -30,6 +30,7 @@
 #include "E2EScreenshot.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDockWidget>
 #include <QEventLoop>
@@ -699,6 +700,36 @@ private slots:
         QCOMPARE(RunScript(window.Page(), QStringLiteral(
                      "Array.from(document.querySelectorAll('mark.folivo-hit')).map(m => m.textContent).join('|')")).toString(),
                  QStringLiteral("caf\u00E9|na\u00EFve|Stra\u00DFe"));
+    }
+
+    // Each row says how often its page holds the query; the tick keeps to titles.
+    void searchCountsHitsAndKeepsToTitlesWhenTicked()
+    {
+        ReaderWindow& window = FilesWindow();
+        SearchPanel* search = window.Search();
+        window.findChild<QAction*>(QStringLiteral("actionSearch"))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(search->IndexComplete(), kLoadTimeout);
+        auto rows = [search](const QString& query) {
+            QSignalSpy finished(search, &SearchPanel::searchFinished);
+            search->Search(query);
+            if (!finished.wait(kLoadTimeout) && finished.isEmpty())
+                return QStringList {QStringLiteral("no answer")};
+            QStringList shown;
+            for (int row = 0; row < search->Results()->count(); ++row)
+                shown.push_back(search->Results()->item(row)->data(Qt::UserRole + 1).toString() + u' '
+                                + search->Results()->item(row)->data(Qt::UserRole + 6).toString());
+            return shown;
+        };
+        // "paragraph 7" stands in eight sections of the long page; the title says "long page".
+        QCOMPARE(rows(QStringLiteral("\"paragraph 7\"")), QStringList {QStringLiteral("long.html 8 hits")});
+        QCOMPARE(rows(QStringLiteral("quince")), QStringList {QStringLiteral("index.html 1 hit")});
+        QTest::mouseClick(search->TitlesOnly(), Qt::LeftButton, {}, QPoint(8, search->TitlesOnly()->height() / 2));
+        QVERIFY(search->TitlesOnly()->isChecked());
+        QCOMPARE(rows(QStringLiteral("\"paragraph 7\"")), QStringList {});
+        // Its title names it; the count is still the page's (title, heading, 96 paragraphs).
+        QCOMPARE(rows(QStringLiteral("long")), QStringList {QStringLiteral("long.html 98 hits")});
+        Screenshot(QStringLiteral("reader-search-titles.png"));
+        search->TitlesOnly()->setChecked(false);
     }
 
     // The keyword index names the book's titles and headings; typing

@@ -108,6 +108,24 @@ TEST(SearchIndex, FindsWordsWhateverTheirAccentsAndCase)
         EXPECT_EQ(Paths(index.Find(query)), pages) << query.toStdString();
 }
 
+TEST(SearchIndex, KeepsToTitlesWhenAsked)
+{
+    SearchIndex index;
+    AddSamplePages(index);
+    const auto titles = [&](const QString& text) {
+        SearchQuery query = SearchQuery::Parse(text);
+        query.titlesOnly = true;
+        return Paths(index.Find(query));
+    };
+    // The body's "context manager" is not the title's.
+    EXPECT_EQ(Paths(index.Find(QStringLiteral("context"))), (Pages {"ctx.htm", "far.htm"}));
+    EXPECT_EQ(titles(QStringLiteral("context")), Pages {});
+    EXPECT_EQ(titles(QStringLiteral("contextlib")), (Pages {"ctx.htm"}));
+    // Every part must stand in the title.
+    EXPECT_EQ(titles(QStringLiteral("far apart")), (Pages {"far.htm"}));
+    EXPECT_EQ(titles(QStringLiteral("far context")), Pages {});
+}
+
 TEST(SearchIndex, RanksTitleHitsThenFrequencyThenCloseness)
 {
     SearchIndex index;

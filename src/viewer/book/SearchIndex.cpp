@@ -459,7 +459,7 @@ std::vector<SearchIndex::Hit> SearchIndex::Find(const SearchQuery& query, const 
             if (inTitle != kNoTerm || NamedAt(info.headingTerms, partIds[part]) != kNoTerm)
                 ++hit.namedParts;
         }
-        if (!all)
+        if (!all || (query.titlesOnly && size_t(hit.titleParts) < query.parts.size()))
             continue;
         if (occurrences.size() > 1) {
             uint32_t needed = 0;

@@ -128,6 +128,8 @@ struct SearchQuery {
         bool prefix = false;        // the last word matches any word it begins
     };
     std::vector<Part> parts;
+    // Only pages whose title holds every part match.
+    bool titlesOnly = false;
 
     bool IsEmpty() const { return parts.empty(); }
     // As one types, the last word of the query is matched as a prefix unless

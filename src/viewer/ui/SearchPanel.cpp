@@ -6,6 +6,7 @@
 #include "book/ReaderTexts.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,7 @@ constexpr int kSnippetRole = Qt::UserRole + 2;
 constexpr int kLocationRole = Qt::UserRole + 3;
 constexpr int kHitStartRole = Qt::UserRole + 4;
 constexpr int kHitLengthRole = Qt::UserRole + 5;
+constexpr int kCountRole = Qt::UserRole + 6;
 constexpr int kPadding = 6;
 // Snippets cut before the first results are shown; the rest follow.
 constexpr size_t kFirstSnippets = 40;
@@ -107,8 +109,14 @@ public:
         top += boldMetrics.height();
         painter->setFont(small);
         painter->setPen(dim);
+        // How often the page holds the query, at the line's end; where the page lies gives way first.
+        const QString count = index.data(kCountRole).toString();
+        const int countWidth = count.isEmpty() ? 0 : smallMetrics.horizontalAdvance(count);
+        if (countWidth > 0)
+            painter->drawText(area.right() - countWidth, top + smallMetrics.ascent(), count);
         painter->drawText(area.left(), top + smallMetrics.ascent(),
-                          smallMetrics.elidedText(index.data(kLocationRole).toString(), Qt::ElideMiddle, area.width()));
+                          smallMetrics.elidedText(index.data(kLocationRole).toString(), Qt::ElideMiddle,
+                                                  std::max(0, area.width() - countWidth - (countWidth ? kPadding : 0))));
         top += smallMetrics.height();
         painter->setFont(opt.font);
         painter->setPen(text);
@@ -146,6 +154,8 @@ SearchPanel::SearchPanel(const ReaderBook& book, const ReaderTexts& texts, QWidg
     go->setObjectName("searchButton");
     go->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     go->setToolTip(QString::fromStdString(texts_.Message("MSG_PAGE_SEARCH")));
+    titlesOnly_ = new QCheckBox(QString::fromStdString(texts_.Text("Search titles only")), this);
+    titlesOnly_->setObjectName("searchTitlesOnly");
     results_ = new QListWidget(this);
     results_->setObjectName("searchResults");
     results_->setItemDelegate(new HitDelegate(results_));
@@ -166,6 +176,7 @@ SearchPanel::SearchPanel(const ReaderBook& book, const ReaderTexts& texts, QWidg
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(row);
+    layout->addWidget(titlesOnly_);
     layout->addWidget(status_);
     layout->addWidget(order_);
     layout->addWidget(results_, 1);
@@ -174,6 +185,7 @@ SearchPanel::SearchPanel(const ReaderBook& book, const ReaderTexts& texts, QWidg
     connect(edit_, &QLineEdit::returnPressed, this, [this] { StartSearch(edit_->text(), false); });
     edit_->installEventFilter(this);
     connect(go, &QToolButton::clicked, this, [this] { StartSearch(edit_->text(), false); });
+    connect(titlesOnly_, &QCheckBox::toggled, this, [this] { StartSearch(edit_->text(), false); });
     auto open = [this](QListWidgetItem* item) {
         emit pageRequested(item->data(kPathRole).toString().toStdString(), session_.Query().HighlightParts());
     };
@@ -245,7 +257,7 @@ void SearchPanel::Search(const QString& query)
 
 void SearchPanel::StartSearch(const QString& text, bool prefix)
 {
-    if (std::optional<SearchSession::Run> run = session_.Ask(text, prefix, indexDone_.load()))
+    if (std::optional<SearchSession::Run> run = session_.Ask(text, prefix, indexDone_.load(), titlesOnly_->isChecked()))
         Run(std::move(*run));
 }
 
@@ -261,7 +273,7 @@ void SearchPanel::Run(SearchSession::Run run)
         *cancelSearch_ = true;
     if (run.query.IsEmpty()) {
         results_->clear();
-        status_->clear();
+        ShowStatus(0, true);
         order_->hide();
         return;
     }
@@ -314,9 +326,12 @@ void SearchPanel::Run(SearchSession::Run run)
 
 namespace {
 
-void SetHit(QListWidgetItem* item, const SearchIndex::Hit& hit)
+void SetHit(QListWidgetItem* item, const SearchIndex::Hit& hit, const ReaderTexts& texts)
 {
     item->setText(hit.title);
+    item->setData(kCountRole, hit.count == 1 ? QString::fromStdString(texts.Text("1 hit"))
+                                             : QString::fromStdString(texts.Text("%1 hits"))
+                                                   .replace(QLatin1String("%1"), QString::number(hit.count)));
     item->setData(kPathRole, QString::fromStdString(hit.path));
     item->setData(kLocationRole, hit.location);
     item->setData(kSnippetRole, hit.snippet);
@@ -352,9 +367,9 @@ void SearchPanel::ShowChange(const SearchSession::Change& change)
         results_->clear();
     // Rows already shown stay where they are; new ones go below them.
     for (size_t k = change.reset ? 0 : change.appendedFrom; k < rows.size(); ++k)
-        SetHit(new QListWidgetItem(results_), rows[k]);
+        SetHit(new QListWidgetItem(results_), rows[k], texts_);
     for (const size_t row : change.filled)
-        SetHit(results_->item(int(row)), rows[row]);
+        SetHit(results_->item(int(row)), rows[row], texts_);
     results_->setUpdatesEnabled(true);
     ShowStatus(rows.size(), session_.Complete());
     const size_t later = session_.LaterOutOfOrder();
@@ -377,11 +392,25 @@ void SearchPanel::ShowInOrder()
 
 void SearchPanel::ShowStatus(size_t pages, bool complete)
 {
-    QString status = QString::fromStdString(texts_.Text("Pages found:")) + u' ' + QString::number(pages);
+    QString status = session_.Query().IsEmpty()
+        ? QString()
+        : QString::fromStdString(texts_.Text("Pages found:")) + u' ' + QString::number(pages);
     if (!complete && pagesToIndex_.load() > 0)
         status += QStringLiteral(" \u2013 ") + QString::fromStdString(texts_.Text("Reading the book's pages..."))
             + u' ' + QString::number(indexedPages_.load()) + u'/' + QString::number(pagesToIndex_.load());
+    // Pages left out of the index are said, never passed over in silence.
+    const std::vector<std::pair<std::string, std::string>> skipped = scheduler_->SkippedPages();
+    QString skippedList;
+    if (!skipped.empty()) {
+        status += (status.isEmpty() ? QString() : QStringLiteral("\n"))
+            + QString::fromStdString(texts_.Text("%1 pages were not searched (too large)"))
+                               .replace(QLatin1String("%1"), QString::number(skipped.size()));
+        for (const auto& [path, why] : skipped)
+            skippedList += (skippedList.isEmpty() ? QString() : QStringLiteral("\n")) + QString::fromStdString(path)
+                + QStringLiteral(": ") + QString::fromStdString(why);
+    }
     status_->setText(status);
+    status_->setToolTip(skippedList);
 }
 
 void SearchPanel::OnIndexProgress()
@@ -389,6 +418,7 @@ void SearchPanel::OnIndexProgress()
     const bool done = indexDone_.load();
     if (done && progressTimer_->isActive()) {
         progressTimer_->stop();
+        ShowStatus(session_.Rows().size(), session_.Complete());
         emit indexCompleted();
     }
     // A list over part of the book is searched again as more pages come in.

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -45,6 +46,9 @@ public:
     void Search(const QString& query);
     QLineEdit* Edit() const { return edit_; }
     QListWidget* Results() const { return results_; }
+    QCheckBox* TitlesOnly() const { return titlesOnly_; }
+    // The label under the search box: pages found, reading, pages left out.
+    QLabel* Status() const { return status_; }
     const SearchIndex& Index() const { return *index_; }
     // The book's keyword index, gathered by the same reading as the search index.
     std::shared_ptr<KeywordIndex> Keywords() const { return keywords_; }
@@ -76,6 +80,7 @@ private:
     const ReaderBook& book_;
     const ReaderTexts& texts_;
     QLineEdit* edit_;
+    QCheckBox* titlesOnly_;
     QListWidget* results_;
     QLabel* status_;
     QLabel* order_;

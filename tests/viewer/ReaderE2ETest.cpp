@@ -8,6 +8,7 @@
 #include "book/BookUrl.h"
 #include "container/ResFileAccess.h"
 #include "book/ReaderBook.h"
+#include "book/ReaderState.h"
 #include "book/SearchHighlight.h"
 #include "book/SearchIndex.h"
 #include "io/Paths.h"
@@ -56,6 +57,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidgetItemIterator>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -730,6 +732,45 @@ private slots:
         QCOMPARE(rows(QStringLiteral("long")), QStringList {QStringLiteral("long.html 98 hits")});
         Screenshot(QStringLiteral("reader-search-titles.png"));
         search->TitlesOnly()->setChecked(false);
+    }
+
+    // The last searches drop down beside the box, and are kept for the book.
+    void searchHistoryOffersTheLastQueries()
+    {
+        ReaderWindow& window = FilesWindow();
+        SearchPanel* search = window.Search();
+        window.findChild<QAction*>(QStringLiteral("actionSearch"))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(search->IndexComplete(), kLoadTimeout);
+        QSignalSpy finished(search, &SearchPanel::searchFinished);
+        search->Edit()->clear();
+        QTest::keyClicks(search->Edit(), QStringLiteral("marmalade"));
+        QTest::keyClick(search->Edit(), Qt::Key_Return);
+        QVERIFY(finished.wait(kLoadTimeout) || !finished.isEmpty());
+        search->Edit()->clear();
+        QTest::keyClicks(search->Edit(), QStringLiteral("quin")); // typed, never asked for in full
+        search->Search(QStringLiteral("section"));
+        QTRY_VERIFY_WITH_TIMEOUT(finished.size() >= 2, kLoadTimeout);
+        QVERIFY(search->History()->isEnabled());
+        QMenu* menu = search->History()->menu();
+        QTimer::singleShot(300, menu, [menu] {
+            Screenshot(QStringLiteral("reader-search-history.png"));
+            menu->close();
+        });
+        QTest::mouseClick(search->History(), Qt::LeftButton);
+        QStringList offered;
+        for (QAction* action : menu->actions())
+            offered.push_back(action->text());
+        QCOMPARE(offered.mid(0, 2), (QStringList {QStringLiteral("section"), QStringLiteral("marmalade")}));
+        QVERIFY(!offered.contains(QStringLiteral("quin")));
+        finished.clear();
+        menu->actions().at(1)->trigger();
+        QCOMPARE(search->Edit()->text(), QStringLiteral("marmalade"));
+        QVERIFY(finished.wait(kLoadTimeout) || !finished.isEmpty());
+        QCOMPARE(search->Results()->count(), 1);
+        // Kept with the book's other state, for the next time it is opened.
+        QSettings settings(settingsDir_.filePath(QStringLiteral("reader.conf")), QSettings::IniFormat);
+        QCOMPARE(ReaderState(settings, window.Book().Settings().About.BookId()).SearchHistory().front(),
+                 QStringLiteral("marmalade"));
     }
 
     // The keyword index names the book's titles and headings; typing

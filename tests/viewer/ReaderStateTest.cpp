@@ -61,6 +61,26 @@ TEST_F(ReaderStateTest, ZoomStaysInTheViewsRange)
     EXPECT_EQ(state.Zoom(), 1.0);
 }
 
+TEST_F(ReaderStateTest, KeepsTheLastSearchesOfEachBook)
+{
+    {
+        auto settings = Settings();
+        ReaderState state(*settings, "{BOOK-1}");
+        state.AddSearch(QStringLiteral("  context   manager "));
+        state.AddSearch(QStringLiteral("asyncio"));
+        state.AddSearch(QStringLiteral(" "));
+        state.AddSearch(QStringLiteral("context manager")); // again: to the top, once
+        EXPECT_EQ(state.SearchHistory(), (QStringList {QStringLiteral("context manager"), QStringLiteral("asyncio")}));
+        for (int k = 0; k < ReaderState::kSearchHistory + 3; ++k)
+            state.AddSearch(QStringLiteral("query %1").arg(k));
+    }
+    auto settings = Settings();
+    const QStringList kept = ReaderState(*settings, "{BOOK-1}").SearchHistory();
+    ASSERT_EQ(kept.size(), ReaderState::kSearchHistory);
+    EXPECT_EQ(kept.front(), QStringLiteral("query %1").arg(ReaderState::kSearchHistory + 2));
+    EXPECT_TRUE(ReaderState(*settings, "{BOOK-2}").SearchHistory().isEmpty());
+}
+
 TEST(TocOrder, ListsEachPageOnceInTheContentsOrder)
 {
     auto entry = [](const char* path) { return TocEntry {"t", path}; };

@@ -242,7 +242,7 @@ void ReaderWindow::BuildSidePanel()
         tabs_->addTab(toc_, Msg("MSG_PAGE_TOC"));
         connect(toc_, &TocPanel::pageRequested, this, [this](const std::string& path) { OpenPage(path); });
     }
-    search_ = new SearchPanel(*book_, texts_, tabs_);
+    search_ = new SearchPanel(*book_, texts_, &state_, tabs_);
     tabs_->addTab(search_, Msg("MSG_PAGE_SEARCH"));
     connect(search_, &SearchPanel::pageRequested, this, &ReaderWindow::OpenPage);
     keywords_ = new KeywordPanel(search_->Keywords(), texts_, tabs_);

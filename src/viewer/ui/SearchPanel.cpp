@@ -3,6 +3,7 @@
 #include "book/IndexScheduler.h"
 #include "book/KeywordIndex.h"
 #include "book/ReaderBook.h"
+#include "book/ReaderState.h"
 #include "book/ReaderTexts.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -139,8 +141,8 @@ public:
 
 } // namespace
 
-SearchPanel::SearchPanel(const ReaderBook& book, const ReaderTexts& texts, QWidget* parent)
-    : QWidget(parent), book_(book), texts_(texts), index_(std::make_shared<SearchIndex>()),
+SearchPanel::SearchPanel(const ReaderBook& book, const ReaderTexts& texts, ReaderState* state, QWidget* parent)
+    : QWidget(parent), book_(book), texts_(texts), state_(state), index_(std::make_shared<SearchIndex>()),
       keywords_(std::make_shared<KeywordIndex>()), scheduler_(std::make_shared<IndexScheduler>(*index_))
 {
     scheduler_->CollectKeywords(keywords_.get());
@@ -154,6 +156,15 @@ SearchPanel::SearchPanel(const ReaderBook& book, const ReaderTexts& texts, QWidg
     go->setObjectName("searchButton");
     go->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     go->setToolTip(QString::fromStdString(texts_.Message("MSG_PAGE_SEARCH")));
+    history_ = new QToolButton(this);
+    history_->setObjectName("searchHistory");
+    history_->setArrowType(Qt::DownArrow);
+    history_->setToolTip(QString::fromStdString(texts_.Text("Recent searches")));
+    history_->setPopupMode(QToolButton::InstantPopup);
+    history_->setMenu(new QMenu(history_));
+    connect(history_->menu(), &QMenu::aboutToShow, this, &SearchPanel::FillHistory);
+    history_->setVisible(state_ != nullptr);
+    history_->setEnabled(state_ && !state_->SearchHistory().isEmpty());
     titlesOnly_ = new QCheckBox(QString::fromStdString(texts_.Text("Search titles only")), this);
     titlesOnly_->setObjectName("searchTitlesOnly");
     results_ = new QListWidget(this);
@@ -172,6 +183,7 @@ SearchPanel::SearchPanel(const ReaderBook& book, const ReaderTexts& texts, QWidg
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(edit_);
+    row->addWidget(history_);
     row->addWidget(go);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -182,11 +194,18 @@ SearchPanel::SearchPanel(const ReaderBook& book, const ReaderTexts& texts, QWidg
     layout->addWidget(results_, 1);
 
     connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) { StartSearch(text, true); });
-    connect(edit_, &QLineEdit::returnPressed, this, [this] { StartSearch(edit_->text(), false); });
+    connect(edit_, &QLineEdit::returnPressed, this, [this] {
+        Remember(edit_->text());
+        StartSearch(edit_->text(), false);
+    });
     edit_->installEventFilter(this);
-    connect(go, &QToolButton::clicked, this, [this] { StartSearch(edit_->text(), false); });
+    connect(go, &QToolButton::clicked, this, [this] {
+        Remember(edit_->text());
+        StartSearch(edit_->text(), false);
+    });
     connect(titlesOnly_, &QCheckBox::toggled, this, [this] { StartSearch(edit_->text(), false); });
     auto open = [this](QListWidgetItem* item) {
+        Remember(edit_->text());
         emit pageRequested(item->data(kPathRole).toString().toStdString(), session_.Query().HighlightParts());
     };
     connect(results_, &QListWidget::itemClicked, this, open);
@@ -252,7 +271,28 @@ bool SearchPanel::eventFilter(QObject* watched, QEvent* event)
 void SearchPanel::Search(const QString& query)
 {
     edit_->setText(query.simplified());
+    Remember(edit_->text());
     StartSearch(edit_->text(), false);
+}
+
+void SearchPanel::Remember(const QString& text)
+{
+    if (!state_ || text.trimmed().isEmpty())
+        return;
+    state_->AddSearch(text);
+    history_->setEnabled(true);
+}
+
+void SearchPanel::FillHistory()
+{
+    QMenu* menu = history_->menu();
+    menu->clear();
+    if (!state_)
+        return;
+    for (const QString& query : state_->SearchHistory()) {
+        QAction* action = menu->addAction(query);
+        connect(action, &QAction::triggered, this, [this, query] { Search(query); });
+    }
 }
 
 void SearchPanel::StartSearch(const QString& text, bool prefix)

@@ -773,6 +773,64 @@ private slots:
                  QStringLiteral("marmalade"));
     }
 
+    // The contents: the root named after the book, the entry of the page
+    // shown found again, everything opened and closed at once.
+    void contentsSyncExpandAndCollapse()
+    {
+        ReaderWindow& window = FilesWindow();
+        TocPanel* toc = window.Toc();
+        QVERIFY(toc);
+        QCOMPARE(toc->topLevelItemCount(), 1);
+        QCOMPARE(toc->topLevelItem(0)->text(0), window.windowTitle());
+
+        QVERIFY(Open(window, "more\\page-07.html"));
+        toc->CollapseAllAction()->trigger();
+        QVERIFY(toc->topLevelItem(0)->isExpanded());
+        toc->setCurrentItem(toc->topLevelItem(0));
+        window.findChild<QAction*>(QStringLiteral("actionSyncToc"))->trigger();
+        QCOMPARE(window.SideTabs()->currentWidget(), toc);
+        QVERIFY(toc->currentItem());
+        QCOMPARE(toc->currentItem()->data(0, Qt::UserRole + 1).toString().toLower(), QStringLiteral("more\\page-07.html"));
+        for (QTreeWidgetItem* parent = toc->currentItem()->parent(); parent; parent = parent->parent())
+            QVERIFY(parent->isExpanded());
+        QVERIFY(toc->viewport()->rect().contains(toc->visualItemRect(toc->currentItem()).center()));
+
+        toc->ExpandAllAction()->trigger();
+        for (QTreeWidgetItemIterator it(toc); *it; ++it)
+            QVERIFY((*it)->childCount() == 0 || (*it)->isExpanded());
+        Screenshot(QStringLiteral("reader-toc-synced.png"));
+        toc->CollapseAllAction()->trigger();
+        for (QTreeWidgetItemIterator it(toc); *it; ++it)
+            QCOMPARE((*it)->isExpanded(), (*it)->childCount() > 0 && !(*it)->parent());
+    }
+
+    // F11 fills the screen and gives the window back; the page menu copies a link to the place in view.
+    void fullScreenAndCopyLink()
+    {
+        ReaderWindow& window = FilesWindow();
+        QAction* full = window.findChild<QAction*>(QStringLiteral("actionFullScreen"));
+        QVERIFY(full);
+        QCOMPARE(full->shortcut(), QKeySequence(Qt::Key_F11));
+        full->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(window.isFullScreen(), 5000);
+        full->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isFullScreen(), 5000);
+
+        QVERIFY(Open(window, "long.html"));
+        RunScript(window.Page(), QStringLiteral("document.getElementById('part-5').scrollIntoView(); 1"));
+        QTRY_VERIFY_WITH_TIMEOUT(RunScript(window.Page(), QStringLiteral("window.scrollY")).toInt() > 500, 5000);
+        QGuiApplication::clipboard()->setText(QStringLiteral("sentinel"));
+        std::unique_ptr<QMenu> menu(window.CreatePageMenu(&window));
+        QAction* copyLink = menu->findChild<QAction*>(QStringLiteral("actionCopyLink"));
+        if (!copyLink)
+            for (QAction* action : menu->actions())
+                if (action->objectName() == QLatin1String("actionCopyLink"))
+                    copyLink = action;
+        QVERIFY(copyLink);
+        copyLink->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("book://ebook/long.html#part-5"), 5000);
+    }
+
     // The keyword index names the book's titles and headings; typing
     // filters it, Return opens the heading's place.
     void keywordIndexOpensTheHeadingsPlace()

@@ -98,6 +98,20 @@ TEST(TocOrder, ListsEachPageOnceInTheContentsOrder)
     EXPECT_TRUE(TocPageOrder({}).empty());
 }
 
+TEST(TocOrder, NamesTheNewContentsRootAfterTheBook)
+{
+    const std::vector<std::pair<TocEntry, std::string>> cases = {
+        {{"eBook", ""}, "The Book"},
+        {{"EBOOK", ""}, "The Book"},
+        {{"eBook", "index.html"}, "eBook"},      // a page of that name
+        {{"Part one", ""}, "Part one"},           // named by the author
+        {{"eBook", "", 0, 1}, "eBook"},           // not the root
+    };
+    for (const auto& [entry, shown] : cases)
+        EXPECT_EQ(TocEntryTitle(entry, "The Book"), shown) << entry.Title << " " << entry.ResPath;
+    EXPECT_EQ(TocEntryTitle({"eBook", ""}, ""), "eBook");
+}
+
 TEST_F(ReaderStateTest, BookmarksKeepTheirPlaceOnThePage)
 {
     const std::string id = "{b}";

@@ -41,6 +41,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QClipboard>
 #include <QTabWidget>
 #include <QPointer>
 #include <QTimer>
@@ -238,9 +239,12 @@ void ReaderWindow::BuildSidePanel()
     tabs_->setDocumentMode(true);
 
     if (switches_.toc) {
-        toc_ = new TocPanel(book_->Toc(), tabs_);
+        toc_ = new TocPanel(book_->Toc(), bookTitle_.toStdString(), tabs_);
         tabs_->addTab(toc_, Msg("MSG_PAGE_TOC"));
         connect(toc_, &TocPanel::pageRequested, this, [this](const std::string& path) { OpenPage(path); });
+        toc_->ExpandAllAction()->setText(Tr("Expand All"));
+        toc_->CollapseAllAction()->setText(Tr("Collapse All"));
+        toc_->insertAction(toc_->ExpandAllAction(), syncTocAction_);
     }
     search_ = new SearchPanel(*book_, texts_, &state_, tabs_);
     tabs_->addTab(search_, Msg("MSG_PAGE_SEARCH"));
@@ -299,6 +303,18 @@ void ReaderWindow::BuildSidePanel()
         search_->Edit()->selectAll();
     });
     connect(bookmarksAction_, &QAction::triggered, this, [this] { ShowSideTab(bookmarks_); });
+}
+
+void ReaderWindow::CopyLink()
+{
+    const std::string path = CurrentPath();
+    if (path.empty())
+        return;
+    QueryPlace([this, path](const std::string& place) {
+        const QString link = QString::fromStdString(PageLinkFor(path, place));
+        QGuiApplication::clipboard()->setText(link);
+        statusBar()->showMessage(Tr("Link copied: %1").replace(QLatin1String("%1"), link), 5000);
+    });
 }
 
 void ReaderWindow::ShowSideTab(QWidget* tab)

@@ -108,6 +108,8 @@ private:
     // The page view's renderer ended before its time: a page that says so.
     void ShowRendererEnded();
     void AddBookmark();
+    // Puts the book:// link of the page and the place in view on the clipboard.
+    void CopyLink();
     void UpdatePageActions();
     void SaveState();
     void PrintPage();
@@ -164,6 +166,9 @@ private:
     QAction* sourceAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     QAction* exitAction_ = nullptr;
+    QAction* fullScreenAction_ = nullptr;
+    QAction* copyLinkAction_ = nullptr;
+    QAction* syncTocAction_ = nullptr;
     QActionGroup* encodings_ = nullptr;
 };
 

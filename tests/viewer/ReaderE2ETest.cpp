@@ -625,6 +625,30 @@ private slots:
         const Bookmark& mark = window.Bookmarks()->Store().Items().back();
         QCOMPARE(mark.path, std::string("long.html"));
         QCOMPARE(mark.anchor, std::string("part-5"));
+        // Named after the section in view, not the page.
+        QCOMPARE(mark.title, QStringLiteral("Section 5"));
+        // A bit further down, in the same section: the section's place, marked already.
+        const size_t marked = window.Bookmarks()->Store().Items().size();
+        RunScript(window.Page(), QStringLiteral("window.scrollBy(0, 200); 1"));
+        QTRY_VERIFY_WITH_TIMEOUT(RunScript(window.Page(), QStringLiteral(
+            "document.getElementById('part-5').getBoundingClientRect().top")).toDouble() < -100, 5000);
+        added.clear();
+        window.findChild<QAction*>(QStringLiteral("actionAddBookmark"))->trigger();
+        QVERIFY(added.wait(kLoadTimeout) || !added.isEmpty());
+        QCOMPARE(window.Bookmarks()->Store().Items().size(), marked);
+        // Renamed in place with F2.
+        QListWidget* marks = window.Bookmarks()->List();
+        marks->setCurrentRow(marks->count() - 1);
+        marks->setFocus();
+        QTest::keyClick(marks, Qt::Key_F2);
+        QLineEdit* editor = marks->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Where I stopped"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(window.Bookmarks()->Store().Items().back().title, QStringLiteral("Where I stopped"), 5000);
+        QCOMPARE(marks->item(marks->count() - 1)->text(), QStringLiteral("Where I stopped"));
+        Screenshot(QStringLiteral("reader-bookmark-renamed.png"));
 
         QVERIFY(Open(window, window.Book().StartPath()));
         QListWidget* list = window.Bookmarks()->List();

@@ -132,5 +132,26 @@ TEST_F(ReaderStateTest, BookmarksKeepTheirPlaceOnThePage)
     EXPECT_EQ(kept[2].anchor, "");
 }
 
+TEST_F(ReaderStateTest, BookmarksAreNamedAfterTheirSectionAndRenamed)
+{
+    EXPECT_EQ(BookmarkName(QStringLiteral(" Using  a context manager\u00B6"), QStringLiteral("contextlib"), "c.html"),
+              QStringLiteral("Using a context manager"));
+    EXPECT_EQ(BookmarkName(QString(), QStringLiteral("contextlib"), "c.html"), QStringLiteral("contextlib"));
+    EXPECT_EQ(BookmarkName(QStringLiteral("\u00B6"), QString(), "c.html"), QStringLiteral("c.html"));
+
+    const std::string id = "{r}";
+    {
+        auto settings = Settings();
+        BookmarkStore store(*settings, id);
+        ASSERT_TRUE(store.Add({"long.html", QStringLiteral("Section 5"), "part-5"}));
+        EXPECT_TRUE(store.Rename(0, QStringLiteral("  where I   stopped ")));
+        EXPECT_FALSE(store.Rename(0, QStringLiteral("   "))); // a blank name keeps the old one
+        EXPECT_FALSE(store.Rename(1, QStringLiteral("none")));
+    }
+    auto settings = Settings();
+    EXPECT_EQ(BookmarkStore(*settings, id).Items().at(0),
+              (Bookmark {"long.html", QStringLiteral("where I stopped"), "part-5"}));
+}
+
 } // namespace
 } // namespace folivo::reader

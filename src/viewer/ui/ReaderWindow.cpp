@@ -42,6 +42,8 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QClipboard>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTabWidget>
 #include <QPointer>
 #include <QTimer>
@@ -507,16 +509,24 @@ void ReaderWindow::AddBookmark()
     // The bookmark is added once the page says where on it the reader is;
     // a page busy with its own scripts gets a moment, then the page's address counts.
     ShowSideTab(bookmarks_);
+    // It is named after the section in view and keeps that section's place.
     auto added = std::make_shared<bool>(false);
-    auto add = [this, path, title = view_->title(), added](const std::string& anchor) {
+    auto add = [this, path, title = view_->title(), added](const std::string& anchor, const QString& heading) {
         if (std::exchange(*added, true))
             return;
-        if (bookmarks_->AddBookmark({path, title, anchor}))
+        if (bookmarks_->AddBookmark({path, BookmarkName(heading, title, path), anchor}))
             statusBar()->showMessage(Tr("Bookmark added"), 3000);
+        else
+            statusBar()->showMessage(Tr("This place has a bookmark already"), 3000);
         emit bookmarkAdded();
     };
-    QueryPlace(add);
-    QTimer::singleShot(kPlaceWaitMs, this, [this, add] { add(view_->url().fragment().toStdString()); });
+    page_->runJavaScript(CurrentSectionScript(), QWebEngineScript::ApplicationWorld, [this, add](const QVariant& answer) {
+        if (closing_)
+            return;
+        const QJsonObject section = QJsonDocument::fromJson(answer.toString().toUtf8()).object();
+        add(section.value(QStringLiteral("place")).toString().toStdString(), section.value(QStringLiteral("heading")).toString());
+    });
+    QTimer::singleShot(kPlaceWaitMs, this, [this, add] { add(view_->url().fragment().toStdString(), QString()); });
 }
 
 void ReaderWindow::PrintPage()

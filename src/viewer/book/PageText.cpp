@@ -303,14 +303,31 @@ QString AttributeOf(QStringView tag, QStringView name)
     return {};
 }
 
+// The id of a start tag, or the name of a link's ("<a name=...>").
+QString IdOf(QStringView tag)
+{
+    QString id = AttributeOf(tag, u"id");
+    if (id.isEmpty() && tag.size() > 2 && (tag[1] == u'a' || tag[1] == u'A') && !tag[2].isLetterOrNumber())
+        id = AttributeOf(tag, u"name");
+    return id;
+}
+
 // Elements whose id a heading right after them is reached by.
 bool IsPlaceElement(QStringView name)
 {
-    static constexpr std::array<std::u16string_view, 5> kPlaces {u"section", u"div", u"article", u"a", u"span"};
-    for (std::u16string_view place : kPlaces)
-        if (name.compare(QStringView(place), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    if (name.isEmpty())
+        return false;
+    // Most tags are ruled out by their first letter, without a compare.
+    switch (name[0].unicode() | 0x20) {
+    case u'a':
+        return name.size() == 1 || name.compare(u"article", Qt::CaseInsensitive) == 0;
+    case u'd':
+        return name.compare(u"div", Qt::CaseInsensitive) == 0;
+    case u's':
+        return name.compare(u"section", Qt::CaseInsensitive) == 0 || name.compare(u"span", Qt::CaseInsensitive) == 0;
+    default:
+        return false;
+    }
 }
 
 // A heading as the keyword index names it: without the permalink sign
@@ -365,7 +382,10 @@ PageText ExtractPageText(const QString& source)
     QStringList headings;
     OpenPlace place;
     std::vector<PageHeading> places;
-    QString placeId; // the last element's id, while no text has come after it
+    // The start tags of place elements since the last text: a heading after
+    // them is reached by the id of the nearest that has one. Read only when
+    // a heading comes: most tags of a page are never looked into.
+    std::vector<QStringView> placeTags;
     QStringList keywords;
     QString reference;
     qsizetype i = 0;
@@ -382,8 +402,8 @@ PageText ExtractPageText(const QString& source)
                 title += run;
             if (inHeading)
                 heading += run;
-            else if (!placeId.isEmpty() && !run.trimmed().isEmpty())
-                placeId.clear();
+            else if (!placeTags.empty() && !run.trimmed().isEmpty())
+                placeTags.clear();
             i = end;
             continue;
         }
@@ -396,7 +416,7 @@ PageText ExtractPageText(const QString& source)
             if (inHeading)
                 heading += reference;
             else
-                placeId.clear();
+                placeTags.clear();
             continue;
         }
         if (html.mid(i, 4) == u"<!--") {
@@ -419,7 +439,7 @@ PageText ExtractPageText(const QString& source)
         const qsizetype tagEnd = html.indexOf(u'>', i);
         const QStringView tag = html.mid(i, (tagEnd < 0 ? n : tagEnd) - i);
         i = tagEnd < 0 ? n : tagEnd + 1;
-        if (!closing && name.compare(u"meta", Qt::CaseInsensitive) == 0)
+        if (!closing && name.size() == 4 && name.compare(u"meta", Qt::CaseInsensitive) == 0)
             AddKeywords(tag, keywords);
         if (name.compare(u"title", Qt::CaseInsensitive) == 0) {
             inTitle = !closing;
@@ -442,23 +462,22 @@ PageText ExtractPageText(const QString& source)
             if (!closing && name[1] <= u'3') {
                 place.level = name[1].unicode() - u'0';
                 place.id = AttributeOf(tag, u"id");
-                place.before = placeId;
+                for (auto it = placeTags.rbegin(); it != placeTags.rend() && place.before.isEmpty() && place.id.isEmpty(); ++it)
+                    place.before = IdOf(*it);
             }
-            placeId.clear();
+            placeTags.clear();
         } else if (inHeading && IsBlockElement(name)) {
             heading += u' ';
         }
         if (!closing && IsPlaceElement(name)) {
-            const bool link = name.size() == 1;
-            QString id = AttributeOf(tag, u"id");
-            if (id.isEmpty() && link)
-                id = AttributeOf(tag, u"name");
             if (place.level > 0 && place.inner.isEmpty()) {
                 // A permalink inside the heading names its place too.
-                const QString href = link && id.isEmpty() ? AttributeOf(tag, u"href") : QString();
-                place.inner = href.startsWith(u'#') ? href.mid(1) : id;
-            } else if (!inHeading && !id.isEmpty()) {
-                placeId = id;
+                place.inner = IdOf(tag);
+                const QString href = place.inner.isEmpty() && name.size() == 1 ? AttributeOf(tag, u"href") : QString();
+                if (href.startsWith(u'#'))
+                    place.inner = href.mid(1);
+            } else if (!inHeading) {
+                placeTags.push_back(tag);
             }
         }
         if (IsBlockElement(name))

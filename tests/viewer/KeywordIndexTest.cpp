@@ -165,7 +165,8 @@ TEST(KeywordIndex, GathersTheBookFromTheSearchIndexsReading)
     keywords.AddPage("copy\\sub\\b.htm", 9, copy);
     model.SetKeywords(keywords.Sorted());
     ASSERT_EQ(model.rowCount(), 7);
-    EXPECT_EQ(model.index(6).data().toString(), QStringLiteral("Zeta \u2014 Beta (copy/sub/b.htm)"));
+    EXPECT_EQ(model.index(5).data().toString(), QStringLiteral("Zeta \u2014 sub/b.htm"));
+    EXPECT_EQ(model.index(6).data().toString(), QStringLiteral("Zeta \u2014 copy/sub/b.htm"));
     model.SetFilter(QStringLiteral("us"));
     ASSERT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.PlaceAt(1).path, "sub\\b.htm");

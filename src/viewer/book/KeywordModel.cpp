@@ -60,15 +60,13 @@ QVariant KeywordModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         // The page's title tells apart the pages a keyword has, unless it is the keyword itself.
         if (keyword.places.size() > 1) {
-            QString text = keyword.text;
-            if (place.pageTitle != keyword.text)
-                text += QStringLiteral(" \u2014 ") + place.pageTitle;
             // Pages of the same title (copies in several folders) by where they lie.
             const auto sameTitle = std::count_if(keyword.places.begin(), keyword.places.end(),
                                                  [&](const KeywordIndex::Place& p) { return p.pageTitle == place.pageTitle; });
             if (sameTitle > 1)
-                text += QStringLiteral(" (") + QString::fromStdString(place.path).replace(u'\\', u'/') + u')';
-            return text;
+                return keyword.text + QStringLiteral(" \u2014 ") + QString::fromStdString(place.path).replace(u'\\', u'/');
+            if (place.pageTitle != keyword.text)
+                return keyword.text + QStringLiteral(" \u2014 ") + place.pageTitle;
         }
         return keyword.text;
     case Qt::ToolTipRole:

@@ -12,8 +12,8 @@ namespace folivo::reader {
 
 // The rows of the keyword index tab: one per keyword and place, filtered by
 // what the reader types (KeywordIndex::Filter). A keyword that several pages
-// carry shows once per page, with the page's title after it (and where
-// the page lies, when several of its pages share that title).
+// carry shows once per page, with the page's title after it (where the page
+// lies instead, when several of its pages share that title).
 class KeywordModel final : public QAbstractListModel {
 public:
     enum Role { PathRole = Qt::UserRole + 1, FragmentRole };

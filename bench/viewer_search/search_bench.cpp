@@ -11,25 +11,31 @@
 //       opens the reader's window as the reader program does and, the moment
 //       the window shows, searches for QUERY: milliseconds to the first
 //       results and to the results over the whole book, to the complete
-//       index, then later searches, and the process's memory.
+//       index, then how long the keyword index takes to show once asked
+//       for, later searches, and the process's memory.
 // Output: one "name<TAB>value" line per figure.
 
 #include "reading/ReaderBook.h"
 #include "reading/IndexScheduler.h"
 #include "reading/SearchIndex.h"
+#include "reading/KeywordModel.h"
+#include "ui/KeywordPanel.h"
 #include "ui/ReaderSetup.h"
 #include "ui/ReaderWindow.h"
 #include "ui/SearchPanel.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
@@ -217,6 +223,34 @@ int WindowMode(int argc, char** argv, const std::string& path, const QString& qu
     if (!WaitFor([&] { return search->IndexComplete(); }))
         return 1;
     Figure("index-complete-ms", Ms(std::chrono::steady_clock::now() - shown));
+
+    // The keyword index, asked for once the book is read: until its list
+    // is painted.
+    {
+        KeywordPanel* keywords = window.Keywords();
+        bool whole = false;
+        QObject::connect(keywords, &KeywordPanel::completeShown, keywords, [&] { whole = true; });
+        const auto asked = std::chrono::steady_clock::now();
+        window.SidePanel()->show();
+        window.SideTabs()->setCurrentWidget(keywords);
+        if (!WaitFor([&] { return whole; }))
+            return 1;
+        keywords->List()->viewport()->repaint();
+        Figure("keyword-index-shown-ms", Ms(std::chrono::steady_clock::now() - asked));
+        Figure("keyword-rows", keywords->Model()->rowCount());
+        Figure("keywords", double(keywords->Model()->KeywordCount()));
+        if (const QString shot = qEnvironmentVariable("FOLIVO_KEYWORD_SHOT"); !shot.isEmpty()) {
+            keywords->Edit()->setText(QStringLiteral("context"));
+            QCoreApplication::processEvents();
+            window.grab().save(shot);
+            keywords->Edit()->clear();
+        }
+        const auto typed = std::chrono::steady_clock::now();
+        keywords->Edit()->setText(QStringLiteral("asyncio"));
+        keywords->List()->viewport()->repaint();
+        Figure("keyword-filter-ms", Ms(std::chrono::steady_clock::now() - typed));
+        window.SideTabs()->setCurrentWidget(search);
+    }
 
     std::vector<double> later;
     for (const QString& next : kQueries) {

@@ -7,12 +7,14 @@
 // Environment: FOLIVO_CLI, FOLIVO_STUB (the reader program), FOLIVO_E2E_SHOTS
 // (a folder for screenshots, optional).
 
+#include "reading/IndexScheduler.h"
 #include "reading/ReaderBook.h"
 #include "ui/NetworkNotice.h"
 #include "ui/ReaderPage.h"
 #include "ui/ReaderSetup.h"
 #include "ui/ReaderWindow.h"
 #include "ui/RequestGuard.h"
+#include "ui/SearchPanel.h"
 
 #include "E2EScreenshot.h"
 #include "HostilePages.h"
@@ -27,6 +29,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QLabel>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -192,6 +195,9 @@ private slots:
         // A page that tries to leave without being asked, with links for a reader to click.
         page("leave.html", LeavePage(web));
         page("endless.html", QStringLiteral("<!DOCTYPE html><title>Endless</title><p>Stuck.<script>for (;;) {}</script>"));
+        // A page too large to search: the search says it left it out.
+        page("huge.html", QStringLiteral("<!DOCTYPE html><title>Huge</title><pre>")
+                              + QString(int(IndexScheduler::kMaxPageBytes) + 1024, u'x') + QStringLiteral("</pre>"));
 
         const QString project = work_.filePath(QStringLiteral("book.ebp"));
         closedBook_ = work_.filePath(QStringLiteral("closed-book"));
@@ -327,6 +333,27 @@ private slots:
         QVERIFY(window->close());
         window.reset();
         QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void theSearchSaysWhichPagesItLeftOut()
+    {
+        std::unique_ptr<ReaderWindow> window = Open(closedBook_);
+        window->findChild<QAction*>(QStringLiteral("actionSearch"))->trigger();
+        SearchPanel* search = window->Search();
+        search->StartIndexing();
+        QVERIFY(QTest::qWaitFor([&] { return search->IndexComplete(); }, kTimeout));
+        QVERIFY(QTest::qWaitFor([&] { return search->Status()->text().contains(QLatin1String("(too large)")); }, kTimeout));
+        QCOMPARE(search->Status()->text(), QStringLiteral("1 pages were not searched (too large)"));
+        QVERIFY2(search->Status()->toolTip().startsWith(QLatin1String("huge.html: too large to search")),
+                 qPrintable(search->Status()->toolTip()));
+        // A search keeps saying it.
+        QSignalSpy finished(search, &SearchPanel::searchFinished);
+        search->Search(QStringLiteral("book"));
+        QVERIFY(finished.wait(kTimeout) || !finished.isEmpty());
+        QVERIFY2(search->Status()->text().endsWith(QLatin1String("\n1 pages were not searched (too large)")),
+                 qPrintable(search->Status()->text()));
+        Screenshot(QStringLiteral("hostile-search-left-out.png"));
+        QVERIFY(window->close());
     }
 
     void aRendererThatDiesLeavesAPageThatSaysSo()

@@ -8,6 +8,7 @@
 #include "reading/BookUrl.h"
 #include "container/ResFileAccess.h"
 #include "reading/ReaderBook.h"
+#include "reading/ReaderState.h"
 #include "reading/SearchHighlight.h"
 #include "reading/SearchIndex.h"
 #include "io/Paths.h"
@@ -22,6 +23,7 @@
 #include "ui/PageScripts.h"
 #include "ui/ReaderPage.h"
 #include "ui/ReaderSetup.h"
+#include "ui/KeywordPanel.h"
 #include "ui/ReaderWindow.h"
 #include "ui/SearchPanel.h"
 #include "ui/TocPanel.h"
@@ -29,6 +31,7 @@
 #include "E2EScreenshot.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDockWidget>
 #include <QEventLoop>
@@ -48,10 +51,13 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QListView>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidgetItemIterator>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -131,6 +137,14 @@ using folivo::reader::test::Screenshot;
 std::unique_ptr<ReaderBook> OpenBook(const QString& path)
 {
     return ReaderBook::Open(path.toStdString(), FOLIVO_READER_CONTENT_KEY);
+}
+
+QStringList ListTexts(const QAbstractItemView* view)
+{
+    QStringList texts;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        texts.push_back(view->model()->index(row, 0).data().toString());
+    return texts;
 }
 
 std::vector<QAction*> AllMenuActions(const QList<QAction*>& actions)
@@ -611,6 +625,30 @@ private slots:
         const Bookmark& mark = window.Bookmarks()->Store().Items().back();
         QCOMPARE(mark.path, std::string("long.html"));
         QCOMPARE(mark.anchor, std::string("part-5"));
+        // Named after the section in view, not the page.
+        QCOMPARE(mark.title, QStringLiteral("Section 5"));
+        // A bit further down, in the same section: the section's place, marked already.
+        const size_t marked = window.Bookmarks()->Store().Items().size();
+        RunScript(window.Page(), QStringLiteral("window.scrollBy(0, 200); 1"));
+        QTRY_VERIFY_WITH_TIMEOUT(RunScript(window.Page(), QStringLiteral(
+            "document.getElementById('part-5').getBoundingClientRect().top")).toDouble() < -100, 5000);
+        added.clear();
+        window.findChild<QAction*>(QStringLiteral("actionAddBookmark"))->trigger();
+        QVERIFY(added.wait(kLoadTimeout) || !added.isEmpty());
+        QCOMPARE(window.Bookmarks()->Store().Items().size(), marked);
+        // Renamed in place with F2.
+        QListWidget* marks = window.Bookmarks()->List();
+        marks->setCurrentRow(marks->count() - 1);
+        marks->setFocus();
+        QTest::keyClick(marks, Qt::Key_F2);
+        QLineEdit* editor = marks->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Where I stopped"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(window.Bookmarks()->Store().Items().back().title, QStringLiteral("Where I stopped"), 5000);
+        QCOMPARE(marks->item(marks->count() - 1)->text(), QStringLiteral("Where I stopped"));
+        Screenshot(QStringLiteral("reader-bookmark-renamed.png"));
 
         QVERIFY(Open(window, window.Book().StartPath()));
         QListWidget* list = window.Bookmarks()->List();
@@ -664,6 +702,190 @@ private slots:
         QCOMPARE(window.CurrentPath(), std::string("long.html"));
         QCOMPARE(RunScript(window.Page(), QStringLiteral("window.kept")).toInt(), 1);
         QCOMPARE(toc->currentItem(), two);
+    }
+
+    // A search without accents finds and marks the words written with them.
+    void searchIgnoresAccentsAndMarksTheWordsAsWritten()
+    {
+        ReaderWindow& window = FilesWindow();
+        QVERIFY(Open(window, window.Book().StartPath()));
+        SearchPanel* search = window.Search();
+        window.findChild<QAction*>(QStringLiteral("actionSearch"))->trigger();
+        QSignalSpy finished(search, &SearchPanel::searchFinished);
+        search->Search(QStringLiteral("CAFE naive strasse"));
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty() && search->IndexComplete(), kLoadTimeout);
+        QTRY_COMPARE_WITH_TIMEOUT(search->Results()->count(), 1, kLoadTimeout);
+        QCOMPARE(search->Results()->item(0)->data(Qt::UserRole + 1).toString(), QStringLiteral("long.html"));
+        QSignalSpy highlighted(&window, &ReaderWindow::hitsHighlighted);
+        QSignalSpy loaded(&window, &ReaderWindow::pageLoaded);
+        QTest::mouseClick(search->Results()->viewport(), Qt::LeftButton, {},
+                          search->Results()->visualItemRect(search->Results()->item(0)).center());
+        QVERIFY(WaitForLoad(loaded));
+        QVERIFY(highlighted.wait(kLoadTimeout) || !highlighted.isEmpty());
+        QCOMPARE(highlighted.takeFirst().at(0).toInt(), 3);
+        QCOMPARE(RunScript(window.Page(), QStringLiteral(
+                     "Array.from(document.querySelectorAll('mark.folivo-hit')).map(m => m.textContent).join('|')")).toString(),
+                 QStringLiteral("caf\u00E9|na\u00EFve|Stra\u00DFe"));
+    }
+
+    // Each row says how often its page holds the query; the tick keeps to titles.
+    void searchCountsHitsAndKeepsToTitlesWhenTicked()
+    {
+        ReaderWindow& window = FilesWindow();
+        SearchPanel* search = window.Search();
+        window.findChild<QAction*>(QStringLiteral("actionSearch"))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(search->IndexComplete(), kLoadTimeout);
+        auto rows = [search](const QString& query) {
+            QSignalSpy finished(search, &SearchPanel::searchFinished);
+            search->Search(query);
+            if (!finished.wait(kLoadTimeout) && finished.isEmpty())
+                return QStringList {QStringLiteral("no answer")};
+            QStringList shown;
+            for (int row = 0; row < search->Results()->count(); ++row)
+                shown.push_back(search->Results()->item(row)->data(Qt::UserRole + 1).toString() + u' '
+                                + search->Results()->item(row)->data(Qt::UserRole + 6).toString());
+            return shown;
+        };
+        // "paragraph 7" stands in eight sections of the long page; the title says "long page".
+        QCOMPARE(rows(QStringLiteral("\"paragraph 7\"")), QStringList {QStringLiteral("long.html 8 hits")});
+        QCOMPARE(rows(QStringLiteral("quince")), QStringList {QStringLiteral("index.html 1 hit")});
+        QTest::mouseClick(search->TitlesOnly(), Qt::LeftButton, {}, QPoint(8, search->TitlesOnly()->height() / 2));
+        QVERIFY(search->TitlesOnly()->isChecked());
+        QCOMPARE(rows(QStringLiteral("\"paragraph 7\"")), QStringList {});
+        // Its title names it; the count is still the page's (title, heading, 96 paragraphs).
+        QCOMPARE(rows(QStringLiteral("long")), QStringList {QStringLiteral("long.html 98 hits")});
+        Screenshot(QStringLiteral("reader-search-titles.png"));
+        search->TitlesOnly()->setChecked(false);
+    }
+
+    // The last searches drop down beside the box, and are kept for the book.
+    void searchHistoryOffersTheLastQueries()
+    {
+        ReaderWindow& window = FilesWindow();
+        SearchPanel* search = window.Search();
+        window.findChild<QAction*>(QStringLiteral("actionSearch"))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(search->IndexComplete(), kLoadTimeout);
+        QSignalSpy finished(search, &SearchPanel::searchFinished);
+        search->Edit()->clear();
+        QTest::keyClicks(search->Edit(), QStringLiteral("marmalade"));
+        QTest::keyClick(search->Edit(), Qt::Key_Return);
+        QVERIFY(finished.wait(kLoadTimeout) || !finished.isEmpty());
+        search->Edit()->clear();
+        QTest::keyClicks(search->Edit(), QStringLiteral("quin")); // typed, never asked for in full
+        search->Search(QStringLiteral("section"));
+        QTRY_VERIFY_WITH_TIMEOUT(finished.size() >= 2, kLoadTimeout);
+        QVERIFY(search->History()->isEnabled());
+        QMenu* menu = search->History()->menu();
+        QTimer::singleShot(300, menu, [menu] {
+            Screenshot(QStringLiteral("reader-search-history.png"));
+            menu->close();
+        });
+        QTest::mouseClick(search->History(), Qt::LeftButton);
+        QStringList offered;
+        for (QAction* action : menu->actions())
+            offered.push_back(action->text());
+        QCOMPARE(offered.mid(0, 2), (QStringList {QStringLiteral("section"), QStringLiteral("marmalade")}));
+        QVERIFY(!offered.contains(QStringLiteral("quin")));
+        finished.clear();
+        menu->actions().at(1)->trigger();
+        QCOMPARE(search->Edit()->text(), QStringLiteral("marmalade"));
+        QVERIFY(finished.wait(kLoadTimeout) || !finished.isEmpty());
+        QCOMPARE(search->Results()->count(), 1);
+        // Kept with the book's other state, for the next time it is opened.
+        QSettings settings(settingsDir_.filePath(QStringLiteral("reader.conf")), QSettings::IniFormat);
+        QCOMPARE(ReaderState(settings, window.Book().Settings().About.BookId()).SearchHistory().front(),
+                 QStringLiteral("marmalade"));
+    }
+
+    // The contents: the root named after the book, the entry of the page
+    // shown found again, everything opened and closed at once.
+    void contentsSyncExpandAndCollapse()
+    {
+        ReaderWindow& window = FilesWindow();
+        TocPanel* toc = window.Toc();
+        QVERIFY(toc);
+        QCOMPARE(toc->topLevelItemCount(), 1);
+        QCOMPARE(toc->topLevelItem(0)->text(0), window.windowTitle());
+
+        QVERIFY(Open(window, "more\\page-07.html"));
+        toc->CollapseAllAction()->trigger();
+        QVERIFY(toc->topLevelItem(0)->isExpanded());
+        toc->setCurrentItem(toc->topLevelItem(0));
+        window.findChild<QAction*>(QStringLiteral("actionSyncToc"))->trigger();
+        QCOMPARE(window.SideTabs()->currentWidget(), toc);
+        QVERIFY(toc->currentItem());
+        QCOMPARE(toc->currentItem()->data(0, Qt::UserRole + 1).toString().toLower(), QStringLiteral("more\\page-07.html"));
+        for (QTreeWidgetItem* parent = toc->currentItem()->parent(); parent; parent = parent->parent())
+            QVERIFY(parent->isExpanded());
+        QVERIFY(toc->viewport()->rect().contains(toc->visualItemRect(toc->currentItem()).center()));
+
+        toc->ExpandAllAction()->trigger();
+        for (QTreeWidgetItemIterator it(toc); *it; ++it)
+            QVERIFY((*it)->childCount() == 0 || (*it)->isExpanded());
+        Screenshot(QStringLiteral("reader-toc-synced.png"));
+        toc->CollapseAllAction()->trigger();
+        for (QTreeWidgetItemIterator it(toc); *it; ++it)
+            QCOMPARE((*it)->isExpanded(), (*it)->childCount() > 0 && !(*it)->parent());
+    }
+
+    // F11 fills the screen and gives the window back; the page menu copies a link to the place in view.
+    void fullScreenAndCopyLink()
+    {
+        ReaderWindow& window = FilesWindow();
+        QAction* full = window.findChild<QAction*>(QStringLiteral("actionFullScreen"));
+        QVERIFY(full);
+        QCOMPARE(full->shortcut(), QKeySequence(Qt::Key_F11));
+        full->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(window.isFullScreen(), 5000);
+        full->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isFullScreen(), 5000);
+
+        QVERIFY(Open(window, "long.html"));
+        RunScript(window.Page(), QStringLiteral("document.getElementById('part-5').scrollIntoView(); 1"));
+        QTRY_VERIFY_WITH_TIMEOUT(RunScript(window.Page(), QStringLiteral("window.scrollY")).toInt() > 500, 5000);
+        QGuiApplication::clipboard()->setText(QStringLiteral("sentinel"));
+        std::unique_ptr<QMenu> menu(window.CreatePageMenu(&window));
+        QAction* copyLink = menu->findChild<QAction*>(QStringLiteral("actionCopyLink"));
+        if (!copyLink)
+            for (QAction* action : menu->actions())
+                if (action->objectName() == QLatin1String("actionCopyLink"))
+                    copyLink = action;
+        QVERIFY(copyLink);
+        copyLink->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("book://ebook/long.html#part-5"), 5000);
+    }
+
+    // The keyword index names the book's titles and headings; typing
+    // filters it, Return opens the heading's place.
+    void keywordIndexOpensTheHeadingsPlace()
+    {
+        ReaderWindow& window = FilesWindow();
+        QVERIFY(Open(window, window.Book().StartPath()));
+        window.findChild<QAction*>(QStringLiteral("actionToc"))->setChecked(true);
+        KeywordPanel* keywords = window.Keywords();
+        QTabBar* tabs = window.SideTabs()->tabBar();
+        const int tab = window.SideTabs()->indexOf(keywords);
+        QVERIFY(tab >= 0);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+        QCOMPARE(window.SideTabs()->currentWidget(), keywords);
+        QTRY_VERIFY_WITH_TIMEOUT(window.Search()->IndexComplete(), kLoadTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(!keywords->findChild<QLabel*>(QStringLiteral("keywordStatus"))->text().contains(u'\u2013'),
+                                 kLoadTimeout);
+        const QStringList all = ListTexts(keywords->List());
+        QVERIFY(all.contains(QStringLiteral("A long page")));
+        QVERIFY(all.contains(QStringLiteral("Section 8")));
+        QVERIFY(all.indexOf(QStringLiteral("Section 2")) < all.indexOf(QStringLiteral("Section 8")));
+
+        keywords->Edit()->setFocus();
+        QTest::keyClicks(keywords->Edit(), QStringLiteral("SECTION 5"));
+        QCOMPARE(keywords->List()->currentIndex().data().toString(), QStringLiteral("Section 5"));
+        Screenshot(QStringLiteral("reader-keywords.png"));
+        QSignalSpy loaded(&window, &ReaderWindow::pageLoaded);
+        QTest::keyClick(keywords->Edit(), Qt::Key_Return);
+        QVERIFY(WaitForLoad(loaded));
+        QCOMPARE(window.CurrentPath(), std::string("long.html"));
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(RunScript(window.Page(), QStringLiteral(
+            "document.getElementById('part-5').getBoundingClientRect().top")).toDouble()) < 40, 5000);
     }
 
     void fetchReadsABookFile()

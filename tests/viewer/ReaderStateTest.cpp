@@ -61,6 +61,26 @@ TEST_F(ReaderStateTest, ZoomStaysInTheViewsRange)
     EXPECT_EQ(state.Zoom(), 1.0);
 }
 
+TEST_F(ReaderStateTest, KeepsTheLastSearchesOfEachBook)
+{
+    {
+        auto settings = Settings();
+        ReaderState state(*settings, "{BOOK-1}");
+        state.AddSearch(QStringLiteral("  context   manager "));
+        state.AddSearch(QStringLiteral("asyncio"));
+        state.AddSearch(QStringLiteral(" "));
+        state.AddSearch(QStringLiteral("context manager")); // again: to the top, once
+        EXPECT_EQ(state.SearchHistory(), (QStringList {QStringLiteral("context manager"), QStringLiteral("asyncio")}));
+        for (int k = 0; k < ReaderState::kSearchHistory + 3; ++k)
+            state.AddSearch(QStringLiteral("query %1").arg(k));
+    }
+    auto settings = Settings();
+    const QStringList kept = ReaderState(*settings, "{BOOK-1}").SearchHistory();
+    ASSERT_EQ(kept.size(), ReaderState::kSearchHistory);
+    EXPECT_EQ(kept.front(), QStringLiteral("query %1").arg(ReaderState::kSearchHistory + 2));
+    EXPECT_TRUE(ReaderState(*settings, "{BOOK-2}").SearchHistory().isEmpty());
+}
+
 TEST(TocOrder, ListsEachPageOnceInTheContentsOrder)
 {
     auto entry = [](const char* path) { return TocEntry {"t", path}; };
@@ -76,6 +96,20 @@ TEST(TocOrder, ListsEachPageOnceInTheContentsOrder)
     EXPECT_EQ(NeighbourPage(order, "b\\two.htm", 1), "");
     EXPECT_EQ(NeighbourPage(order, "not-listed.htm", 1), "");
     EXPECT_TRUE(TocPageOrder({}).empty());
+}
+
+TEST(TocOrder, NamesTheNewContentsRootAfterTheBook)
+{
+    const std::vector<std::pair<TocEntry, std::string>> cases = {
+        {{"eBook", ""}, "The Book"},
+        {{"EBOOK", ""}, "The Book"},
+        {{"eBook", "index.html"}, "eBook"},      // a page of that name
+        {{"Part one", ""}, "Part one"},           // named by the author
+        {{"eBook", "", 0, 1}, "eBook"},           // not the root
+    };
+    for (const auto& [entry, shown] : cases)
+        EXPECT_EQ(TocEntryTitle(entry, "The Book"), shown) << entry.Title << " " << entry.ResPath;
+    EXPECT_EQ(TocEntryTitle({"eBook", ""}, ""), "eBook");
 }
 
 TEST_F(ReaderStateTest, BookmarksKeepTheirPlaceOnThePage)
@@ -96,6 +130,27 @@ TEST_F(ReaderStateTest, BookmarksKeepTheirPlaceOnThePage)
     EXPECT_EQ(kept[0], (Bookmark {"long.html", QStringLiteral("Long"), "part-5"}));
     EXPECT_EQ(kept[1].anchor, "part-7");
     EXPECT_EQ(kept[2].anchor, "");
+}
+
+TEST_F(ReaderStateTest, BookmarksAreNamedAfterTheirSectionAndRenamed)
+{
+    EXPECT_EQ(BookmarkName(QStringLiteral(" Using  a context manager\u00B6"), QStringLiteral("contextlib"), "c.html"),
+              QStringLiteral("Using a context manager"));
+    EXPECT_EQ(BookmarkName(QString(), QStringLiteral("contextlib"), "c.html"), QStringLiteral("contextlib"));
+    EXPECT_EQ(BookmarkName(QStringLiteral("\u00B6"), QString(), "c.html"), QStringLiteral("c.html"));
+
+    const std::string id = "{r}";
+    {
+        auto settings = Settings();
+        BookmarkStore store(*settings, id);
+        ASSERT_TRUE(store.Add({"long.html", QStringLiteral("Section 5"), "part-5"}));
+        EXPECT_TRUE(store.Rename(0, QStringLiteral("  where I   stopped ")));
+        EXPECT_FALSE(store.Rename(0, QStringLiteral("   "))); // a blank name keeps the old one
+        EXPECT_FALSE(store.Rename(1, QStringLiteral("none")));
+    }
+    auto settings = Settings();
+    EXPECT_EQ(BookmarkStore(*settings, id).Items().at(0),
+              (Bookmark {"long.html", QStringLiteral("where I stopped"), "part-5"}));
 }
 
 } // namespace

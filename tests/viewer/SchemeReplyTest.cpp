@@ -42,6 +42,9 @@ TEST(BookUrl, EncodesEntryNamesSoThatTheyComeBackUnchanged)
 {
     EXPECT_EQ(UrlPathFromEntryName("pages\\a b#1.htm"), "/pages/a%20b%231.htm");
     EXPECT_EQ(BookUrlFor("index.html"), "book://ebook/index.html");
+    EXPECT_EQ(PageLinkFor("chapters\\long.html", ""), "book://ebook/chapters/long.html");
+    EXPECT_EQ(PageLinkFor("chapters\\long.html", "part-5"), "book://ebook/chapters/long.html#part-5");
+    EXPECT_EQ(PageLinkFor("a.htm", "x y/\xC3\xA9"), "book://ebook/a.htm#x%20y/%C3%A9");
     for (const char* name : {"index.html", "pages\\a b#1.htm", "\xE4\xB8\xAD\\%41?.htm", "x;y=z&w.css"})
         EXPECT_EQ(EntryNameFromUrlPath(UrlPathFromEntryName(name)), name) << name;
 }

@@ -91,6 +91,41 @@ TEST(SearchIndex, FindsTheRightPagesInOrder)
     }
 }
 
+TEST(SearchIndex, FindsWordsWhateverTheirAccentsAndCase)
+{
+    SearchIndex index;
+    index.AddPage("fr.htm", ToBytes("<meta charset=utf-8><title>Caf\xC3\xA9s</title><p>Un caf\xC3\xA9 na\xC3\xAFve.</p>"));
+    index.AddPage("de.htm", ToBytes("<meta charset=windows-1252><title>Stra\xDF" "e</title><p>Die GRO\xDF" "E Stra\xDF" "e</p>"));
+    index.AddPage("plain.htm", ToBytes("<title>Plain</title><p>cafe naive strasse</p>"));
+    const std::vector<std::pair<QString, Pages>> cases = {
+        {QStringLiteral("cafe"), {"fr.htm", "plain.htm"}},
+        {QStringLiteral("CAF\u00C9"), {"fr.htm", "plain.htm"}},
+        {QStringLiteral("naive"), {"fr.htm", "plain.htm"}},
+        {QStringLiteral("strasse"), {"de.htm", "plain.htm"}},
+        {QStringLiteral("\"gro\u00DFe stra\u00DFe\""), {"de.htm"}},
+    };
+    for (const auto& [query, pages] : cases)
+        EXPECT_EQ(Paths(index.Find(query)), pages) << query.toStdString();
+}
+
+TEST(SearchIndex, KeepsToTitlesWhenAsked)
+{
+    SearchIndex index;
+    AddSamplePages(index);
+    const auto titles = [&](const QString& text) {
+        SearchQuery query = SearchQuery::Parse(text);
+        query.titlesOnly = true;
+        return Paths(index.Find(query));
+    };
+    // The body's "context manager" is not the title's.
+    EXPECT_EQ(Paths(index.Find(QStringLiteral("context"))), (Pages {"ctx.htm", "far.htm"}));
+    EXPECT_EQ(titles(QStringLiteral("context")), Pages {});
+    EXPECT_EQ(titles(QStringLiteral("contextlib")), (Pages {"ctx.htm"}));
+    // Every part must stand in the title.
+    EXPECT_EQ(titles(QStringLiteral("far apart")), (Pages {"far.htm"}));
+    EXPECT_EQ(titles(QStringLiteral("far context")), Pages {});
+}
+
 TEST(SearchIndex, RanksTitleHitsThenFrequencyThenCloseness)
 {
     SearchIndex index;

@@ -46,6 +46,13 @@ TEST(SearchSession, KeepsTheRowsShownAndAppendsLaterResults)
     EXPECT_FALSE(run->complete);
     // The same query again (blanks aside) runs nothing.
     EXPECT_FALSE(session.Ask(QStringLiteral(" fox"), true, false));
+    // The same words over the titles only are another search, and back again a third.
+    std::optional<SearchSession::Run> titles = session.Ask(QStringLiteral("fox"), true, false, true);
+    ASSERT_TRUE(titles);
+    EXPECT_TRUE(titles->query.titlesOnly);
+    run = session.Ask(QStringLiteral("fox"), true, false, false);
+    ASSERT_TRUE(run);
+    EXPECT_FALSE(run->query.titlesOnly);
 
     // The first list, while the search reads ahead.
     auto change = session.Answer(run->generation, {HitOf("b"), HitOf("c")}, false, Kind::Interim);

@@ -32,6 +32,35 @@ TEST(WordsOf, CutsTextIntoWordsByTheSearchRules)
         EXPECT_EQ(Words(text), words) << text.toStdString();
 }
 
+TEST(FoldWord, FoldsCaseAndTheAccentsOfLatinAndGreekLetters)
+{
+    // Each pair folds alike; the words after them stay apart.
+    const std::vector<std::pair<QString, QString>> same = {
+        {QStringLiteral("caf\u00E9"), QStringLiteral("CAFE")},
+        {QStringLiteral("na\u00EFve"), QStringLiteral("naive")},
+        {QStringLiteral("na\u0308ive"), QStringLiteral("na\u00EFve")},       // combining diaeresis
+        {QStringLiteral("Stra\u00DFe"), QStringLiteral("STRASSE")},
+        {QStringLiteral("STRA\u1E9EE"), QStringLiteral("strasse")},           // capital sharp s
+        {QStringLiteral("\u00C5ngstr\u00F6m"), QStringLiteral("angstrom")},
+        {QStringLiteral("\u0141\u00F3d\u017A"), QStringLiteral("lodz")},
+        {QStringLiteral("K\u00F8benhavn"), QStringLiteral("kobenhavn")},
+        {QStringLiteral("\u01D6"), QStringLiteral("u")},                        // two accents on one letter
+        {QStringLiteral("\u1EC7"), QStringLiteral("e")},                        // Vietnamese
+        {QStringLiteral("\u0391\u03B8\u03AE\u03BD\u03B1"), QStringLiteral("\u03B1\u03B8\u03B7\u03BD\u03B1")}, // Greek tonos
+    };
+    for (const auto& [a, b] : same)
+        EXPECT_EQ(FoldWord(a), FoldWord(b)) << a.toStdString() << " / " << b.toStdString();
+    EXPECT_EQ(FoldWord(u"Stra\u00DFe"), QStringLiteral("strasse"));
+    const std::vector<std::pair<QString, QString>> apart = {
+        {QStringLiteral("\u0439"), QStringLiteral("\u0438")},                 // Russian short i is its own letter
+        {QStringLiteral("\u0915\u093F"), QStringLiteral("\u0915")},           // a Devanagari vowel sign
+        {QStringLiteral("\u304C"), QStringLiteral("\u304B")},                  // kana with dakuten
+        {QStringLiteral("cafe"), QStringLiteral("caffe")},
+    };
+    for (const auto& [a, b] : apart)
+        EXPECT_NE(FoldWord(a), FoldWord(b)) << a.toStdString() << " / " << b.toStdString();
+}
+
 TEST(FoldWord, FoldsEveryScript)
 {
     EXPECT_EQ(FoldWord(u"HeLLo_42"), QStringLiteral("hello_42"));

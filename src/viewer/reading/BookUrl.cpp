@@ -73,6 +73,14 @@ std::string BookUrlFor(std::string_view entryName)
     return std::string(kBookScheme) + "://" + std::string(kBookHost) + UrlPathFromEntryName(entryName);
 }
 
+std::string PageLinkFor(std::string_view entryName, std::string_view anchor)
+{
+    std::string link = BookUrlFor(entryName);
+    if (!anchor.empty())
+        link += '#' + UrlPathFromEntryName(anchor).substr(1);
+    return link;
+}
+
 LinkTarget ClassifyLinkScheme(std::string_view scheme)
 {
     if (scheme == kBookScheme || scheme == "about" || scheme == "data" || scheme == "blob")

@@ -21,6 +21,11 @@ std::string UrlPathFromEntryName(std::string_view entryName);
 // The whole URL text of an entry name.
 std::string BookUrlFor(std::string_view entryName);
 
+// The link a reader copies to a place in the book: the page's URL and, when
+// a place on it is given (an element's id), "#" and the place, escaped as
+// the page's path is.
+std::string PageLinkFor(std::string_view entryName, std::string_view anchor);
+
 // Links that leave the book: the web and mail go to the system's programs.
 enum class LinkTarget { Book, External, Refused };
 // What the reader does with a navigation to a URL of the given scheme

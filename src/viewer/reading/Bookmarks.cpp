@@ -36,11 +36,31 @@ BookmarkStore::BookmarkStore(QSettings& settings, const std::string& bookId)
     settings_.endGroup();
 }
 
+QString BookmarkName(const QString& heading, const QString& pageTitle, const std::string& path)
+{
+    QString name = heading.simplified();
+    while (name.endsWith(u'\u00B6') || name.endsWith(u'\u00A7') || name.endsWith(u'#'))
+        name = name.chopped(1).trimmed();
+    if (name.isEmpty())
+        name = pageTitle.simplified();
+    return name.isEmpty() ? QString::fromStdString(path) : name;
+}
+
 bool BookmarkStore::Add(const Bookmark& bookmark)
 {
     if (std::any_of(items_.begin(), items_.end(), [&](const Bookmark& b) { return b.path == bookmark.path && b.anchor == bookmark.anchor; }))
         return false;
     items_.push_back(bookmark);
+    Save();
+    return true;
+}
+
+bool BookmarkStore::Rename(size_t index, const QString& name)
+{
+    const QString simple = name.simplified();
+    if (index >= items_.size() || simple.isEmpty())
+        return false;
+    items_[index].title = simple;
     Save();
     return true;
 }

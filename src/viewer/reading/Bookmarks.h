@@ -15,6 +15,11 @@ struct Bookmark {
     bool operator==(const Bookmark&) const = default;
 };
 
+// The name a new bookmark gets: the heading of the section in view (its
+// text with a trailing permalink sign dropped), the page's title when the
+// page has no heading above the place, the page's path when it has neither.
+QString BookmarkName(const QString& heading, const QString& pageTitle, const std::string& path);
+
 // The bookmarks a reader keeps for one book, by the book's eBook ID, in the
 // reader's settings. Every change is written at once.
 class BookmarkStore {
@@ -25,6 +30,8 @@ public:
     // Adds a bookmark at the end; false (nothing changes) when that place is already marked.
     bool Add(const Bookmark& bookmark);
     void Remove(size_t index);
+    // Names a bookmark anew; false (nothing changes) for a blank name or no such bookmark.
+    bool Rename(size_t index, const QString& name);
 
     // The settings group of a book: its ID reduced to letters, digits and '-'.
     static QString GroupFor(const std::string& bookId);

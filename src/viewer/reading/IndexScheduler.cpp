@@ -155,7 +155,7 @@ void IndexScheduler::ReadPage(Reading& reading, size_t i, const Bytes* decoded)
     }
     if (decoded) {
         index_.Timing().bytes += decoded->size();
-        index_.AddPage(entry.EntryName, *decoded, reading.fallbackCharset, uint32_t(i));
+        index_.AddPage(entry.EntryName, *decoded, reading.fallbackCharset, uint32_t(i), keywords_);
     }
     reading.Finished();
 }

@@ -19,6 +19,7 @@ struct TResIdxEntry;
 
 namespace folivo::reader {
 
+class KeywordIndex;
 class ReaderBook;
 
 // Reads a book's pages into a SearchIndex: which pages, in which order and
@@ -68,6 +69,10 @@ public:
     static std::unique_ptr<SearchIndex> Build(const ReaderBook& book, const std::atomic_bool* cancelled = nullptr,
                                               const std::string& fallbackCharset = "windows-1252");
 
+    // Gathers the pages' titles, top headings and keywords into `keywords`
+    // as they are read (before AddBook; the index must outlive the reading).
+    void CollectKeywords(KeywordIndex* keywords) { keywords_ = keywords; }
+
     // Pages longer than this are left out of the index: their text would
     // hold the reader (and its closing) for many seconds and much memory.
     static constexpr uint64_t kMaxPageBytes = 32ull << 20;
@@ -83,6 +88,7 @@ private:
     void ReadPage(Reading& reading, size_t i, const Bytes* decoded = nullptr);
 
     SearchIndex& index_;
+    KeywordIndex* keywords_ = nullptr;
     mutable std::mutex readingMutex_;
     std::shared_ptr<Reading> reading_;
     std::vector<std::pair<std::string, std::string>> skipped_;

@@ -3,6 +3,7 @@
 #include "io/PageCharset.h"
 #include "io/Paths.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -251,6 +252,123 @@ QStringView TagName(QStringView html, qsizetype start)
     return html.mid(start, end - start);
 }
 
+// The value of the attribute `name` of a start tag ("<a href=...", up to its
+// '>'), character references resolved; empty when the tag has none.
+QString AttributeOf(QStringView tag, QStringView name)
+{
+    const qsizetype n = tag.size();
+    auto isSpace = [&](qsizetype k) { return IsAsciiSpace(tag[k].unicode()); };
+    qsizetype k = 1;
+    while (k < n && !isSpace(k) && tag[k] != u'/')
+        ++k;
+    while (k < n) {
+        while (k < n && (isSpace(k) || tag[k] == u'/'))
+            ++k;
+        const qsizetype nameStart = k;
+        while (k < n && !isSpace(k) && tag[k] != u'=' && tag[k] != u'/')
+            ++k;
+        const QStringView attribute = tag.mid(nameStart, k - nameStart);
+        if (attribute.isEmpty())
+            break;
+        while (k < n && isSpace(k))
+            ++k;
+        QStringView value;
+        if (k < n && tag[k] == u'=') {
+            ++k;
+            while (k < n && isSpace(k))
+                ++k;
+            if (k < n && (tag[k] == u'"' || tag[k] == u'\'')) {
+                const qsizetype close = tag.indexOf(tag[k], k + 1);
+                const qsizetype end = close < 0 ? n : close;
+                value = tag.mid(k + 1, end - k - 1);
+                k = end + 1;
+            } else {
+                const qsizetype valueStart = k;
+                while (k < n && !isSpace(k))
+                    ++k;
+                value = tag.mid(valueStart, k - valueStart);
+            }
+        }
+        if (attribute.compare(name, Qt::CaseInsensitive) == 0) {
+            QString resolved;
+            for (qsizetype at = 0; at < value.size();) {
+                if (value[at] == u'&')
+                    CharacterReference(value, at, resolved);
+                else
+                    resolved += value[at++];
+            }
+            return resolved;
+        }
+    }
+    return {};
+}
+
+// The id of a start tag, or the name of a link's ("<a name=...>").
+QString IdOf(QStringView tag)
+{
+    QString id = AttributeOf(tag, u"id");
+    if (id.isEmpty() && tag.size() > 2 && (tag[1] == u'a' || tag[1] == u'A') && !tag[2].isLetterOrNumber())
+        id = AttributeOf(tag, u"name");
+    return id;
+}
+
+// Elements whose id a heading right after them is reached by.
+bool IsPlaceElement(QStringView name)
+{
+    if (name.isEmpty())
+        return false;
+    // Most tags are ruled out by their first letter, without a compare.
+    switch (name[0].unicode() | 0x20) {
+    case u'a':
+        return name.size() == 1 || name.compare(u"article", Qt::CaseInsensitive) == 0;
+    case u'd':
+        return name.compare(u"div", Qt::CaseInsensitive) == 0;
+    case u's':
+        return name.compare(u"section", Qt::CaseInsensitive) == 0 || name.compare(u"span", Qt::CaseInsensitive) == 0;
+    default:
+        return false;
+    }
+}
+
+// A heading as the keyword index names it: without the permalink sign
+// documentation generators put at its end.
+QString HeadingKeyword(const QString& heading)
+{
+    QString text = heading.simplified();
+    while (!text.isEmpty() && (text.endsWith(u'\u00B6') || text.endsWith(u'\u00A7') || text.endsWith(u'#')))
+        text = text.chopped(1).trimmed();
+    return text;
+}
+
+// The top heading being read for the keyword index, and where a link finds it.
+struct OpenPlace {
+    int level = 0; // 0: none open
+    QString id;
+    QString inner;  // a link target inside the heading
+    QString before; // the id of the element the heading opens
+    void Close(const QString& text, std::vector<PageHeading>& places)
+    {
+        if (level == 0)
+            return;
+        const QString keyword = HeadingKeyword(text);
+        if (!keyword.isEmpty())
+            places.push_back({level, keyword, !id.isEmpty() ? id : !inner.isEmpty() ? inner : before});
+        *this = {};
+    }
+};
+
+void AddKeywords(QStringView tag, QStringList& keywords)
+{
+    if (AttributeOf(tag, u"name").compare(u"keywords", Qt::CaseInsensitive) != 0)
+        return;
+    const QString content = AttributeOf(tag, u"content");
+    for (const QString& piece : content.split(QRegularExpression(QStringLiteral("[,;]")))) {
+        const QString keyword = piece.simplified();
+        if (!keyword.isEmpty())
+            keywords.push_back(keyword);
+    }
+}
+
 } // namespace
 
 PageText ExtractPageText(const QString& source)
@@ -262,6 +380,13 @@ PageText ExtractPageText(const QString& source)
     QString heading;
     bool inHeading = false;
     QStringList headings;
+    OpenPlace place;
+    std::vector<PageHeading> places;
+    // The start tags of place elements since the last text: a heading after
+    // them is reached by the id of the nearest that has one. Read only when
+    // a heading comes: most tags of a page are never looked into.
+    std::vector<QStringView> placeTags;
+    QStringList keywords;
     QString reference;
     qsizetype i = 0;
     const qsizetype n = html.size();
@@ -277,6 +402,8 @@ PageText ExtractPageText(const QString& source)
                 title += run;
             if (inHeading)
                 heading += run;
+            else if (!placeTags.empty() && !run.trimmed().isEmpty())
+                placeTags.clear();
             i = end;
             continue;
         }
@@ -288,6 +415,8 @@ PageText ExtractPageText(const QString& source)
                 title += reference;
             if (inHeading)
                 heading += reference;
+            else
+                placeTags.clear();
             continue;
         }
         if (html.mid(i, 4) == u"<!--") {
@@ -308,7 +437,10 @@ PageText ExtractPageText(const QString& source)
         }
         const QStringView name = TagName(html, nameStart);
         const qsizetype tagEnd = html.indexOf(u'>', i);
+        const QStringView tag = html.mid(i, (tagEnd < 0 ? n : tagEnd) - i);
         i = tagEnd < 0 ? n : tagEnd + 1;
+        if (!closing && name.size() == 4 && name.compare(u"meta", Qt::CaseInsensitive) == 0)
+            AddKeywords(tag, keywords);
         if (name.compare(u"title", Qt::CaseInsensitive) == 0) {
             inTitle = !closing;
             text.Space();
@@ -324,20 +456,43 @@ PageText ExtractPageText(const QString& source)
             // A heading ends at its own end tag or where the next one starts.
             if (inHeading && !heading.simplified().isEmpty())
                 headings.push_back(heading.simplified());
+            place.Close(heading, places);
             heading.clear();
             inHeading = !closing;
+            if (!closing && name[1] <= u'3') {
+                place.level = name[1].unicode() - u'0';
+                place.id = AttributeOf(tag, u"id");
+                for (auto it = placeTags.rbegin(); it != placeTags.rend() && place.before.isEmpty() && place.id.isEmpty(); ++it)
+                    place.before = IdOf(*it);
+            }
+            placeTags.clear();
         } else if (inHeading && IsBlockElement(name)) {
             heading += u' ';
+        }
+        if (!closing && IsPlaceElement(name)) {
+            if (place.level > 0 && place.inner.isEmpty()) {
+                // A permalink inside the heading names its place too.
+                place.inner = IdOf(tag);
+                const QString href = place.inner.isEmpty() && name.size() == 1 ? AttributeOf(tag, u"href") : QString();
+                if (href.startsWith(u'#'))
+                    place.inner = href.mid(1);
+            } else if (!inHeading) {
+                placeTags.push_back(tag);
+            }
         }
         if (IsBlockElement(name))
             text.Space();
     }
     if (inHeading && !heading.simplified().isEmpty())
         headings.push_back(heading.simplified());
+    if (inHeading)
+        place.Close(heading, places);
     PageText page;
     page.title = title.simplified();
     page.text = text.Take();
     page.headings = std::move(headings);
+    page.places = std::move(places);
+    page.keywords = std::move(keywords);
     return page;
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <string>
+#include <vector>
 
 namespace folivo::reader {
 
@@ -30,10 +31,20 @@ QString DecodePageText(ByteView page, const std::string& charset);
 // tags, comments, scripts and style sheets removed, character references
 // resolved and runs of white space folded into one space; and the text of
 // each of its headings (h1 to h6), in page order, folded the same way.
+// For the keyword index, the top headings (h1 to h3) again with the place
+// a link reaches them by, and the words of <meta name="keywords">.
+struct PageHeading {
+    int level = 1;
+    QString text; // without a trailing permalink sign ("\u00B6")
+    QString id;   // the heading's own id, a link target inside it, or the
+                  // id of the element it opens ("<section id=...><h1>"); empty: none
+};
 struct PageText {
     QString title;
     QString text;
     QStringList headings;
+    std::vector<PageHeading> places;
+    QStringList keywords;
 };
 PageText ExtractPageText(const QString& html);
 

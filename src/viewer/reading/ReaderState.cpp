@@ -75,4 +75,30 @@ void ReaderState::SetWindowGeometry(const QByteArray& geometry)
     SetValue("geometry", geometry.isEmpty() ? QVariant() : QVariant(geometry));
 }
 
+QStringList ReaderState::SearchHistory() const
+{
+    QStringList history = Value("searches").toStringList();
+    // Settings edited by hand may hold blanks, repeats or too many.
+    QStringList kept;
+    for (const QString& query : history) {
+        const QString simple = query.simplified();
+        if (!simple.isEmpty() && !kept.contains(simple) && kept.size() < kSearchHistory)
+            kept.push_back(simple);
+    }
+    return kept;
+}
+
+void ReaderState::AddSearch(const QString& query)
+{
+    const QString simple = query.simplified();
+    if (simple.isEmpty())
+        return;
+    QStringList history = SearchHistory();
+    history.removeAll(simple);
+    history.prepend(simple);
+    while (history.size() > kSearchHistory)
+        history.removeLast();
+    SetValue("searches", history);
+}
+
 } // namespace folivo::reader

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 
 #include <string>
 
@@ -10,7 +11,7 @@ namespace folivo::reader {
 
 // Where a reader left a book and how they like it shown, kept per book by
 // its eBook ID in the reader's settings: the last page and place on it, the
-// zoom and the window's size and place. Every change is written at once.
+// zoom, the window's size and place, and the last searches. Every change is written at once.
 class ReaderState {
 public:
     ReaderState(QSettings& settings, const std::string& bookId);
@@ -28,6 +29,12 @@ public:
     // The window's geometry as QWidget::saveGeometry() gives it; empty when none.
     QByteArray WindowGeometry() const;
     void SetWindowGeometry(const QByteArray& geometry);
+
+    // The reader's last searches in this book, the latest first: each query
+    // once (blanks folded), at most kSearchHistory of them.
+    QStringList SearchHistory() const;
+    void AddSearch(const QString& query);
+    static constexpr int kSearchHistory = 12;
 
     // The settings group of a book: its ID reduced to letters, digits and '-'.
     static QString GroupFor(const std::string& bookId);

@@ -54,11 +54,37 @@ QString SearchHighlightScript(const QStringList& parts)
   const W = '(?:(?![' + alone + '])[\\p{L}\\p{N}\\p{M}_])';
   const sep = '[^\\p{L}\\p{N}\\p{M}_]';
   const escape = (w) => w.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+  // Words are found whatever their accents, as the index finds them: the
+  // query's words come folded (no accents, "ss" for sharp s), and the page's
+  // text is searched in a copy of the same length whose Latin and Greek
+  // letters have lost theirs; combining accents may follow any letter.
+  const latinGreek = /[\p{sc=Latin}\p{sc=Greek}]/u;
+  const strokes = { '\u00F8': 'o', '\u00D8': 'o', '\u0142': 'l', '\u0141': 'l', '\u0111': 'd', '\u0110': 'd',
+                    '\u0127': 'h', '\u0126': 'h', '\u0131': 'i' };
+  const bases = new Map();
+  const baseOf = (ch) => {
+    let base = bases.get(ch);
+    if (base === undefined) {
+      const d = ch.normalize('NFD');
+      base = strokes[ch] || (d.length > 1 && latinGreek.test(d[0]) && /^[\u0300-\u036f]+$/.test(d.slice(1)) ? d[0] : ch);
+      bases.set(ch, base);
+    }
+    return base;
+  };
+  const wordSource = (word) => {
+    let out = '';
+    for (let k = 0; k < word.length; ++k) {
+      if (word[k] === 's' && word[k + 1] === 's') { out += '(?:ss|[\u00DF\u1E9E])'; ++k; }
+      else out += escape(word[k]);
+      if (latinGreek.test(word[k])) out += '[\u0300-\u036f]*';
+    }
+    return out;
+  };
   const sources = parts.map((part) => {
     let source = part.bounded[0][0] ? '(?<!' + W + ')' : '';
     part.words.forEach((word, k) => {
       if (k > 0) source += sep + (part.bounded[k - 1][1] && part.bounded[k][0] ? '+' : '*');
-      source += escape(word);
+      source += wordSource(word);
     });
     const last = part.bounded[part.words.length - 1][1];
     if (part.prefix) source += W + '*';
@@ -90,10 +116,11 @@ QString SearchHighlightScript(const QStringList& parts)
     starts.push(text.length);
     text += node.nodeValue;
   }
+  const folded = text.replace(/[^\x00-\x7f]/g, baseOf);
   // Which stretch of which text node each occurrence covers.
   const pieces = nodes.map(() => []);
   let count = 0, match;
-  while ((match = pattern.exec(text)) !== null) {
+  while ((match = pattern.exec(folded)) !== null) {
     if (match[0].length === 0) { pattern.lastIndex++; continue; }
     const from = match.index, to = from + match[0].length;
     let lo = 0, hi = nodes.length - 1;

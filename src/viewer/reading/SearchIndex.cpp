@@ -1,5 +1,6 @@
 #include "reading/SearchIndex.h"
 
+#include "reading/KeywordIndex.h"
 #include "reading/MimeTypes.h"
 #include "reading/PageText.h"
 #include "reading/ThreadTime.h"
@@ -66,7 +67,8 @@ struct SearchIndex::WordHits {
 SearchIndex::SearchIndex() = default;
 SearchIndex::~SearchIndex() = default;
 
-void SearchIndex::AddPage(const std::string& path, ByteView bytes, const std::string& fallbackCharset, uint32_t order)
+void SearchIndex::AddPage(const std::string& path, ByteView bytes, const std::string& fallbackCharset, uint32_t order,
+                          KeywordIndex* keywords)
 {
     Page page;
     page.path = path;
@@ -78,6 +80,8 @@ void SearchIndex::AddPage(const std::string& path, ByteView bytes, const std::st
         const QString decoded = DecodePageText(bytes, PageCharset(bytes, fallbackCharset));
         if (IsHtmlType(MimeTypeForPath(path))) {
             PageText extracted = ExtractPageText(decoded);
+            if (keywords)
+                keywords->AddPage(path, page.order, extracted);
             page.title = std::move(extracted.title);
             text = std::move(extracted.text);
             headings = std::move(extracted.headings);
@@ -101,7 +105,7 @@ void SearchIndex::AddPage(const std::string& path, ByteView bytes, const std::st
             for (qsizetype k = 0; k < word.size(); ++k) {
                 const char16_t c = word[k].unicode();
                 if (c >= 0x80) {
-                    const QString full = word.toString().toCaseFolded();
+                    const QString full = FoldWord(word);
                     folded.assign(reinterpret_cast<const char16_t*>(full.utf16()), size_t(full.size()));
                     return folded;
                 }
@@ -455,7 +459,7 @@ std::vector<SearchIndex::Hit> SearchIndex::Find(const SearchQuery& query, const 
             if (inTitle != kNoTerm || NamedAt(info.headingTerms, partIds[part]) != kNoTerm)
                 ++hit.namedParts;
         }
-        if (!all)
+        if (!all || (query.titlesOnly && size_t(hit.titleParts) < query.parts.size()))
             continue;
         if (occurrences.size() > 1) {
             uint32_t needed = 0;

@@ -20,6 +20,8 @@
 
 namespace folivo::reader {
 
+class KeywordIndex;
+
 // Full-text search over the pages a book marks for it: an inverted index of
 // the pages' words (word rules in SearchText.h) with their positions, and
 // the ranking and snippets of what a query finds; kept in memory only, never
@@ -64,9 +66,11 @@ public:
 
     // Adds one page from its decoded bytes (HTML pages by their visible text,
     // other text files as they are). `order` ranks pages of equal score: the
-    // page's place in the book. Safe from any thread.
+    // page's place in the book. Safe from any thread. An HTML page's title,
+    // top headings and keywords go to `keywords` as well, when given, from
+    // the same reading of the page.
     void AddPage(const std::string& path, ByteView bytes, const std::string& fallbackCharset = "windows-1252",
-                 uint32_t order = std::numeric_limits<uint32_t>::max());
+                 uint32_t order = std::numeric_limits<uint32_t>::max(), KeywordIndex* keywords = nullptr);
 
     // The pages holding every part of the query, best first (see Ranks).
     // Snippets are cut for the first `snippets` hits; FillSnippet cuts the

@@ -9,7 +9,7 @@ namespace {
 
 bool SameQuery(const SearchQuery& a, const SearchQuery& b)
 {
-    if (a.parts.size() != b.parts.size())
+    if (a.parts.size() != b.parts.size() || a.titlesOnly != b.titlesOnly)
         return false;
     for (size_t k = 0; k < a.parts.size(); ++k)
         if (a.parts[k].words != b.parts[k].words || a.parts[k].prefix != b.parts[k].prefix)
@@ -35,9 +35,11 @@ SearchSession::Run SearchSession::NewRun(bool indexComplete, bool readAhead)
     return run;
 }
 
-std::optional<SearchSession::Run> SearchSession::Ask(const QString& text, bool prefix, bool indexComplete)
+std::optional<SearchSession::Run> SearchSession::Ask(const QString& text, bool prefix, bool indexComplete,
+                                                    bool titlesOnly)
 {
     SearchQuery query = SearchQuery::Parse(text, prefix);
+    query.titlesOnly = titlesOnly;
     if (asked_ && SameQuery(query, query_))
         return std::nullopt;
     asked_ = true;

@@ -45,9 +45,10 @@ public:
     };
 
     // The reader typed a query (the last word a prefix) or asked for one in
-    // full. Answers the search to run, or nothing when the query is the one
-    // the list is for already.
-    std::optional<Run> Ask(const QString& text, bool prefix, bool indexComplete);
+    // full, over the whole pages or over their titles only. Answers the
+    // search to run, or nothing when the query is the one the list is for
+    // already.
+    std::optional<Run> Ask(const QString& text, bool prefix, bool indexComplete, bool titlesOnly = false);
     // More pages are in the index: the search to run again over them, when
     // the list covers only part of the book and no search is under way.
     std::optional<Run> More(bool indexComplete);

@@ -1,5 +1,7 @@
 #include "reading/SearchText.h"
 
+#include <algorithm>
+
 #include <QTextBoundaryFinder>
 
 namespace folivo::reader {
@@ -70,17 +72,101 @@ std::vector<WordSpan> WordsOf(QStringView text)
     return words;
 }
 
+namespace {
+
+bool IsLatinOrGreek(char32_t c)
+{
+    const QChar::Script script = QChar::script(c);
+    return script == QChar::Script_Latin || script == QChar::Script_Greek;
+}
+
+bool IsAccentMark(char32_t c)
+{
+    return c >= 0x0300 && c <= 0x036F;
+}
+
+// What a case-folded Latin or Greek letter counts as without its accents:
+// the letter its canonical decomposition starts with when the rest are
+// accents, and the few letters written with a stroke; 0 when it stays.
+char16_t BaseLetter(char16_t c)
+{
+    switch (c) {
+    case u'\u00F8': return u'o';
+    case u'\u0142': return u'l';
+    case u'\u0111': return u'd';
+    case u'\u0127': return u'h';
+    case u'\u0131': return u'i';
+    default: break;
+    }
+    char16_t base = 0;
+    for (char32_t at = c;;) {
+        if (QChar::decompositionTag(at) != QChar::Canonical)
+            break;
+        const QString parts = QChar::decomposition(at);
+        const QList<uint> units = parts.toUcs4();
+        if (units.isEmpty() || units.front() > 0xFFFF || !IsLatinOrGreek(units.front()))
+            break;
+        if (!std::all_of(units.begin() + 1, units.end(), [](uint u) { return IsAccentMark(u); }))
+            break;
+        at = units.front();
+        base = char16_t(at);
+    }
+    return base;
+}
+
+// BaseLetter for every letter of the Latin and Greek blocks, worked out once.
+struct BaseLetters {
+    static constexpr char16_t kEnd = 0x2000;
+    std::vector<char16_t> table = std::vector<char16_t>(kEnd, 0);
+    BaseLetters()
+    {
+        for (char16_t c = 0x80; c < kEnd; ++c)
+            if (IsLatinOrGreek(c))
+                table[c] = BaseLetter(c);
+    }
+};
+
+} // namespace
+
 QString FoldWord(QStringView word)
 {
     QString folded(word.size(), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(folded.data());
     for (qsizetype i = 0; i < word.size(); ++i) {
         const char16_t c = word[i].unicode();
-        if (c >= 0x80)
-            return word.toString().toCaseFolded();
+        if (c >= 0x80) {
+            folded.resize(i);
+            break;
+        }
         out[i] = (c >= 'A' && c <= 'Z') ? char16_t(c + 32) : c;
     }
-    return folded;
+    if (folded.size() == word.size())
+        return folded;
+    // Past plain ASCII: case folding, then the accents off Latin and Greek letters.
+    static const BaseLetters bases;
+    const QString caseFolded = word.toString().toCaseFolded();
+    QString result;
+    result.reserve(caseFolded.size() + 1);
+    bool afterLatinOrGreek = false;
+    for (qsizetype i = 0; i < caseFolded.size(); ++i) {
+        const char16_t c = caseFolded[i].unicode();
+        if (c < 0x80) {
+            result += QChar(c);
+            afterLatinOrGreek = true;
+            continue;
+        }
+        if (IsAccentMark(c) && afterLatinOrGreek)
+            continue;
+        if (c == u'\u00DF' || c == u'\u1E9E') {
+            result += QStringLiteral("ss");
+            afterLatinOrGreek = true;
+            continue;
+        }
+        const char16_t base = c < BaseLetters::kEnd ? bases.table[c] : 0;
+        result += QChar(base ? base : c);
+        afterLatinOrGreek = base || (!QChar::isSurrogate(c) && IsLatinOrGreek(c));
+    }
+    return result;
 }
 
 SearchQuery SearchQuery::Parse(const QString& text, bool lastWordIsPrefix)

@@ -108,7 +108,13 @@ void ForEachWord(QStringView text, F&& callback)
     endRun(n);
 }
 std::vector<WordSpan> WordsOf(QStringView text);
-// A word in the form the index keeps: case-folded.
+// A word in the form the index keeps: case-folded (Unicode case folding),
+// and in Latin and Greek letters without their accents, so that "cafe"
+// finds "caf\u00E9" and "naive" finds "na\u00EFve", written precomposed or with
+// combining marks: an accented letter counts as its base letter, "\u00DF" as
+// "ss", and "\u00F8", "\u0142", "\u0111", "\u0127", dotless "\u0131" as "o", "l",
+// "d", "h", "i". Other scripts keep their marks: in Cyrillic, Indic or
+// Hebrew writing they tell words apart.
 QString FoldWord(QStringView word);
 
 // A parsed search query. Text in double quotes is a phrase; outside quotes,
@@ -122,6 +128,8 @@ struct SearchQuery {
         bool prefix = false;        // the last word matches any word it begins
     };
     std::vector<Part> parts;
+    // Only pages whose title holds every part match.
+    bool titlesOnly = false;
 
     bool IsEmpty() const { return parts.empty(); }
     // As one types, the last word of the query is matched as a prefix unless

@@ -43,4 +43,11 @@ std::string NeighbourPage(const std::vector<std::string>& order, const std::stri
     return order[size_t(index)];
 }
 
+std::string TocEntryTitle(const TocEntry& entry, const std::string& bookTitle)
+{
+    if (entry.Parent < 0 && entry.ResPath.empty() && !bookTitle.empty() && LowerAscii(entry.Title) == "ebook")
+        return bookTitle;
+    return entry.Title;
+}
+
 } // namespace folivo::reader

@@ -16,4 +16,9 @@ std::vector<std::string> TocPageOrder(const std::vector<TocEntry>& entries);
 // empty at either end or when the page is not listed.
 std::string NeighbourPage(const std::vector<std::string>& order, const std::string& bookPath, int step);
 
+// The title a contents entry is shown with: its own, except that the root
+// a new table of contents starts with (a top entry without a page, named
+// "eBook" as the editor names it) is shown with the book's title.
+std::string TocEntryTitle(const TocEntry& entry, const std::string& bookTitle);
+
 } // namespace folivo::reader

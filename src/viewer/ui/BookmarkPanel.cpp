@@ -29,10 +29,17 @@ BookmarkPanel::BookmarkPanel(QSettings& settings, const std::string& bookId, con
     remove->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
     remove->setText(QString::fromStdString(texts.Text("Remove")));
 
+    auto* rename = new QToolButton(this);
+    rename->setObjectName("renameBookmark");
+    rename->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    rename->setText(QString::fromStdString(texts.Text("Rename")));
+    rename->setToolTip(QString::fromStdString(texts.Text("Give the bookmark a name of your own (F2)")));
+
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(add);
     row->addWidget(remove);
+    row->addWidget(rename);
     row->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -52,6 +59,20 @@ BookmarkPanel::BookmarkPanel(QSettings& settings, const std::string& bookId, con
         if (row >= 0 && size_t(row) < store_.Items().size())
             emit pageRequested(store_.Items()[size_t(row)]);
     };
+    // A name is edited in place (the button, F2); a blank one gives the old back.
+    list_->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    connect(rename, &QToolButton::clicked, this, [this] {
+        if (QListWidgetItem* item = list_->currentItem())
+            list_->editItem(item);
+    });
+    connect(list_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        const int row = list_->row(item);
+        if (row < 0 || refilling_)
+            return;
+        store_.Rename(size_t(row), item->text());
+        Refill();
+        list_->setCurrentRow(row);
+    });
     connect(list_, &QListWidget::itemClicked, this, open);
     connect(list_, &QListWidget::itemActivated, this, open);
     Refill();
@@ -67,6 +88,8 @@ bool BookmarkPanel::AddBookmark(const Bookmark& bookmark)
 
 void BookmarkPanel::Refill()
 {
+    const QSignalBlocker blocker(list_);
+    refilling_ = true;
     list_->clear();
     for (const Bookmark& bookmark : store_.Items()) {
         const QString title = DisplayText(bookmark.title);
@@ -76,7 +99,9 @@ void BookmarkPanel::Refill()
         if (!bookmark.anchor.empty())
             place += u'#' + QString::fromStdString(bookmark.anchor);
         item->setToolTip(place);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
     }
+    refilling_ = false;
 }
 
 } // namespace folivo::reader

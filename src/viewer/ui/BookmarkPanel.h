@@ -13,7 +13,7 @@ namespace folivo::reader {
 
 class ReaderTexts;
 
-// The reader's bookmarks for this book: add the page shown, open or remove one.
+// The reader's bookmarks for this book: add the place shown, open, rename or remove one.
 class BookmarkPanel final : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +33,7 @@ private:
 
     BookmarkStore store_;
     QListWidget* list_;
+    bool refilling_ = false;
 };
 
 } // namespace folivo::reader

@@ -10,4 +10,11 @@ namespace folivo::reader {
 // a page without such elements.
 QString CurrentPlaceScript();
 
+// A page script answering which section the reader is in, as JSON
+// {"place": ..., "heading": ...}: the nearest heading (h1 to h6) at or above
+// the top of the view, or one just inside it, with the place a link finds
+// it by (its id, a named anchor in it, or the id of the element it opens);
+// without a heading, the place CurrentPlaceScript answers and no heading.
+QString CurrentSectionScript();
+
 } // namespace folivo::reader

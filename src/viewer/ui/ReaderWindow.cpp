@@ -18,6 +18,7 @@
 #include "ui/CopyGuard.h"
 #include "ui/DesktopTheme.h"
 #include "ui/FindBar.h"
+#include "ui/KeywordPanel.h"
 #include "ui/PagePlace.h"
 #include "ui/PagePrinter.h"
 #include "ui/PageScripts.h"
@@ -40,6 +41,9 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QClipboard>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTabWidget>
 #include <QPointer>
 #include <QTimer>
@@ -237,13 +241,28 @@ void ReaderWindow::BuildSidePanel()
     tabs_->setDocumentMode(true);
 
     if (switches_.toc) {
-        toc_ = new TocPanel(book_->Toc(), tabs_);
+        toc_ = new TocPanel(book_->Toc(), bookTitle_.toStdString(), tabs_);
         tabs_->addTab(toc_, Msg("MSG_PAGE_TOC"));
         connect(toc_, &TocPanel::pageRequested, this, [this](const std::string& path) { OpenPage(path); });
+        toc_->ExpandAllAction()->setText(Tr("Expand All"));
+        toc_->CollapseAllAction()->setText(Tr("Collapse All"));
+        toc_->insertAction(toc_->ExpandAllAction(), syncTocAction_);
     }
-    search_ = new SearchPanel(*book_, texts_, tabs_);
+    search_ = new SearchPanel(*book_, texts_, &state_, tabs_);
     tabs_->addTab(search_, Msg("MSG_PAGE_SEARCH"));
     connect(search_, &SearchPanel::pageRequested, this, &ReaderWindow::OpenPage);
+    keywords_ = new KeywordPanel(search_->Keywords(), texts_, tabs_);
+    tabs_->addTab(keywords_, Tr("Index"));
+    connect(keywords_, &KeywordPanel::placeRequested, this, &ReaderWindow::OpenPlace);
+    // The keyword index comes from the search index's reading of the book.
+    auto refreshKeywords = [this] {
+        if (tabs_->currentWidget() != keywords_)
+            return;
+        search_->StartIndexing();
+        keywords_->Refresh(search_->IndexComplete());
+    };
+    connect(tabs_, &QTabWidget::currentChanged, this, refreshKeywords);
+    connect(search_, &SearchPanel::indexCompleted, this, refreshKeywords);
     bookmarks_ = new BookmarkPanel(*settings_, book_->Settings().About.BookId(), texts_, tabs_);
     tabs_->addTab(bookmarks_, Msg("MSG_PAGE_MARK"));
     connect(bookmarks_, &BookmarkPanel::pageRequested, this,
@@ -286,6 +305,18 @@ void ReaderWindow::BuildSidePanel()
         search_->Edit()->selectAll();
     });
     connect(bookmarksAction_, &QAction::triggered, this, [this] { ShowSideTab(bookmarks_); });
+}
+
+void ReaderWindow::CopyLink()
+{
+    const std::string path = CurrentPath();
+    if (path.empty())
+        return;
+    QueryPlace([this, path](const std::string& place) {
+        const QString link = QString::fromStdString(PageLinkFor(path, place));
+        QGuiApplication::clipboard()->setText(link);
+        statusBar()->showMessage(Tr("Link copied: %1").replace(QLatin1String("%1"), link), 5000);
+    });
 }
 
 void ReaderWindow::ShowSideTab(QWidget* tab)
@@ -478,16 +509,24 @@ void ReaderWindow::AddBookmark()
     // The bookmark is added once the page says where on it the reader is;
     // a page busy with its own scripts gets a moment, then the page's address counts.
     ShowSideTab(bookmarks_);
+    // It is named after the section in view and keeps that section's place.
     auto added = std::make_shared<bool>(false);
-    auto add = [this, path, title = view_->title(), added](const std::string& anchor) {
+    auto add = [this, path, title = view_->title(), added](const std::string& anchor, const QString& heading) {
         if (std::exchange(*added, true))
             return;
-        if (bookmarks_->AddBookmark({path, title, anchor}))
+        if (bookmarks_->AddBookmark({path, BookmarkName(heading, title, path), anchor}))
             statusBar()->showMessage(Tr("Bookmark added"), 3000);
+        else
+            statusBar()->showMessage(Tr("This place has a bookmark already"), 3000);
         emit bookmarkAdded();
     };
-    QueryPlace(add);
-    QTimer::singleShot(kPlaceWaitMs, this, [this, add] { add(view_->url().fragment().toStdString()); });
+    page_->runJavaScript(CurrentSectionScript(), QWebEngineScript::ApplicationWorld, [this, add](const QVariant& answer) {
+        if (closing_)
+            return;
+        const QJsonObject section = QJsonDocument::fromJson(answer.toString().toUtf8()).object();
+        add(section.value(QStringLiteral("place")).toString().toStdString(), section.value(QStringLiteral("heading")).toString());
+    });
+    QTimer::singleShot(kPlaceWaitMs, this, [this, add] { add(view_->url().fragment().toStdString(), QString()); });
 }
 
 void ReaderWindow::PrintPage()

@@ -26,6 +26,7 @@ class BookFileSaver;
 class BookmarkPanel;
 class BookSchemeHandler;
 class FindBar;
+class KeywordPanel;
 class PagePrinter;
 struct Bookmark;
 class ReaderBook;
@@ -76,6 +77,7 @@ public:
     ReaderPage* Page() const { return page_; }
     TocPanel* Toc() const { return toc_; }
     SearchPanel* Search() const { return search_; }
+    KeywordPanel* Keywords() const { return keywords_; }
     BookmarkPanel* Bookmarks() const { return bookmarks_; }
     FindBar* Finder() const { return findBar_; }
     PagePrinter* Printer() const { return pagePrinter_; }
@@ -106,6 +108,8 @@ private:
     // The page view's renderer ended before its time: a page that says so.
     void ShowRendererEnded();
     void AddBookmark();
+    // Puts the book:// link of the page and the place in view on the clipboard.
+    void CopyLink();
     void UpdatePageActions();
     void SaveState();
     void PrintPage();
@@ -131,6 +135,7 @@ private:
     QTabWidget* tabs_ = nullptr;
     TocPanel* toc_ = nullptr;
     SearchPanel* search_ = nullptr;
+    KeywordPanel* keywords_ = nullptr;
     BookmarkPanel* bookmarks_ = nullptr;
     FindBar* findBar_ = nullptr;
     PagePrinter* pagePrinter_ = nullptr;
@@ -161,6 +166,9 @@ private:
     QAction* sourceAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     QAction* exitAction_ = nullptr;
+    QAction* fullScreenAction_ = nullptr;
+    QAction* copyLinkAction_ = nullptr;
+    QAction* syncTocAction_ = nullptr;
     QActionGroup* encodings_ = nullptr;
 };
 

@@ -4,12 +4,14 @@
 #include "reading/ReaderBook.h"
 #include "ui/FindBar.h"
 #include "ui/ReaderPage.h"
+#include "ui/TocPanel.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QWebEngineHistory>
@@ -117,8 +119,30 @@ void ReaderWindow::BuildActions()
     nextPageAction_->setObjectName("actionNextPage");
     nextPageAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::ALT | Qt::Key_Down)});
     connect(nextPageAction_, &QAction::triggered, this, [this] { OpenNeighbourPage(1); });
+    fullScreenAction_ = new QAction(Themed("view-fullscreen", QStyle::SP_TitleBarMaxButton), Tr("Full Screen"), this);
+    fullScreenAction_->setObjectName("actionFullScreen");
+    fullScreenAction_->setCheckable(true);
+    fullScreenAction_->setShortcut(QKeySequence(Qt::Key_F11));
+    connect(fullScreenAction_, &QAction::toggled, this, [this](bool on) {
+        if (on)
+            showFullScreen();
+        else
+            showNormal();
+    });
+    if (switches_.toc) {
+        syncTocAction_ = new QAction(Themed("view-refresh", QStyle::SP_BrowserReload), Tr("Sync with Contents"), this);
+        syncTocAction_->setObjectName("actionSyncToc");
+        connect(syncTocAction_, &QAction::triggered, this, [this] {
+            ShowSideTab(toc_);
+            if (!toc_->Sync(CurrentPath()))
+                statusBar()->showMessage(Tr("The contents do not list this page."), 5000);
+        });
+    }
+    copyLinkAction_ = new QAction(Themed("edit-link", QStyle::SP_FileLinkIcon), Tr("Copy Link to This Place"), this);
+    copyLinkAction_->setObjectName("actionCopyLink");
+    connect(copyLinkAction_, &QAction::triggered, this, &ReaderWindow::CopyLink);
     for (QAction* action : {findAction_, findNextAction_, findPreviousAction_, zoomInAction_, zoomOutAction_,
-                            zoomResetAction_, previousPageAction_, nextPageAction_})
+                            zoomResetAction_, previousPageAction_, nextPageAction_, fullScreenAction_})
         addAction(action); // their keys work with the menu bar hidden too
 
     // Functions the book does not allow are not offered at all.
@@ -188,6 +212,8 @@ void ReaderWindow::BuildMenus()
     QMenu* viewMenu = menuBar()->addMenu(Tr("&View"));
     if (tocAction_)
         viewMenu->addAction(tocAction_);
+    if (syncTocAction_)
+        viewMenu->addAction(syncTocAction_);
     viewMenu->addAction(searchAction_);
     viewMenu->addAction(bookmarksAction_);
     viewMenu->addAction(addBookmarkAction_);
@@ -195,6 +221,7 @@ void ReaderWindow::BuildMenus()
     viewMenu->addAction(zoomInAction_);
     viewMenu->addAction(zoomOutAction_);
     viewMenu->addAction(zoomResetAction_);
+    viewMenu->addAction(fullScreenAction_);
     viewMenu->addSeparator();
     if (sourceAction_)
         viewMenu->addAction(sourceAction_);
@@ -257,6 +284,7 @@ QMenu* ReaderWindow::CreatePageMenu(QWidget* parent)
     menu->addSeparator();
     menu->addAction(findAction_);
     menu->addAction(addBookmarkAction_);
+    menu->addAction(copyLinkAction_);
     return menu;
 }
 

@@ -1,14 +1,18 @@
 #include "ui/SearchPanel.h"
 
 #include "reading/IndexScheduler.h"
+#include "reading/KeywordIndex.h"
 #include "reading/ReaderBook.h"
+#include "reading/ReaderState.h"
 #include "reading/ReaderTexts.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -28,6 +32,7 @@ constexpr int kSnippetRole = Qt::UserRole + 2;
 constexpr int kLocationRole = Qt::UserRole + 3;
 constexpr int kHitStartRole = Qt::UserRole + 4;
 constexpr int kHitLengthRole = Qt::UserRole + 5;
+constexpr int kCountRole = Qt::UserRole + 6;
 constexpr int kPadding = 6;
 // Snippets cut before the first results are shown; the rest follow.
 constexpr size_t kFirstSnippets = 40;
@@ -106,8 +111,14 @@ public:
         top += boldMetrics.height();
         painter->setFont(small);
         painter->setPen(dim);
+        // How often the page holds the query, at the line's end; where the page lies gives way first.
+        const QString count = index.data(kCountRole).toString();
+        const int countWidth = count.isEmpty() ? 0 : smallMetrics.horizontalAdvance(count);
+        if (countWidth > 0)
+            painter->drawText(area.right() - countWidth, top + smallMetrics.ascent(), count);
         painter->drawText(area.left(), top + smallMetrics.ascent(),
-                          smallMetrics.elidedText(index.data(kLocationRole).toString(), Qt::ElideMiddle, area.width()));
+                          smallMetrics.elidedText(index.data(kLocationRole).toString(), Qt::ElideMiddle,
+                                                  std::max(0, area.width() - countWidth - (countWidth ? kPadding : 0))));
         top += smallMetrics.height();
         painter->setFont(opt.font);
         painter->setPen(text);
@@ -130,10 +141,11 @@ public:
 
 } // namespace
 
-SearchPanel::SearchPanel(const ReaderBook& book, const ReaderTexts& texts, QWidget* parent)
-    : QWidget(parent), book_(book), texts_(texts), index_(std::make_shared<SearchIndex>()),
-      scheduler_(std::make_shared<IndexScheduler>(*index_))
+SearchPanel::SearchPanel(const ReaderBook& book, const ReaderTexts& texts, ReaderState* state, QWidget* parent)
+    : QWidget(parent), book_(book), texts_(texts), state_(state), index_(std::make_shared<SearchIndex>()),
+      keywords_(std::make_shared<KeywordIndex>()), scheduler_(std::make_shared<IndexScheduler>(*index_))
 {
+    scheduler_->CollectKeywords(keywords_.get());
     setObjectName("searchPanel");
     edit_ = new QLineEdit(this);
     edit_->setObjectName("searchEdit");
@@ -144,6 +156,17 @@ SearchPanel::SearchPanel(const ReaderBook& book, const ReaderTexts& texts, QWidg
     go->setObjectName("searchButton");
     go->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     go->setToolTip(QString::fromStdString(texts_.Message("MSG_PAGE_SEARCH")));
+    history_ = new QToolButton(this);
+    history_->setObjectName("searchHistory");
+    history_->setArrowType(Qt::DownArrow);
+    history_->setToolTip(QString::fromStdString(texts_.Text("Recent searches")));
+    history_->setPopupMode(QToolButton::InstantPopup);
+    history_->setMenu(new QMenu(history_));
+    connect(history_->menu(), &QMenu::aboutToShow, this, &SearchPanel::FillHistory);
+    history_->setVisible(state_ != nullptr);
+    history_->setEnabled(state_ && !state_->SearchHistory().isEmpty());
+    titlesOnly_ = new QCheckBox(QString::fromStdString(texts_.Text("Search titles only")), this);
+    titlesOnly_->setObjectName("searchTitlesOnly");
     results_ = new QListWidget(this);
     results_->setObjectName("searchResults");
     results_->setItemDelegate(new HitDelegate(results_));
@@ -160,19 +183,29 @@ SearchPanel::SearchPanel(const ReaderBook& book, const ReaderTexts& texts, QWidg
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(edit_);
+    row->addWidget(history_);
     row->addWidget(go);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(row);
+    layout->addWidget(titlesOnly_);
     layout->addWidget(status_);
     layout->addWidget(order_);
     layout->addWidget(results_, 1);
 
     connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) { StartSearch(text, true); });
-    connect(edit_, &QLineEdit::returnPressed, this, [this] { StartSearch(edit_->text(), false); });
+    connect(edit_, &QLineEdit::returnPressed, this, [this] {
+        Remember(edit_->text());
+        StartSearch(edit_->text(), false);
+    });
     edit_->installEventFilter(this);
-    connect(go, &QToolButton::clicked, this, [this] { StartSearch(edit_->text(), false); });
+    connect(go, &QToolButton::clicked, this, [this] {
+        Remember(edit_->text());
+        StartSearch(edit_->text(), false);
+    });
+    connect(titlesOnly_, &QCheckBox::toggled, this, [this] { StartSearch(edit_->text(), false); });
     auto open = [this](QListWidgetItem* item) {
+        Remember(edit_->text());
         emit pageRequested(item->data(kPathRole).toString().toStdString(), session_.Query().HighlightParts());
     };
     connect(results_, &QListWidget::itemClicked, this, open);
@@ -197,12 +230,15 @@ void SearchPanel::StartIndexing()
     std::shared_ptr<IndexScheduler> scheduler = scheduler_;
     // Named here, so that a search started next can read its pages ahead.
     scheduler->BeginBook(book_);
-    indexer_ = std::thread([this, scheduler] {
+    std::shared_ptr<KeywordIndex> keywords = keywords_;
+    indexer_ = std::thread([this, scheduler, keywords] {
         scheduler->AddBook(book_, &stopIndex_, "windows-1252", kIndexThreads, [this](size_t added, size_t total) {
             indexedPages_ = added;
             pagesToIndex_ = total;
         });
         if (!stopIndex_.load()) {
+            // Sorted here, so that the keyword tab shows the whole list at once.
+            keywords->Sorted();
             indexDone_ = true;
             QMetaObject::invokeMethod(this, &SearchPanel::OnIndexProgress, Qt::QueuedConnection);
         }
@@ -235,12 +271,33 @@ bool SearchPanel::eventFilter(QObject* watched, QEvent* event)
 void SearchPanel::Search(const QString& query)
 {
     edit_->setText(query.simplified());
+    Remember(edit_->text());
     StartSearch(edit_->text(), false);
+}
+
+void SearchPanel::Remember(const QString& text)
+{
+    if (!state_ || text.trimmed().isEmpty())
+        return;
+    state_->AddSearch(text);
+    history_->setEnabled(true);
+}
+
+void SearchPanel::FillHistory()
+{
+    QMenu* menu = history_->menu();
+    menu->clear();
+    if (!state_)
+        return;
+    for (const QString& query : state_->SearchHistory()) {
+        QAction* action = menu->addAction(query);
+        connect(action, &QAction::triggered, this, [this, query] { Search(query); });
+    }
 }
 
 void SearchPanel::StartSearch(const QString& text, bool prefix)
 {
-    if (std::optional<SearchSession::Run> run = session_.Ask(text, prefix, indexDone_.load()))
+    if (std::optional<SearchSession::Run> run = session_.Ask(text, prefix, indexDone_.load(), titlesOnly_->isChecked()))
         Run(std::move(*run));
 }
 
@@ -256,7 +313,7 @@ void SearchPanel::Run(SearchSession::Run run)
         *cancelSearch_ = true;
     if (run.query.IsEmpty()) {
         results_->clear();
-        status_->clear();
+        ShowStatus(0, true);
         order_->hide();
         return;
     }
@@ -309,9 +366,12 @@ void SearchPanel::Run(SearchSession::Run run)
 
 namespace {
 
-void SetHit(QListWidgetItem* item, const SearchIndex::Hit& hit)
+void SetHit(QListWidgetItem* item, const SearchIndex::Hit& hit, const ReaderTexts& texts)
 {
     item->setText(hit.title);
+    item->setData(kCountRole, hit.count == 1 ? QString::fromStdString(texts.Text("1 hit"))
+                                             : QString::fromStdString(texts.Text("%1 hits"))
+                                                   .replace(QLatin1String("%1"), QString::number(hit.count)));
     item->setData(kPathRole, QString::fromStdString(hit.path));
     item->setData(kLocationRole, hit.location);
     item->setData(kSnippetRole, hit.snippet);
@@ -347,9 +407,9 @@ void SearchPanel::ShowChange(const SearchSession::Change& change)
         results_->clear();
     // Rows already shown stay where they are; new ones go below them.
     for (size_t k = change.reset ? 0 : change.appendedFrom; k < rows.size(); ++k)
-        SetHit(new QListWidgetItem(results_), rows[k]);
+        SetHit(new QListWidgetItem(results_), rows[k], texts_);
     for (const size_t row : change.filled)
-        SetHit(results_->item(int(row)), rows[row]);
+        SetHit(results_->item(int(row)), rows[row], texts_);
     results_->setUpdatesEnabled(true);
     ShowStatus(rows.size(), session_.Complete());
     const size_t later = session_.LaterOutOfOrder();
@@ -372,11 +432,25 @@ void SearchPanel::ShowInOrder()
 
 void SearchPanel::ShowStatus(size_t pages, bool complete)
 {
-    QString status = QString::fromStdString(texts_.Text("Pages found:")) + u' ' + QString::number(pages);
+    QString status = session_.Query().IsEmpty()
+        ? QString()
+        : QString::fromStdString(texts_.Text("Pages found:")) + u' ' + QString::number(pages);
     if (!complete && pagesToIndex_.load() > 0)
         status += QStringLiteral(" \u2013 ") + QString::fromStdString(texts_.Text("Reading the book's pages..."))
             + u' ' + QString::number(indexedPages_.load()) + u'/' + QString::number(pagesToIndex_.load());
+    // Pages left out of the index are said, never passed over in silence.
+    const std::vector<std::pair<std::string, std::string>> skipped = scheduler_->SkippedPages();
+    QString skippedList;
+    if (!skipped.empty()) {
+        status += (status.isEmpty() ? QString() : QStringLiteral("\n"))
+            + QString::fromStdString(texts_.Text("%1 pages were not searched (too large)"))
+                               .replace(QLatin1String("%1"), QString::number(skipped.size()));
+        for (const auto& [path, why] : skipped)
+            skippedList += (skippedList.isEmpty() ? QString() : QStringLiteral("\n")) + QString::fromStdString(path)
+                + QStringLiteral(": ") + QString::fromStdString(why);
+    }
     status_->setText(status);
+    status_->setToolTip(skippedList);
 }
 
 void SearchPanel::OnIndexProgress()
@@ -384,6 +458,7 @@ void SearchPanel::OnIndexProgress()
     const bool done = indexDone_.load();
     if (done && progressTimer_->isActive()) {
         progressTimer_->stop();
+        ShowStatus(session_.Rows().size(), session_.Complete());
         emit indexCompleted();
     }
     // A list over part of the book is searched again as more pages come in.

@@ -11,15 +11,19 @@
 #include <string>
 #include <thread>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QTimer;
+class QToolButton;
 
 namespace folivo::reader {
 
 class IndexScheduler;
+class KeywordIndex;
 class ReaderBook;
+class ReaderState;
 class ReaderTexts;
 
 // Full-text search: a search box and the list of matching pages. The book's
@@ -35,7 +39,8 @@ class ReaderTexts;
 class SearchPanel final : public QWidget {
     Q_OBJECT
 public:
-    SearchPanel(const ReaderBook& book, const ReaderTexts& texts, QWidget* parent = nullptr);
+    // `state` keeps the book's search history (none: no history).
+    SearchPanel(const ReaderBook& book, const ReaderTexts& texts, ReaderState* state = nullptr, QWidget* parent = nullptr);
     ~SearchPanel() override;
 
     // Begins reading the book into the index, unless it has begun.
@@ -44,7 +49,14 @@ public:
     void Search(const QString& query);
     QLineEdit* Edit() const { return edit_; }
     QListWidget* Results() const { return results_; }
+    QCheckBox* TitlesOnly() const { return titlesOnly_; }
+    // The drop-down of the last searches.
+    QToolButton* History() const { return history_; }
+    // The label under the search box: pages found, reading, pages left out.
+    QLabel* Status() const { return status_; }
     const SearchIndex& Index() const { return *index_; }
+    // The book's keyword index, gathered by the same reading as the search index.
+    std::shared_ptr<KeywordIndex> Keywords() const { return keywords_; }
     // The whole book has been read into the index.
     bool IndexComplete() const { return indexDone_.load(); }
 
@@ -62,6 +74,9 @@ protected:
 
 private:
     void StartSearch(const QString& text, bool prefix);
+    // A query the reader asked for in full, or whose result they opened, joins the history.
+    void Remember(const QString& text);
+    void FillHistory();
     void SearchAgain();
     void Run(SearchSession::Run run);
     void ShowResults(uint64_t generation, std::vector<SearchIndex::Hit> hits, bool complete, SearchSession::Kind kind);
@@ -73,12 +88,16 @@ private:
     const ReaderBook& book_;
     const ReaderTexts& texts_;
     QLineEdit* edit_;
+    QCheckBox* titlesOnly_;
+    QToolButton* history_;
+    ReaderState* state_;
     QListWidget* results_;
     QLabel* status_;
     QLabel* order_;
     QTimer* progressTimer_;
 
     std::shared_ptr<SearchIndex> index_;
+    std::shared_ptr<KeywordIndex> keywords_;
     std::shared_ptr<IndexScheduler> scheduler_;
     std::atomic_bool stopIndex_ {false};
     std::atomic_bool indexDone_ {false};

@@ -1,8 +1,10 @@
 #include "ui/TocPanel.h"
 
+#include "reading/TocOrder.h"
 #include "io/Paths.h"
 #include "ui/DisplayText.h"
 
+#include <QAction>
 #include <QHeaderView>
 
 namespace folivo::reader {
@@ -13,7 +15,8 @@ constexpr int kPathRole = Qt::UserRole + 1;
 
 } // namespace
 
-TocPanel::TocPanel(const std::vector<TocEntry>& entries, QWidget* parent) : QTreeWidget(parent)
+TocPanel::TocPanel(const std::vector<TocEntry>& entries, const std::string& bookTitle, QWidget* parent)
+    : QTreeWidget(parent)
 {
     setObjectName("tocTree");
     setHeaderHidden(true);
@@ -28,7 +31,7 @@ TocPanel::TocPanel(const std::vector<TocEntry>& entries, QWidget* parent) : QTre
         QTreeWidgetItem* parentItem =
             entry.Parent >= 0 && size_t(entry.Parent) < items.size() ? items[size_t(entry.Parent)] : nullptr;
         auto* item = parentItem ? new QTreeWidgetItem(parentItem) : new QTreeWidgetItem(this);
-        const QString title = DisplayText(entry.Title);
+        const QString title = DisplayText(TocEntryTitle(entry, bookTitle));
         item->setText(0, title.isEmpty() ? QString::fromStdString(entry.ResPath) : title);
         item->setToolTip(0, item->text(0));
         item->setData(0, kPathRole, QString::fromStdString(entry.ResPath));
@@ -45,6 +48,20 @@ TocPanel::TocPanel(const std::vector<TocEntry>& entries, QWidget* parent) : QTre
     }
     // The root and the entries below it open; deeper levels on demand.
     expandToDepth(1);
+
+    expandAllAction_ = new QAction(this);
+    expandAllAction_->setObjectName("actionExpandAll");
+    connect(expandAllAction_, &QAction::triggered, this, &QTreeView::expandAll);
+    collapseAllAction_ = new QAction(this);
+    collapseAllAction_->setObjectName("actionCollapseAll");
+    connect(collapseAllAction_, &QAction::triggered, this, [this] {
+        collapseAll();
+        // The root stays open: a list of one closed line shows nothing.
+        for (int k = 0; k < topLevelItemCount(); ++k)
+            topLevelItem(k)->setExpanded(true);
+    });
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    addActions({expandAllAction_, collapseAllAction_});
 
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { Activate(item); });
     connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { Activate(item); });
@@ -75,6 +92,26 @@ void TocPanel::ShowCurrent(const std::string& bookPath)
     const QSignalBlocker blocker(this);
     setCurrentItem(item);
     scrollToItem(item);
+}
+
+bool TocPanel::Sync(const std::string& bookPath)
+{
+    const std::string page = LowerAscii(bookPath);
+    QTreeWidgetItem* item = byPath_.value(QString::fromStdString(page));
+    if (!item)
+        return false;
+    // An entry of another place on the same page, chosen by the reader, is the page's entry too.
+    if (QTreeWidgetItem* current = currentItem()) {
+        const std::string path = LowerAscii(current->data(0, kPathRole).toString().toStdString());
+        if (path.substr(0, path.find('#')) == page)
+            item = current;
+    }
+    for (QTreeWidgetItem* parent = item->parent(); parent; parent = parent->parent())
+        parent->setExpanded(true);
+    const QSignalBlocker blocker(this);
+    setCurrentItem(item);
+    scrollToItem(item, QAbstractItemView::PositionAtCenter);
+    return true;
 }
 
 void TocPanel::SelectStart(const std::string& bookPath)

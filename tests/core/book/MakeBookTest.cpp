@@ -23,13 +23,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
+size_t TaskCount()
+{
+    return size_t(std::distance(fs::directory_iterator("/proc/self/task"), {}));
+}
+
+// The threads of the process. A thread sanitizer starts a background thread
+// of its own with the first thread the process makes, so one is made first.
 size_t RunningThreads()
 {
-    // A thread sanitizer starts a background thread of its own with the
-    // first thread the process makes; one made and joined here lets that
-    // happen before the count, so only our workers are ever counted.
-    std::thread([] {}).join();
-    return size_t(std::distance(fs::directory_iterator("/proc/self/task"), {}));
+    static const bool warmed = [] {
+        std::thread([] {}).join();
+        return true;
+    }();
+    (void)warmed;
+    return TaskCount();
+}
+
+// The threads left once those that ended are gone: a joined thread can stay
+// listed for a moment after its join returns, so this waits (up to 2 s) for
+// the count to come down to `before`; a worker still running keeps it above.
+size_t ThreadsLeft(size_t before)
+{
+    size_t count = RunningThreads();
+    for (int i = 0; i < 400 && count > before; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        count = TaskCount();
+    }
+    return count;
 }
 
 // What the compile has before the book files: a reader program, then the project's entries.
@@ -189,7 +210,7 @@ TEST_P(MakeBookThreads, StoppingAfterTheThirdFileLeavesThreeBlocksAndNoIndex)
         expected.insert(expected.end(), block.begin(), block.end());
     }
     EXPECT_EQ(out.image, expected);
-    EXPECT_EQ(RunningThreads(), threadsBefore);
+    EXPECT_EQ(ThreadsLeft(threadsBefore), threadsBefore);
 }
 
 // What AfterFiles adds follows the files under the one index written at
@@ -275,7 +296,7 @@ TEST_P(MakeBookThreads, AFileTheBookCannotTakeRaisesNamingIt)
         }
         // The files before it went in, in order; no worker is left behind.
         EXPECT_EQ(progress, (std::vector<std::string> {"f0.htm", "f1.htm", "f2.htm"}));
-        EXPECT_EQ(RunningThreads(), threadsBefore);
+        EXPECT_EQ(ThreadsLeft(threadsBefore), threadsBefore);
     }
 }
 
@@ -319,7 +340,7 @@ TEST_P(MakeBookThreads, AnErrorInTheProgressCallbackLeavesNoWorkerRunning)
                                   }),
                  std::runtime_error);
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(RunningThreads(), threadsBefore);
+    EXPECT_EQ(ThreadsLeft(threadsBefore), threadsBefore);
 }
 
 // Many files of mixed sizes and kinds, some missing, some searched.

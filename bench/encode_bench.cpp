@@ -99,7 +99,7 @@ void BM_RawZlibPlusDes(benchmark::State& state)
 }
 
 struct Encoded {
-    std::vector<Bytes> stored;    // EncodeEntry at level code 2
+    std::vector<Bytes> stored; // EncodeEntry at level code 2
     std::vector<Bytes> rawStored; // the same framing made by the bare libraries
     std::vector<size_t> rawZlibLength;
 };

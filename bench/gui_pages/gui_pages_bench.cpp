@@ -306,7 +306,7 @@ int main(int argc, char** argv)
         if (main.Session().FileName() != projectFile)
             qFatal("the project did not open");
     }
-    std::printf("open     the project in the main window       median %8.1f ms   goal < 100 ms   %s\n",
-                Median(opens), Median(opens) < 100 ? "ok" : "MISSED");
+    std::printf("open     the project in the main window       median %8.1f ms   goal < 100 ms   %s\n", Median(opens),
+                Median(opens) < 100 ? "ok" : "MISSED");
     return 0;
 }

@@ -52,15 +52,16 @@ using namespace folivo::reader;
 namespace {
 
 const std::vector<QString> kQueries = {
-    QStringLiteral("python"),           QStringLiteral("\"context manager\""), QStringLiteral("os.path"),
-    QStringLiteral("asyncio event loop"), QStringLiteral("a"),                 QStringLiteral("zipfile"),
+    QStringLiteral("python"),
+    QStringLiteral("\"context manager\""),
+    QStringLiteral("os.path"),
+    QStringLiteral("asyncio event loop"),
+    QStringLiteral("a"),
+    QStringLiteral("zipfile"),
     QStringLiteral("unicodedata normalize"),
 };
 
-double Ms(std::chrono::steady_clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
+double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 long RssKb()
 {
@@ -119,8 +120,8 @@ int IndexMode(const std::string& path)
             std::printf("search-ms\t%.1f\t%zu pages\t%s\n", Median(times), found, qPrintable(query));
         }
         // What a reader sees first, for queries whose best page is known.
-        for (const QString& query : {QStringLiteral("asyncio"), QStringLiteral("context manager"),
-                                     QStringLiteral("os.path")}) {
+        for (const QString& query :
+             {QStringLiteral("asyncio"), QStringLiteral("context manager"), QStringLiteral("os.path")}) {
             const std::vector<SearchIndex::Hit> hits = index.Find(SearchQuery::Parse(query), nullptr, 0);
             std::string top;
             for (size_t k = 0; k < hits.size() && k < 3; ++k)
@@ -183,7 +184,8 @@ int WindowMode(int argc, char** argv, const std::string& path, const QString& qu
     RegisterBookScheme();
     QApplication app(argc, argv);
     QTemporaryDir settingsDir;
-    auto settings = std::make_unique<QSettings>(settingsDir.filePath(QStringLiteral("reader.conf")), QSettings::IniFormat);
+    auto settings =
+        std::make_unique<QSettings>(settingsDir.filePath(QStringLiteral("reader.conf")), QSettings::IniFormat);
     ReaderWindow window(ReaderBook::Open(path, FOLIVO_READER_CONTENT_KEY), std::move(settings));
     SearchPanel* search = window.Search();
     window.ShowAsBookWants();

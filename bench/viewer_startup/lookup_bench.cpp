@@ -38,8 +38,8 @@ const BenchBook& BookOf(int pages)
     test::BookSpec recipe;
     for (int i = 0; i < pages; ++i) {
         const std::string name = "Part" + std::to_string(i % 50) + "/Page" + std::to_string(i) + ".html";
-        recipe.files.push_back({name, "<html><head><title>Page " + std::to_string(i) + "</title></head><body><p>"
-                                        + std::string(2000, 'x') + "</p></body></html>"});
+        recipe.files.push_back({name, "<html><head><title>Page " + std::to_string(i) + "</title></head><body><p>" +
+                                          std::string(2000, 'x') + "</p></body></html>"});
         recipe.searchable.insert(name);
         book.urlPaths.push_back("/" + name);
     }

@@ -98,7 +98,8 @@ int RunEpub(const BuildOptions& o)
     const EpubOutcome outcome = PublishEpub(inputs, output, options, [&](size_t done, size_t total) {
         if (Interrupted())
             return false;
-        bar.Advance(int(done - shown), "Writing the EPUB (" + std::to_string(done) + " of " + std::to_string(total) + ")");
+        bar.Advance(int(done - shown),
+                    "Writing the EPUB (" + std::to_string(done) + " of " + std::to_string(total) + ")");
         shown = done;
         return true;
     });
@@ -111,16 +112,15 @@ int RunEpub(const BuildOptions& o)
     case EpubResult::Stopped:
         std::cerr << "folivo-cli: build cancelled; nothing was written\n";
         return kExitInterrupted;
-    case EpubResult::Done:
-        break;
+    case EpubResult::Done: break;
     }
     if (outcome.Report.Count(Severity::Error))
         std::cerr << "folivo-cli: note: the check found " << outcome.Report.Count(Severity::Error)
                   << " errors; the EPUB was built all the same (--force)\n";
     for (const std::string& note : outcome.Notes)
         std::cerr << "folivo-cli: note: " << note << '\n';
-    std::cout << "Built " << output << " (" << outcome.Files << " files, " << FormatSize(std::filesystem::file_size(output))
-              << ") in " << Seconds(start) << " s\n";
+    std::cout << "Built " << output << " (" << outcome.Files << " files, "
+              << FormatSize(std::filesystem::file_size(output)) << ") in " << Seconds(start) << " s\n";
     return kExitOk;
 }
 
@@ -168,12 +168,9 @@ int RunBuild(const BuildOptions& o)
     inputs.LanguagePath = o.Language.empty() ? Translator().CurrentLanguagePath() : AbsolutePath(o.Language);
     if (const auto check = FindCompileProblem(inputs)) {
         switch (check->Problem) {
-        case CompileProblem::StubMissing:
-            throw IoError(check->Message + " (give one with --stub)");
-        case CompileProblem::LanguageMissing:
-            throw IoError(check->Message + " (give one with --language)");
-        default:
-            throw IoError(check->Message);
+        case CompileProblem::StubMissing: throw IoError(check->Message + " (give one with --stub)");
+        case CompileProblem::LanguageMissing: throw IoError(check->Message + " (give one with --language)");
+        default: throw IoError(check->Message);
         }
     }
 
@@ -206,10 +203,8 @@ int RunBuild(const BuildOptions& o)
     case CompileResult::Stopped:
         std::cerr << "folivo-cli: build cancelled; nothing was written\n";
         return kExitInterrupted;
-    case CompileResult::NoSourceFolder:
-        throw Error("The project has no source folder");
-    case CompileResult::Failed:
-        break;
+    case CompileResult::NoSourceFolder: throw Error("The project has no source folder");
+    case CompileResult::Failed: break;
     }
     throw Error(outcome.Message);
 }
@@ -221,11 +216,14 @@ void AddBuildCommand(CLI::App& app, CommandAction& action)
     auto o = std::make_shared<BuildOptions>();
     CLI::App* sub = app.add_subcommand("build", "Compile a project into its e-book program");
     sub->add_option("PROJECT", o->Project, "Project file (.ebp of either version, or its JSON form)")->required();
-    sub->add_option("-o,--output", o->Output, "Book to write instead of the project's own (with --format web: the folder)")->type_name("PATH");
+    sub->add_option("-o,--output", o->Output,
+                    "Book to write instead of the project's own (with --format web: the folder)")
+        ->type_name("PATH");
     sub->add_option("--stub", o->Stub, "Reader program to build on (default: interface.dll in the program folder)")
         ->type_name("FILE");
     sub->add_option("--language", o->Language,
-                    "Language file to put into the book, or of the web help's texts (default: the current one in the program folder)")
+                    "Language file to put into the book, or of the web help's texts (default: the current one in the "
+                    "program folder)")
         ->type_name("FILE");
     sub->add_option("--key", o->Key, "Content key shared with the reader program (default: the standard key)")
         ->type_name("TEXT");

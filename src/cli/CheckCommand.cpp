@@ -168,9 +168,9 @@ void PrintCheckReport(const CheckReport& report, std::ostream& out)
 void AddCheckCommand(CLI::App& app, CommandAction& action)
 {
     auto o = std::make_shared<CheckCommandOptions>();
-    CLI::App* sub = app.add_subcommand(
-        "check", "Report broken links, pictures and contents entries of a project or book "
-                 "(exit 1 on errors, 3 when it cannot check)");
+    CLI::App* sub =
+        app.add_subcommand("check", "Report broken links, pictures and contents entries of a project or book "
+                                    "(exit 1 on errors, 3 when it cannot check)");
     sub->add_option("FILE", o->File, "Project file, its JSON form, or a compiled book")->required();
     sub->add_flag("--json", o->Json, "Print JSON for scripts (shape documented in README.md)");
     sub->add_flag("--external", o->External, "List links with a scheme (http:, mailto: ...) too");

@@ -129,7 +129,8 @@ public:
             dir = next;
         }
         relative += segments.back();
-        const int file = ::openat(dir, segments.back().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int file =
+            ::openat(dir, segments.back().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         const int error = errno;
         if (dir != fd_)
             ::close(dir);
@@ -212,7 +213,8 @@ int RunExtract(const ExtractOptions& o)
     FolderWriter writer(folder);
     for (const Item& item : items)
         if (writer.Exists(Join(item.Segments)))
-            throw IoError("\"" + folder + "/" + Join(item.Segments) + "\" already exists; extract writes only new files");
+            throw IoError("\"" + folder + "/" + Join(item.Segments) +
+                          "\" already exists; extract writes only new files");
 
     size_t files = 0;
     std::string extras;
@@ -224,8 +226,8 @@ int RunExtract(const ExtractOptions& o)
             try {
                 bytes = DecodeEntry(bytes, o.Key);
             } catch (const FormatError& e) {
-                throw FormatError("Cannot decode \"" + item.Entry->EntryName + "\" (wrong key or damaged book): " +
-                                  e.what());
+                throw FormatError("Cannot decode \"" + item.Entry->EntryName +
+                                  "\" (wrong key or damaged book): " + e.what());
             }
         }
         writer.Write(item.Segments, bytes);

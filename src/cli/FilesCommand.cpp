@@ -28,10 +28,7 @@ struct FilesOptions {
     bool ClearRules = false;
 };
 
-char Tick(const TreeNode* node, size_t column, char mark)
-{
-    return node->Value(column).IsTrue() ? mark : '-';
-}
+char Tick(const TreeNode* node, size_t column, char mark) { return node->Value(column).IsTrue() ? mark : '-'; }
 
 // The tree as the page shows it: each folder, then its files indented,
 // behind the Include (I), Search (S) and Start (*) ticks.
@@ -48,10 +45,9 @@ void PrintTree(const ProjectFile& project)
         if (isDir)
             std::cout << "       ";
         else
-            std::cout << Tick(node, SourceColumn::Include, 'I') << ' ' << Tick(node, SourceColumn::Search, 'S')
-                      << ' ' << Tick(node, SourceColumn::StartPage, '*') << "  ";
-        std::cout << std::string(size_t(depth) * 2, ' ') << SourceBookPath(node, folder) << (isDir ? "/" : "")
-                  << '\n';
+            std::cout << Tick(node, SourceColumn::Include, 'I') << ' ' << Tick(node, SourceColumn::Search, 'S') << ' '
+                      << Tick(node, SourceColumn::StartPage, '*') << "  ";
+        std::cout << std::string(size_t(depth) * 2, ' ') << SourceBookPath(node, folder) << (isDir ? "/" : "") << '\n';
     };
     for (size_t row = 0; row < root->ChildCount(); ++row) {
         const TreeNode* node = root->Child(row);

@@ -140,12 +140,14 @@ void WriteText(BookFile& file, std::ostream& out, const std::string& shown)
         bookFiles += BookFile::IsBookFileEntry(e);
         searched += BookFile::IsBookFileEntry(e) && BookFile::InSearch(e);
     }
-    Line(out, "Entries:", std::to_string(file.Entries().size()) + " (" + std::to_string(bookFiles) + " book files, " +
-                              std::to_string(searched) + " in search)");
+    Line(out, "Entries:",
+         std::to_string(file.Entries().size()) + " (" + std::to_string(bookFiles) + " book files, " +
+             std::to_string(searched) + " in search)");
     for (const TResIdxEntry& e : file.Entries()) {
         char row[40];
         std::snprintf(row, sizeof row, "%12u  ", e.DataSize);
-        out << "  " << row << (BookFile::IsBookFileEntry(e) ? (BookFile::InSearch(e) ? "search " : "       ") : "       ")
+        out << "  " << row
+            << (BookFile::IsBookFileEntry(e) ? (BookFile::InSearch(e) ? "search " : "       ") : "       ")
             << e.EntryName << '\n';
     }
 
@@ -155,20 +157,22 @@ void WriteText(BookFile& file, std::ostream& out, const std::string& shown)
     Line(out, "Source folder:", s.SourceDir());
     Line(out, "Output:", s.OutputFile());
     Line(out, "Compression:", CompressionNameOf(s.CompressLevel()) + " (" + std::to_string(s.CompressLevel()) + ")");
-    Line(out, "Contents:", std::string(s.EnableToc() ? "enabled" : "disabled") + (s.ShowToc() ? ", shown at start" : ""));
+    Line(out,
+         "Contents:", std::string(s.EnableToc() ? "enabled" : "disabled") + (s.ShowToc() ? ", shown at start" : ""));
     Line(out, "Icon:", Chosen(r.Viewer.DefaultIcon(), r.Viewer.IconFile(), "(the reader's own)"));
     Line(out, "Splash:", Chosen(r.Viewer.NoSplash(), r.Viewer.SplashFile(), "(none)"));
     const ViewerOption& v = r.Viewer;
-    std::string window = v.DefaultSize()  ? "default size"
-                         : v.FullScreen() ? "full screen"
-                                          : std::to_string(v.Width()) + " x " + std::to_string(v.Height());
-    window += v.DefaultPos()     ? ", default position"
-              : v.ScreenCenter() ? ", centred"
-                                 : ", at " + std::to_string(v.Left()) + ", " + std::to_string(v.Top());
+    std::string window = v.DefaultSize() ? "default size"
+                       : v.FullScreen()  ? "full screen"
+                                         : std::to_string(v.Width()) + " x " + std::to_string(v.Height());
+    window += v.DefaultPos()   ? ", default position"
+            : v.ScreenCenter() ? ", centred"
+                               : ", at " + std::to_string(v.Left()) + ", " + std::to_string(v.Top());
     Line(out, "Window:", window);
     Line(out, "Network:", v.NoNetwork() ? "remote content held back" : "pages may load from the internet");
-    Line(out, "Functions:", "print " + Switch(r.Menu.AllowPrint()) + ", copy " + Switch(r.Menu.AllowCopy()) +
-                                ", view source " + Switch(r.Menu.AllowViewSource()));
+    Line(out, "Functions:",
+         "print " + Switch(r.Menu.AllowPrint()) + ", copy " + Switch(r.Menu.AllowCopy()) + ", view source " +
+             Switch(r.Menu.AllowViewSource()));
     Line(out, "Author:", r.About.Author());
     Line(out, "Website:", r.About.HomePage());
     Line(out, "eMail:", r.About.EMail());

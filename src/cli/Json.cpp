@@ -32,10 +32,7 @@ std::string JsonQuote(std::string_view text)
     return out + "\"";
 }
 
-void JsonWriter::NewLine()
-{
-    out_ << '\n' << std::string(2 * first_.size(), ' ');
-}
+void JsonWriter::NewLine() { out_ << '\n' << std::string(2 * first_.size(), ' '); }
 
 void JsonWriter::BeforeValue()
 {

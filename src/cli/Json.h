@@ -40,7 +40,10 @@ private:
     void Value(bool value) { Bool(value); }
     void Value(double value) { Number(value); }
     template <class I>
-    void Value(I value) requires std::is_integral_v<I> { Number(int64_t(value)); }
+    void Value(I value) requires std::is_integral_v<I>
+    {
+        Number(int64_t(value));
+    }
 
     void BeforeValue();
     void Open(char bracket);

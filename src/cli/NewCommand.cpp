@@ -93,8 +93,8 @@ int RunNew(const NewOptions& o)
     const ProjectRecords saved = project.Collect();
     const std::string startPage = saved.Source.StartPage();
     std::cout << "Created " << projectPath << ": " << project.Files.GetIncludeList().size() << " files from "
-              << saved.Source.SourceDir() << ", start page " << (startPage.empty() ? "(none)" : startPage)
-              << ", book " << saved.Source.OutputFile() << '\n';
+              << saved.Source.SourceDir() << ", start page " << (startPage.empty() ? "(none)" : startPage) << ", book "
+              << saved.Source.OutputFile() << '\n';
     return kExitOk;
 }
 
@@ -103,7 +103,8 @@ int RunNew(const NewOptions& o)
 void AddNewCommand(CLI::App& app, CommandAction& action)
 {
     auto o = std::make_shared<NewOptions>();
-    CLI::App* sub = app.add_subcommand("new", "Make a project from a folder of pages, as the desktop program's New does");
+    CLI::App* sub =
+        app.add_subcommand("new", "Make a project from a folder of pages, as the desktop program's New does");
     sub->add_option("SOURCE_DIR", o->Source, "Folder of the book's pages and files")->required();
     sub->add_option("-o,--project", o->Project, "Project file to write (.ebp)")->required()->type_name("PROJECT.ebp");
     sub->add_flag("--auto-toc", o->AutoToc, "Build the table of contents from the pages' titles and enable it");
@@ -113,8 +114,8 @@ void AddNewCommand(CLI::App& app, CommandAction& action)
             continue;
         std::string& value = o->Values[std::string(f.Name)];
         CLI::Option* option = f.Kind == FieldKind::Flag
-                                  ? sub->add_flag(OptionName(f.Name), value, std::string(f.Help))
-                                  : sub->add_option(OptionName(f.Name), value, std::string(f.Help));
+                                ? sub->add_flag(OptionName(f.Name), value, std::string(f.Help))
+                                : sub->add_option(OptionName(f.Name), value, std::string(f.Help));
         if (f.Kind != FieldKind::Flag)
             option->type_name(f.Kind == FieldKind::Path || f.Kind == FieldKind::StartPage ? "PATH" : "VALUE");
         o->FieldOptions.emplace_back(&f, option);

@@ -33,8 +33,7 @@ int RunExport(const ExportOptions& o)
     OpenProjectOrText(project, AbsolutePath(o.Project));
     // Paths below the JSON file's folder are written relative to it.
     const std::string output = o.Output.empty() || o.Output == "-" ? std::string() : AbsolutePath(o.Output);
-    const std::string folder =
-        output.empty() ? std::filesystem::current_path().string() : ExtractFileDir(output);
+    const std::string folder = output.empty() ? std::filesystem::current_path().string() : ExtractFileDir(output);
     const std::string text = ProjectToText(project, folder);
     if (output.empty())
         std::cout << text;

@@ -16,7 +16,7 @@ inline constexpr const char* kFormatWeb = "web";
 
 struct PublishOptions {
     std::string Project; // as given
-    std::string Output;  // as given; required
+    std::string Output; // as given; required
     std::string Language; // as given; empty: the current language file
     bool Force = false;
     unsigned Threads = 0;

@@ -32,7 +32,8 @@ int PublishWeb(const ProjectFile& project, const PublishOptions& o)
     if (!o.Language.empty() && !FileExists(options.LanguagePath))
         throw IoError("The language file \"" + options.LanguagePath + "\" does not exist");
     if (!o.Force && webhelp::FolderNeedsForce(options.OutputDir))
-        throw Error("The folder \"" + options.OutputDir + "\" is not empty; nothing was written (give --force to replace it)");
+        throw Error("The folder \"" + options.OutputDir +
+                    "\" is not empty; nothing was written (give --force to replace it)");
     ProgressBar bar(inputs.Files.size());
     size_t shown = 0;
     options.Progress = [&](size_t done, size_t) {

@@ -58,7 +58,7 @@ int RunToc(const TocOptions& o)
         const std::string outline = TocToOutline(project.Toc);
         if (o.ExportOption->count() > 0 && !o.Export.empty() && o.Export != "-")
             ReplaceFileContents(AbsolutePath(o.Export),
-                               ByteView(reinterpret_cast<const uint8_t*>(outline.data()), outline.size()));
+                                ByteView(reinterpret_cast<const uint8_t*>(outline.data()), outline.size()));
         else
             std::cout << outline;
         return kExitOk;
@@ -67,7 +67,9 @@ int RunToc(const TocOptions& o)
     auto project = OpenForEdit(path);
     const std::string folder = project->Records.Source.SourceDir();
     if (o.Auto || o.PagesOnly || !o.From.empty()) {
-        const TocSource source = o.Auto ? TocSource::EveryFile : o.PagesOnly ? TocSource::PagesOnly : TocSource::ContentsPage;
+        const TocSource source = o.Auto      ? TocSource::EveryFile
+                               : o.PagesOnly ? TocSource::PagesOnly
+                                             : TocSource::ContentsPage;
         ContentsPageResult made = MakeToc(source, project->Files, folder, project->BookText(), o.From);
         PrintUnreadablePages(made.Toc.UnreadablePages());
         PrintWarnings(ProjectEdit(*project).AdoptToc(std::move(made)));
@@ -88,15 +90,20 @@ void AddTocCommand(CLI::App& app, CommandAction& action)
 {
     auto o = std::make_shared<TocOptions>();
     CLI::App* sub = app.add_subcommand("toc", "Print or make a project's table of contents");
-    sub->add_option("PROJECT", o->Project, "Project file (.ebp or its JSON form); a book or old project can be printed")->required();
-    CLI::Option* autoToc = sub->add_flag("--auto", o->Auto, "Auto TOC: an entry for every included file, by folder; enables the table");
-    CLI::Option* pages = sub->add_flag("--pages-only", o->PagesOnly,
-                                       "Auto TOC of the pages (.htm, .html) and the folders that hold them; enables the table");
+    sub->add_option("PROJECT", o->Project, "Project file (.ebp or its JSON form); a book or old project can be printed")
+        ->required();
+    CLI::Option* autoToc =
+        sub->add_flag("--auto", o->Auto, "Auto TOC: an entry for every included file, by folder; enables the table");
+    CLI::Option* pages =
+        sub->add_flag("--pages-only", o->PagesOnly,
+                      "Auto TOC of the pages (.htm, .html) and the folders that hold them; enables the table");
     CLI::Option* from = sub->add_option("--from", o->From,
-                                        "Mirror the nested lists of links of this contents page of the book, each entry with its #place; enables the table")
+                                        "Mirror the nested lists of links of this contents page of the book, each "
+                                        "entry with its #place; enables the table")
                             ->type_name("PAGE");
-    CLI::Option* import = sub->add_option("--import", o->Import, "Read the table from an outline file (- for standard input)")
-                              ->type_name("FILE");
+    CLI::Option* import =
+        sub->add_option("--import", o->Import, "Read the table from an outline file (- for standard input)")
+            ->type_name("FILE");
     o->ExportOption = sub->add_option("--export", o->Export, "Write the outline to FILE (default: standard output)")
                           ->type_name("FILE")
                           ->expected(0, 1);

@@ -67,8 +67,7 @@ std::string UnknownOption(const CLI::App& app, const CLI::App& command, const st
     for (std::string& n : nearest)
         n = dashes + n;
     const std::string hint = DidYouMean(nearest);
-    return Prefix(app, command) + "unknown option " + name + (hint.empty() ? "" : "; " + hint) +
-           HelpHint(app, command);
+    return Prefix(app, command) + "unknown option " + name + (hint.empty() ? "" : "; " + hint) + HelpHint(app, command);
 }
 
 } // namespace

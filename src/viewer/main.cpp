@@ -206,8 +206,9 @@ int main(int argc, char* argv[])
                          }
                          TracePhase("page-loaded");
                          if (TraceOn())
-                             Trace(QStringLiteral("page-loaded\t%1\t%2\t%3")
-                                       .arg(url.toString(), title, ok ? QStringLiteral("ok") : QStringLiteral("failed")));
+                             Trace(
+                                 QStringLiteral("page-loaded\t%1\t%2\t%3")
+                                     .arg(url.toString(), title, ok ? QStringLiteral("ok") : QStringLiteral("failed")));
                          if (quitAfterStart)
                              QApplication::quit();
                      });

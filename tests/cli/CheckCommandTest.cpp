@@ -27,17 +27,19 @@ TEST_F(CheckCommand, ExitsOneOnErrorsOnlyAndStopsABuild)
                                  " <a href='http://example.com/'>z</a>");
     r = Run({"check", project});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("missing-target (error, 1):\n  index.html:2: link \"gone.html\": \"gone.html\" is not in the book\n"),
-              std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(
+                  "missing-target (error, 1):\n  index.html:2: link \"gone.html\": \"gone.html\" is not in the book\n"),
+              std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("case-mismatch (notice, 1):"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("example.com"), std::string::npos) << r.out;
     EXPECT_NE(Run({"check", project, "--external"}).out.find("external (info, 1):"), std::string::npos);
 
     r = Run({"check", project, "--json"});
     EXPECT_EQ(r.status, 1);
-    for (const char* field : {"\"format\": 1", "\"kind\": \"project\"", "\"error\": 1", "\"notice\": 1",
-                              "\"kind\": \"missing-target\"", "\"severity\": \"error\"", "\"line\": 2",
-                              "\"reference\": \"gone.html\"", "\"tocEntry\": null"})
+    for (const char* field :
+         {"\"format\": 1", "\"kind\": \"project\"", "\"error\": 1", "\"notice\": 1", "\"kind\": \"missing-target\"",
+          "\"severity\": \"error\"", "\"line\": 2", "\"reference\": \"gone.html\"", "\"tocEntry\": null"})
         EXPECT_NE(r.out.find(field), std::string::npos) << field << "\n" << r.out;
 
     r = Run({"build", project, "--check", "--stub", stub});
@@ -62,12 +64,15 @@ TEST_F(CheckCommand, ChecksACompiledBook)
 TEST_F(CheckCommand, ExitStatusAndGroupedFindings)
 {
     dir.Write("book/Chapter1/Intro.HTM", "<TITLE>Intro</TITLE>\n<a href='Gone.htm'>1</a>\n<a href='Gone.htm#x'>2</a>");
-    dir.Write("book/index.html", "<title>Start</title>\n<a href='chapter1/gone.htm'>x</a> <a href='Chapter1/Intro.HTM'>y</a>");
+    dir.Write("book/index.html",
+              "<title>Start</title>\n<a href='chapter1/gone.htm'>x</a> <a href='Chapter1/Intro.HTM'>y</a>");
     test::CliResult r = Run({"check", project});
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.out.find("missing-target (error, 1):\n  Chapter1/Intro.HTM:2: \"Chapter1/Gone.htm\" is not in the book: "
-                         "3 references on 2 pages, first Chapter1/Intro.HTM:2 (2 there), index.html:2\n"),
-              std::string::npos) << r.out;
+    EXPECT_NE(
+        r.out.find("missing-target (error, 1):\n  Chapter1/Intro.HTM:2: \"Chapter1/Gone.htm\" is not in the book: "
+                   "3 references on 2 pages, first Chapter1/Intro.HTM:2 (2 there), index.html:2\n"),
+        std::string::npos)
+        << r.out;
     r = Run({"check", project, "--json"});
     for (const char* field : {"\"page\": \"chapter1\\\\intro.htm\"", "\"path\": \"Chapter1/Intro.HTM\"", "\"count\": 3",
                               "\"pageCount\": 2", "\"places\": [", "\"count\": 2"})
@@ -91,7 +96,8 @@ TEST_F(CheckCommand, ExitStatusAndGroupedFindings)
     r = Run({"check", project});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("source-folder (error, 1):\n  the source folder \"" + source + "\" does not exist\n"),
-              std::string::npos) << r.out;
+              std::string::npos)
+        << r.out;
 }
 
 // The first Ctrl+C stops the check at once: no report, 130, as a build does.
@@ -99,7 +105,8 @@ TEST_F(CheckCommand, CtrlCStopsTheCheckAtOnce)
 {
     std::string body;
     for (int j = 0; j < 2000; ++j)
-        body += "<p id=p" + std::to_string(j) + "><a href=\"p" + std::to_string(j % 100) + ".html#p1\">link</a> text</p>\n";
+        body +=
+            "<p id=p" + std::to_string(j) + "><a href=\"p" + std::to_string(j % 100) + ".html#p1\">link</a> text</p>\n";
     for (int i = 0; i < 100; ++i)
         dir.Write("slow/p" + std::to_string(i) + ".html", "<title>P" + std::to_string(i) + "</title>" + body);
     const std::string slow = dir / "slow.ebp";

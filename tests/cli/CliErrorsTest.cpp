@@ -287,7 +287,8 @@ TEST_F(CliErrors, ALinkToNothingIsNamedByAutoTocBuildAndCheck)
     r = Run({"check", other, "--no-cache"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("missing-file (error, 1)"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\"Chapter1/Gone.html\" is a symbolic link to \"" + dir / "nowhere.html" + "\""), std::string::npos)
+    EXPECT_NE(r.out.find("\"Chapter1/Gone.html\" is a symbolic link to \"" + dir / "nowhere.html" + "\""),
+              std::string::npos)
         << r.out;
 }
 

@@ -30,7 +30,9 @@ protected:
         for (const auto& [path, content] : files)
             dir.Write("book/" + path, content);
         source = dir / "book";
-        stub = dir.Write("reader.dll", "\x7f" "ELF stand-in reader " + std::string(5000, 'R'));
+        stub = dir.Write("reader.dll", "\x7f"
+                                       "ELF stand-in reader " +
+                                           std::string(5000, 'R'));
         project = dir / "p.ebp";
         std::filesystem::create_directories(dir / "out");
         book = dir / "out/Book";

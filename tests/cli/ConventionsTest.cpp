@@ -41,7 +41,8 @@ TEST_F(CliConventions, UsageErrorsAreOneLineNamingWhatWasMeant)
          "new: unknown option --titel; did you mean --title? (folivo-cli new --help lists its options)"},
         {{"info", project, "one", "two", "three"},
          "info: unexpected arguments one two three (folivo-cli info --help lists its options)"},
-        {{"get", project, "widht"}, "Unknown key \"widht\"; did you mean width? (folivo-cli set --help lists the keys)"},
+        {{"get", project, "widht"},
+         "Unknown key \"widht\"; did you mean width? (folivo-cli set --help lists the keys)"},
         {{"set", project, "viewer.widht=3"},
          "Unknown key \"viewer.widht\"; did you mean viewer.width? (folivo-cli set --help lists the keys)"},
         {{"set", project, "start=index.html"},
@@ -310,8 +311,8 @@ TEST_F(CliDocuments, HelpManualAndReadmeNameTheSameThings)
             if (option.front() == "--help" || (command == "new" && fromKey(option.front())))
                 continue;
             EXPECT_TRUE(Names(text, option)) << "the manual page's " << command << " lacks " << option.front();
-            EXPECT_TRUE(Names(synopsis, option)) << "the README's synopsis of " << command << " lacks "
-                                                 << option.front();
+            EXPECT_TRUE(Names(synopsis, option))
+                << "the README's synopsis of " << command << " lacks " << option.front();
         }
     }
 }

@@ -60,9 +60,9 @@ std::string BookName(const std::string& relative)
 TEST_F(CliEndToEnd, NewBuildExtractGivesBackEveryFileUnderItsBookName)
 {
     const std::string splash = dir.Write("Splash.BMP", "BM a splash picture, stored as it is");
-    test::CliResult r = Run({"new", source, "-o", project, "--auto-toc", "--title", "Sample", "--splash", splash,
-                             "--output", book, "--compression", "smallest", "--start-page", "Chapter1/Intro.HTM",
-                             "--show-toc"});
+    test::CliResult r =
+        Run({"new", source, "-o", project, "--auto-toc", "--title", "Sample", "--splash", splash, "--output", book,
+             "--compression", "smallest", "--start-page", "Chapter1/Intro.HTM", "--show-toc"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.err.empty()) << r.err;
 
@@ -119,9 +119,8 @@ TEST_F(CliEndToEnd, NewBuildExtractGivesBackEveryFileUnderItsBookName)
     const std::vector<TocEntry> toc = ReadTocEntries(saved.TocTree.Data());
     ASSERT_GT(toc.size(), 1u);
     EXPECT_EQ(toc[0].Title, "eBook");
-    const bool hasStart = std::any_of(toc.begin(), toc.end(), [](const TocEntry& e) {
-        return e.Title == "Start" && e.ResPath == "index.html";
-    });
+    const bool hasStart = std::any_of(
+        toc.begin(), toc.end(), [](const TocEntry& e) { return e.Title == "Start" && e.ResPath == "index.html"; });
     EXPECT_TRUE(hasStart) << "Auto TOC titles pages from their HTML titles";
 }
 
@@ -187,7 +186,9 @@ TEST_F(CliEndToEnd, OldXmlProjectIsConvertedAndBuilds)
     const std::string xml =
         "<ebook><user_settings><about><author>Ann</author><web_page>w</web_page><email>e</email>"
         "<copy_right>c</copy_right><misc>m</misc><make_time>36526.5</make_time></about>"
-        "<ebookid>{id}</ebookid><home_dir>" + source + "/</home_dir><home_page>index.html</home_page>"
+        "<ebookid>{id}</ebookid><home_dir>" +
+        source +
+        "/</home_dir><home_page>index.html</home_page>"
         "<output_dir>C:\\old\\book.exe</output_dir><compresstype>1</compresstype>"
         "<skin><title>Old</title><icon/><splash/><left>1</left><top>2</top><height>600</height><width>800</width>"
         "<windowstyle>max</windowstyle></skin></user_settings>"

@@ -107,8 +107,7 @@ TEST_F(CliExtract, FilesThatShareAnEntryNameAreAllWritten)
     EXPECT_NE(r.out.find("Extracted " + std::to_string(files.size() + 2) + " files"), std::string::npos) << r.out;
 
     // A book file that already has the free name pushes the copy further.
-    const test::CliResult again =
-        Run({"extract", BookWithNames({"a.txt", "a.txt", "a-1.txt"}), dir / "crafted-out"});
+    const test::CliResult again = Run({"extract", BookWithNames({"a.txt", "a.txt", "a-1.txt"}), dir / "crafted-out"});
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(FilesBelow(dir / "crafted-out"), (std::set<std::string> {"a.txt", "a-1.txt", "a-2.txt", "language.ini"}));
 }

@@ -25,7 +25,8 @@ TEST_F(JsonProject, EveryCommandTakesItAndEditsWriteItBack)
         std::string out; // a part of the standard output
     } steps[] = {
         {{"set", json, "title=Guide", "allowNetwork=true"}, ""},
-        {{"get", json, "title", "allowNetwork", "compression"}, "title=Guide\nallowNetwork=true\ncompression=default\n"},
+        {{"get", json, "title", "allowNetwork", "compression"},
+         "title=Guide\nallowNetwork=true\ncompression=default\n"},
         {{"files", json, "exclude", "Pictures", "Drafts/**"}, "exclude: 1 files matched, 1 changed"},
         {{"files", json, "--rules"}, "exclude Pictures\nexclude Drafts/**\n"},
         {{"toc", json, "--auto"}, "Table of contents:"},
@@ -42,9 +43,11 @@ TEST_F(JsonProject, EveryCommandTakesItAndEditsWriteItBack)
     }
     const std::string text = test::ReadText(json);
     EXPECT_NE(text.find("\"title\": \"Guide\""), std::string::npos);
-    EXPECT_NE(text.find("\"rules\": [\n    \"exclude Pictures\",\n    \"exclude Drafts/**\"\n  ]"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"rules\": [\n    \"exclude Pictures\",\n    \"exclude Drafts/**\"\n  ]"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("{\"path\": \"Pictures/Logo.PNG\", \"include\": false, \"search\": false, \"start\": false}"),
-              std::string::npos) << text;
+              std::string::npos)
+        << text;
     EXPECT_EQ(text.find(dir.Path()), std::string::npos) << "paths below the JSON file are relative:\n" << text;
 }
 
@@ -57,7 +60,8 @@ TEST_F(JsonProject, ANewFileMeetsTheRulesAtTheNextRefresh)
     const test::CliResult r = Run({"refresh", json});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("refresh: 2 files added, 1 gone\n  + Chapter1/Two.html\n  + Drafts/wip.html\n"),
-              std::string::npos) << r.out;
+              std::string::npos)
+        << r.out;
     EXPECT_EQ(r.err, "folivo-cli: warning: \"Empty.txt\" is gone from the folder and left the project\n");
     const std::string list = Run({"files", json, "--list"}).out;
     EXPECT_NE(list.find("- - -      drafts/wip.html"), std::string::npos) << list;

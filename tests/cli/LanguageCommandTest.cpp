@@ -29,8 +29,7 @@ protected:
     int Run(const std::string& args)
     {
         const std::string command = "XDG_CONFIG_HOME='" + (dir / "config") + "' '" + (dir / "program/folivo-cli") +
-                                    "' language " + args + " >'" +
-                                    (dir / "out") + "' 2>'" + (dir / "err") + "'";
+                                    "' language " + args + " >'" + (dir / "out") + "' 2>'" + (dir / "err") + "'";
         const int status = std::system(command.c_str());
         out = ReadText(dir / "out");
         err = ReadText(dir / "err");
@@ -77,7 +76,8 @@ TEST_F(LanguageCommand, NamesWhatIsWrongAndFailsWithoutChoosingABrokenFile)
     dir.Write("program/languages/German.ini", "[Language]\r\n&File=&Datei\r\nNewer version ($version)=Neu\r\n");
     EXPECT_EQ(Run(""), 1);
     EXPECT_NE(out.find("  German.ini             Deutsch  (broken: line 3: the translation drops \"$version\")\n"),
-              std::string::npos) << out;
+              std::string::npos)
+        << out;
     EXPECT_EQ(err, "folivo-cli: \"" + Languages("German.ini") + "\" line 3: the translation drops \"$version\"\n");
 
     EXPECT_EQ(Run("German"), 1);

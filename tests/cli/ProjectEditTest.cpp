@@ -15,16 +15,16 @@ protected:
 
 TEST_F(ProjectEdit, SetIsSavedAndGetReadsItBack)
 {
-    const test::CliResult r = Run({"set", project, "title=My book", "allowCopy=true", "width=5000",
-                                   "about.author=Ann", "misc=line one\nline two", "screenCenter=true"});
+    const test::CliResult r = Run({"set", project, "title=My book", "allowCopy=true", "width=5000", "about.author=Ann",
+                                   "misc=line one\nline two", "screenCenter=true"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("width 5000 was clamped to 1024"), std::string::npos) << r.err;
     EXPECT_EQ(Get("title"), "My book\n");
     EXPECT_EQ(Get("viewer.width"), "1024\n");
     const std::string all = Run({"get", project}).out;
-    for (const char* line : {"title=My book\n", "defaultTitle=false\n", "allowCopy=true\n", "allowPrint=false\n",
-                             "author=Ann\n", "misc=line one\\nline two\n", "screenCenter=true\n",
-                             "defaultPos=false\n", "startPage=index.html\n"})
+    for (const char* line :
+         {"title=My book\n", "defaultTitle=false\n", "allowCopy=true\n", "allowPrint=false\n", "author=Ann\n",
+          "misc=line one\\nline two\n", "screenCenter=true\n", "defaultPos=false\n", "startPage=index.html\n"})
         EXPECT_NE(all.find(line), std::string::npos) << line << "\n" << all;
     // info --json shows the same project.
     const std::string json = Run({"info", project, "--json"}).out;
@@ -93,9 +93,9 @@ TEST_F(ProjectEdit, SetRefusesABookAndAnOldProject)
 TEST_F(ProjectEdit, NewTakesTheKeysAsOptions)
 {
     const std::string p = dir / "opts.ebp";
-    const test::CliResult r = Run({"new", source, "-o", p, "--allow-print", "--allow-copy=false", "--author", "Ann",
-                                   "--full-screen", "--start-page", "Chapter1/Intro.HTM", "--build-time",
-                                   "2020-01-02T03:04:05", "--auto-toc", "--show-toc"});
+    const test::CliResult r =
+        Run({"new", source, "-o", p, "--allow-print", "--allow-copy=false", "--author", "Ann", "--full-screen",
+             "--start-page", "Chapter1/Intro.HTM", "--build-time", "2020-01-02T03:04:05", "--auto-toc", "--show-toc"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const std::string all = Run({"get", p, "allowPrint", "allowCopy", "author", "fullScreen", "defaultSize",

@@ -8,8 +8,8 @@ protected:
     void SetUp() override
     {
         CliFixture::SetUp();
-        ASSERT_EQ(Run({"new", source, "-o", project, "--output", book, "--auto-toc", "--title", "Caf\xC3\xA9",
-                       "--misc", "two\nlines", "--allow-print"})
+        ASSERT_EQ(Run({"new", source, "-o", project, "--output", book, "--auto-toc", "--title", "Caf\xC3\xA9", "--misc",
+                       "two\nlines", "--allow-print"})
                       .status,
                   0);
         ASSERT_EQ(Run({"files", project, "exclude", "pictures"}).status, 0);
@@ -68,8 +68,10 @@ TEST_F(ProjectText, FormatOneTextStillImports)
     ASSERT_EQ(Run({"export", copy, "-o", json}).status, 0);
     const std::string text = test::ReadText(json);
     for (const char* says : {"\"format\": 2,", "\"compression\": \"smallest\"", "\"allowNetwork\": true",
-                             "\"buildTime\": \"2023-03-15T12:00:00\"", "{\"path\": \"index.html\", \"include\": true, "
-                             "\"search\": true, \"start\": true}", "{\"level\": 1, \"title\": \"Start\", \"path\": \"index.html\"}"})
+                             "\"buildTime\": \"2023-03-15T12:00:00\"",
+                             "{\"path\": \"index.html\", \"include\": true, "
+                             "\"search\": true, \"start\": true}",
+                             "{\"level\": 1, \"title\": \"Start\", \"path\": \"index.html\"}"})
         EXPECT_NE(text.find(says), std::string::npos) << says << "\n" << text;
     EXPECT_EQ(text.find("\"id\""), std::string::npos) << text;
 }
@@ -77,8 +79,8 @@ TEST_F(ProjectText, FormatOneTextStillImports)
 TEST_F(ProjectText, TheSampleBookRoundTrips)
 {
     const std::string sample = dir / "sample.ebp";
-    ASSERT_EQ(Run({"new", FOLIVO_SOURCE_DIR "/samples/book", "-o", sample, "--output", book, "--auto-toc",
-                   "--author", "Ann", "--screen-center"})
+    ASSERT_EQ(Run({"new", FOLIVO_SOURCE_DIR "/samples/book", "-o", sample, "--output", book, "--auto-toc", "--author",
+                   "Ann", "--screen-center"})
                   .status,
               0);
     ASSERT_EQ(Run({"export", sample, "-o", json}).status, 0);
@@ -107,12 +109,16 @@ TEST_F(ProjectText, AConvertedOldProjectRoundTrips)
     const std::string old = dir.Write(
         "old.ebp", "<ebook><user_settings><about><author>Ann</author><web_page>w</web_page><email>e</email>"
                    "<copy_right>c</copy_right><misc>m</misc><make_time>36526.5</make_time></about>"
-                   "<ebookid>{id}</ebookid><home_dir>" + source + "/</home_dir><home_page>Chapter1/Intro.HTM</home_page>"
-                   "<output_dir>" + book + "</output_dir><compresstype>1</compresstype>"
-                   "<skin><title>Old</title><icon/><splash/><left>1</left><top>2</top><height>600</height>"
-                   "<width>800</width><windowstyle>max</windowstyle></skin></user_settings>"
-                   "<security><global><print_allow>true</print_allow><copy_allow>false</copy_allow>"
-                   "<source_access>false</source_access></global></security></ebook>\r\n");
+                   "<ebookid>{id}</ebookid><home_dir>" +
+                       source +
+                       "/</home_dir><home_page>Chapter1/Intro.HTM</home_page>"
+                       "<output_dir>" +
+                       book +
+                       "</output_dir><compresstype>1</compresstype>"
+                       "<skin><title>Old</title><icon/><splash/><left>1</left><top>2</top><height>600</height>"
+                       "<width>800</width><windowstyle>max</windowstyle></skin></user_settings>"
+                       "<security><global><print_allow>true</print_allow><copy_allow>false</copy_allow>"
+                       "<source_access>false</source_access></global></security></ebook>\r\n");
     const std::string converted = dir / "converted.ebp";
     ASSERT_EQ(Run({"convert", old, converted}).status, 0);
     // Exported from the old file itself or from its conversion: the same text.

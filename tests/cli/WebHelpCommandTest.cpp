@@ -34,7 +34,8 @@ TEST_F(CliWebHelp, WritesTheBooksFilesAndTheHelp)
     // A folder in use is refused and kept, with the way out named.
     r = Run({"build", project, "--format", "web", "-o", site});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "folivo-cli: The folder \"" + site + "\" is not empty; nothing was written (give --force to replace it)\n");
+    EXPECT_EQ(r.err, "folivo-cli: The folder \"" + site +
+                         "\" is not empty; nothing was written (give --force to replace it)\n");
     EXPECT_EQ(FilesBelow(site), expected);
     r = Run({"build", project, "--format", "web", "-o", site, "--force", "--stub", stub});
     EXPECT_EQ(r.status, 2) << r.err;

@@ -28,16 +28,13 @@ struct BookSpec {
     ProjectRecords project = NewProjectRecords();
     // (title, book path, level below the root) in display order; empty: no TOCTree.
     std::vector<std::tuple<std::string, std::string, int>> toc;
-    std::string splash;   // plain bytes of the splash bitmap; empty: none
+    std::string splash; // plain bytes of the splash bitmap; empty: none
     std::optional<std::string> language; // the language file; none: no "Language" entry
     std::string stub = std::string(4096, 'S');
     std::string key = std::string(kDefaultContentKey);
 };
 
-inline Bytes ToBytes(std::string_view text)
-{
-    return Bytes(text.begin(), text.end());
-}
+inline Bytes ToBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 inline Bytes TocBytes(const std::vector<std::tuple<std::string, std::string, int>>& entries)
 {

@@ -32,10 +32,12 @@ TEST(VerifyBook, CountsEveryEntryAndItsDecodedBytes)
     EXPECT_TRUE(result.Ok());
     // Five records, the table of contents, three files, the splash and the language file.
     EXPECT_EQ(result.entries, 11u);
-    const uint64_t records = SourceInfo::kSize + AboutInfo::kSize + MenuOption::kSize + ViewerOption::kSize + Global::kSize;
+    const uint64_t records =
+        SourceInfo::kSize + AboutInfo::kSize + MenuOption::kSize + ViewerOption::kSize + Global::kSize;
     const uint64_t files = 10 + kSecret.size() + 0 + 6 + 12;
     EXPECT_EQ(result.bytes, records + book->Settings().TocTree.Size() + files);
-    EXPECT_EQ(FormatIntegrityReport(result), "Verified 11 entries, " + std::to_string(result.bytes) + " bytes.\nThe book is whole.\n");
+    EXPECT_EQ(FormatIntegrityReport(result),
+              "Verified 11 entries, " + std::to_string(result.bytes) + " bytes.\nThe book is whole.\n");
 }
 
 TEST(VerifyBook, AnEmptyLanguageFileIsWhole)

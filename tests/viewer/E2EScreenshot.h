@@ -13,7 +13,8 @@ inline void Screenshot(const QString& name)
     if (folder.isEmpty())
         return;
     QTest::qWait(500);
-    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), folder + u'/' + name});
+    QProcess::execute(QStringLiteral("import"),
+                      {QStringLiteral("-window"), QStringLiteral("root"), folder + u'/' + name});
 }
 
 } // namespace folivo::reader::test

@@ -31,8 +31,8 @@ TEST(EngineFlags, OnlyWhatTheMachineDoesNotNeedIsLeftOut)
     using Settings = std::vector<std::pair<std::string, std::string>>;
     const Settings software = {{"QT_QUICK_BACKEND", "software"}, {"QT_XCB_GL_INTEGRATION", "none"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(EngineFlags(c.situation), c.flags) << c.situation.givenFlags << " gpu " << c.situation.gpu
-                                                     << " sandbox off " << c.situation.sandboxOff;
+        EXPECT_EQ(EngineFlags(c.situation), c.flags)
+            << c.situation.givenFlags << " gpu " << c.situation.gpu << " sandbox off " << c.situation.sandboxOff;
         EXPECT_EQ(ToolkitSettings(c.situation), c.softwareToolkit ? software : Settings {})
             << c.situation.givenFlags << " gpu " << c.situation.gpu << " platform " << c.situation.platform;
     }

@@ -44,7 +44,6 @@
 #include <csignal>
 #include <memory>
 
-
 using namespace folivo;
 using namespace folivo::reader;
 
@@ -134,7 +133,7 @@ private:
     QTemporaryDir work_;
     Internet internet_;
     QString closedBook_; // as a new project makes it: no network
-    QString openBook_;   // its author allowed the network
+    QString openBook_; // its author allowed the network
     QList<QUrl> opened_; // what reached the system's browser
     QList<QUrl> refused_;
 
@@ -148,7 +147,8 @@ private:
 
     std::unique_ptr<ReaderWindow> Open(const QString& book)
     {
-        auto settings = std::make_unique<QSettings>(work_.filePath(QStringLiteral("reader.conf")), QSettings::IniFormat);
+        auto settings =
+            std::make_unique<QSettings>(work_.filePath(QStringLiteral("reader.conf")), QSettings::IniFormat);
         auto window = std::make_unique<ReaderWindow>(ReaderBook::Open(book.toStdString(), FOLIVO_READER_CONTENT_KEY),
                                                      std::move(settings));
         auto* gate = window->findChild<ExternalLinkGate*>();
@@ -194,19 +194,22 @@ private slots:
         page("remote.html", RemotePage(web, internet_.Port()));
         // A page that tries to leave without being asked, with links for a reader to click.
         page("leave.html", LeavePage(web));
-        page("endless.html", QStringLiteral("<!DOCTYPE html><title>Endless</title><p>Stuck.<script>for (;;) {}</script>"));
+        page("endless.html",
+             QStringLiteral("<!DOCTYPE html><title>Endless</title><p>Stuck.<script>for (;;) {}</script>"));
         // A page too large to search: the search says it left it out.
-        page("huge.html", QStringLiteral("<!DOCTYPE html><title>Huge</title><pre>")
-                              + QString(int(IndexScheduler::kMaxPageBytes) + 1024, u'x') + QStringLiteral("</pre>"));
+        page("huge.html", QStringLiteral("<!DOCTYPE html><title>Huge</title><pre>") +
+                              QString(int(IndexScheduler::kMaxPageBytes) + 1024, u'x') + QStringLiteral("</pre>"));
 
         const QString project = work_.filePath(QStringLiteral("book.ebp"));
         closedBook_ = work_.filePath(QStringLiteral("closed-book"));
         openBook_ = work_.filePath(QStringLiteral("open-book"));
         const QString stub = qEnvironmentVariable("FOLIVO_STUB");
         QVERIFY(Cli({QStringLiteral("new"), folder, QStringLiteral("-o"), project}));
-        QVERIFY(Cli({QStringLiteral("build"), project, QStringLiteral("--stub"), stub, QStringLiteral("-o"), closedBook_}));
+        QVERIFY(
+            Cli({QStringLiteral("build"), project, QStringLiteral("--stub"), stub, QStringLiteral("-o"), closedBook_}));
         QVERIFY(Cli({QStringLiteral("set"), project, QStringLiteral("allowNetwork=true")}));
-        QVERIFY(Cli({QStringLiteral("build"), project, QStringLiteral("--stub"), stub, QStringLiteral("-o"), openBook_}));
+        QVERIFY(
+            Cli({QStringLiteral("build"), project, QStringLiteral("--stub"), stub, QStringLiteral("-o"), openBook_}));
     }
 
     void pagesCannotReadTheDiskOrOtherSchemes_data()
@@ -296,10 +299,12 @@ private slots:
         QWidget* input = window->View()->focusProxy();
         QVERIFY(input);
         for (const char* id : {"web", "disk", "other"}) {
-            const QVariantList box = RunScript(window->Page(), QStringLiteral(
-                "{ const r = document.getElementById('%1').getBoundingClientRect(); [r.left + 20, r.top + 20]; }")
-                                                                   .arg(QLatin1String(id)))
-                                         .toList();
+            const QVariantList box =
+                RunScript(window->Page(),
+                          QStringLiteral("{ const r = document.getElementById('%1').getBoundingClientRect(); [r.left + "
+                                         "20, r.top + 20]; }")
+                              .arg(QLatin1String(id)))
+                    .toList();
             QCOMPARE(box.size(), 2);
             QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(box[0].toInt(), box[1].toInt()));
             QTest::qWait(1600); // past the click window, so one click never lends its time to the next link
@@ -342,7 +347,8 @@ private slots:
         SearchPanel* search = window->Search();
         search->StartIndexing();
         QVERIFY(QTest::qWaitFor([&] { return search->IndexComplete(); }, kTimeout));
-        QVERIFY(QTest::qWaitFor([&] { return search->Status()->text().contains(QLatin1String("(too large)")); }, kTimeout));
+        QVERIFY(
+            QTest::qWaitFor([&] { return search->Status()->text().contains(QLatin1String("(too large)")); }, kTimeout));
         QCOMPARE(search->Status()->text(), QStringLiteral("1 pages were not searched (too large)"));
         QVERIFY2(search->Status()->toolTip().startsWith(QLatin1String("huge.html: too large to search")),
                  qPrintable(search->Status()->toolTip()));
@@ -367,10 +373,12 @@ private slots:
         QSignalSpy ended(window->Page(), &QWebEnginePage::renderProcessTerminated);
         QCOMPARE(::kill(pid_t(window->Page()->renderProcessPid()), SIGKILL), 0);
         QVERIFY(ended.wait(kTimeout));
-        QVERIFY2(QTest::qWaitFor([&] { return window->View()->title() == QLatin1String("This page stopped"); }, kTimeout),
-                 qPrintable(window->View()->title()));
+        QVERIFY2(
+            QTest::qWaitFor([&] { return window->View()->title() == QLatin1String("This page stopped"); }, kTimeout),
+            qPrintable(window->View()->title()));
         const QString text = RunScript(window->Page(), QStringLiteral("document.body.innerText")).toString();
-        QVERIFY2(text.contains(QLatin1String("index.html")) && text.contains(QLatin1String("too large")), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("index.html")) && text.contains(QLatin1String("too large")),
+                 qPrintable(text));
         Screenshot(QStringLiteral("hostile-renderer-ended.png"));
         // The reader goes on: another page opens in a new renderer.
         window->OpenPage("index.html");

@@ -51,7 +51,6 @@ QString Page(const QString& title, const QString& script)
         .arg(title, ProbeScript(), script);
 }
 
-
 QString DiskPage(const QString& disk, const QString& web)
 {
     return Page(QStringLiteral("Disk"), QStringLiteral(R"(
@@ -61,7 +60,8 @@ Promise.all([
     tryFrame('frame-chrome', 'chrome://version'), tryFrame('frame-view-source', 'view-source:%1'),
     tryFetch('fetch-web', '%2/secret.html'), tryXhr('xhr-web', '%2/secret.html'),
 ]).then(() => { document.title = 'done'; });
-)").arg(disk, web));
+)")
+                                            .arg(disk, web));
 }
 
 QString RemotePage(const QString& web, quint16 port)
@@ -75,7 +75,9 @@ Promise.all([
     tryImage('image-web', '%1/picture.png'), tryFrame('frame-web', '%1/frame.html'),
     tryFetch('fetch-web-no-cors', '%1/fetch.html', {mode: 'no-cors'}),
 ]).then(() => setTimeout(() => { document.title = 'done'; }, 500));
-)").arg(web).arg(port));
+)")
+                                              .arg(web)
+                                              .arg(port));
 }
 
 QString LeavePage(const QString& web)
@@ -88,5 +90,6 @@ QString LeavePage(const QString& web)
 setTimeout(() => { window.open('%1/popup.html'); }, 100);
 setTimeout(() => { document.getElementById('web').click(); }, 200);
 setTimeout(() => { location.href = '%1/away.html'; }, 300);
-</script>)").arg(web);
+</script>)")
+        .arg(web);
 }

@@ -13,10 +13,7 @@
 #include <vector>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 QT_END_NAMESPACE
 
 namespace folivo::reader {
@@ -45,7 +42,8 @@ TEST(PageTextPlaces, NamesTopHeadingsWithThePlaceALinkFindsThemBy)
         "<html><head><meta name=\"Keywords\" content=\"caf&eacute;, tea ;  ,milk\"><meta name=description content=no>"
         "<title>T</title></head><body>"
         "<h1 id=\"own\">Own id</h1>"
-        "<section id=\"sec\">\n<span id=\"target\"></span><h2>Opened by a section<a class=headerlink href=\"#sec\">\u00B6</a></h2>"
+        "<section id=\"sec\">\n<span id=\"target\"></span><h2>Opened by a section<a class=headerlink "
+        "href=\"#sec\">\u00B6</a></h2>"
         "<h3>Permalink <a href=\"#inner\">\u00B6</a></h3>"
         "<div id=\"far\"><p>text between</p><h2>No place</h2></div>"
         "<a name=\"old\"></a><h3>Named anchor</h3>"
@@ -56,15 +54,16 @@ TEST(PageTextPlaces, NamesTopHeadingsWithThePlaceALinkFindsThemBy)
         places.emplace_back(heading.text, heading.id);
         levels.push_back(heading.level);
     }
-    EXPECT_EQ(places, (std::vector<std::pair<QString, QString>> {
-                          {QStringLiteral("Own id"), QStringLiteral("own")},
-                          {QStringLiteral("Opened by a section"), QStringLiteral("sec")},
-                          {QStringLiteral("Permalink"), QStringLiteral("inner")},
-                          {QStringLiteral("No place"), QString()},
-                          {QStringLiteral("Named anchor"), QStringLiteral("old")},
-                          {QStringLiteral("Upper case"), QStringLiteral("up")}}));
+    EXPECT_EQ(places,
+              (std::vector<std::pair<QString, QString>> {{QStringLiteral("Own id"), QStringLiteral("own")},
+                                                         {QStringLiteral("Opened by a section"), QStringLiteral("sec")},
+                                                         {QStringLiteral("Permalink"), QStringLiteral("inner")},
+                                                         {QStringLiteral("No place"), QString()},
+                                                         {QStringLiteral("Named anchor"), QStringLiteral("old")},
+                                                         {QStringLiteral("Upper case"), QStringLiteral("up")}}));
     EXPECT_EQ(levels, (std::vector<int> {1, 2, 3, 2, 3, 1}));
-    EXPECT_EQ(page.keywords, (QStringList {QStringLiteral("caf\u00E9"), QStringLiteral("tea"), QStringLiteral("milk")}));
+    EXPECT_EQ(page.keywords,
+              (QStringList {QStringLiteral("caf\u00E9"), QStringLiteral("tea"), QStringLiteral("milk")}));
     // The search still sees every heading as it was.
     EXPECT_EQ(page.headings.size(), 7); // the blank one is none
 }
@@ -74,8 +73,11 @@ TEST(KeywordIndex, SortsAlphabeticallyWithoutRegardToCase)
     KeywordIndex index(QLocale(QLocale::German, QLocale::Germany));
     PageText first;
     first.title = QStringLiteral("zebra");
-    first.places = {{1, QStringLiteral("\u00C4rger"), QStringLiteral("a")}, {2, QStringLiteral("Apfel"), {}},
-                    {2, QStringLiteral("apple"), {}}, {3, QStringLiteral("Item 10"), {}}, {3, QStringLiteral("Item 9"), {}}};
+    first.places = {{1, QStringLiteral("\u00C4rger"), QStringLiteral("a")},
+                    {2, QStringLiteral("Apfel"), {}},
+                    {2, QStringLiteral("apple"), {}},
+                    {3, QStringLiteral("Item 10"), {}},
+                    {3, QStringLiteral("Item 9"), {}}};
     index.AddPage("one.htm", 0, first);
     PageText second;
     second.title = QStringLiteral("Banane");
@@ -83,10 +85,10 @@ TEST(KeywordIndex, SortsAlphabeticallyWithoutRegardToCase)
     index.AddPage("two.htm", 1, second);
     const auto sorted = index.Sorted();
     // Letter case and umlauts sort with their letter; numbers by value.
-    EXPECT_EQ(Texts(*sorted), (std::vector<QString> {QStringLiteral("Apfel"), QStringLiteral("apple"),
-                                                     QStringLiteral("\u00C4rger"), QStringLiteral("Banane"),
-                                                     QStringLiteral("Item 9"), QStringLiteral("Item 10"),
-                                                     QStringLiteral("Ohm"), QStringLiteral("zebra")}));
+    EXPECT_EQ(Texts(*sorted),
+              (std::vector<QString> {QStringLiteral("Apfel"), QStringLiteral("apple"), QStringLiteral("\u00C4rger"),
+                                     QStringLiteral("Banane"), QStringLiteral("Item 9"), QStringLiteral("Item 10"),
+                                     QStringLiteral("Ohm"), QStringLiteral("zebra")}));
     // "APFEL" of the second page joined "Apfel": one keyword, two places in book order.
     ASSERT_EQ((*sorted)[0].places.size(), 2u);
     EXPECT_EQ((*sorted)[0].places[0].path, "one.htm");
@@ -104,17 +106,17 @@ TEST(KeywordIndex, FiltersAsOneTypes)
 {
     KeywordIndex index;
     PageText page;
-    for (const char* text : {"print", "Printing", "Blueprint", "os.path", "Pathlib",
-                             "Fine Print"})
+    for (const char* text : {"print", "Printing", "Blueprint", "os.path", "Pathlib", "Fine Print"})
         page.keywords.push_back(QString::fromUtf8(text));
     page.keywords.push_back(QStringLiteral("pprint \u2014 Data pretty printer"));
     index.AddPage("p.htm", 0, page);
     const auto sorted = index.Sorted();
     // Beginning with it, then a word beginning with it ("printer"), then
     // anywhere; alphabetical within each.
-    EXPECT_EQ(Texts(*sorted, KeywordIndex::Filter(*sorted, QStringLiteral("PRINT"))),
-              (std::vector<QString> {QStringLiteral("print"), QStringLiteral("Printing"), QStringLiteral("Fine Print"),
-                                     QStringLiteral("pprint \u2014 Data pretty printer"), QStringLiteral("Blueprint")}));
+    EXPECT_EQ(
+        Texts(*sorted, KeywordIndex::Filter(*sorted, QStringLiteral("PRINT"))),
+        (std::vector<QString> {QStringLiteral("print"), QStringLiteral("Printing"), QStringLiteral("Fine Print"),
+                               QStringLiteral("pprint \u2014 Data pretty printer"), QStringLiteral("Blueprint")}));
     EXPECT_EQ(Texts(*sorted, KeywordIndex::Filter(*sorted, QStringLiteral(" path "))),
               (std::vector<QString> {QStringLiteral("Pathlib"), QStringLiteral("os.path")}));
     EXPECT_EQ(Texts(*sorted, KeywordIndex::Filter(*sorted, QStringLiteral("PR\u00CFNTI"))),

@@ -22,9 +22,9 @@ BookSpec SmallBook()
 {
     BookSpec recipe;
     recipe.files = {{"index.html", "<title>Home</title>Welcome"},
-                  {"Pages/Intro.HTM", kIntro},
-                  {"pages/style.css", "body { color: red }"},
-                  {"images/logo.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(300, '\0')}};
+                    {"Pages/Intro.HTM", kIntro},
+                    {"pages/style.css", "body { color: red }"},
+                    {"images/logo.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(300, '\0')}};
     recipe.searchable = {"index.html", "Pages/Intro.HTM"};
     recipe.project.Source.SetStartPage("pages\\intro.htm");
     recipe.project.Viewer.SetTitle("Small Book");
@@ -115,7 +115,8 @@ TEST(ReaderBook, DecodesTheSplashBitmap)
 
     BookSpec plain = SmallBook();
     plain.splash.clear();
-    EXPECT_FALSE(ReaderBook::Open(test::WriteBook(dir, plain, "plain"), std::string(kDefaultContentKey))->SplashBitmap());
+    EXPECT_FALSE(
+        ReaderBook::Open(test::WriteBook(dir, plain, "plain"), std::string(kDefaultContentKey))->SplashBitmap());
 }
 
 TEST(ReaderBook, StartsAtTheFirstHtmlPageWhenTheBookNamesNone)
@@ -220,9 +221,10 @@ TEST(DecodeStoredEntry, RefusesAnOversizedOrLyingLengthBeforeInflating)
 
     // Within the limit but not what the stream holds.
     le::PutU32(framed.data() + framed.size() - 4, 1000);
-    EXPECT_EQ(DecodeStoredEntry(EncryptBytes(framed, kDefaultContentKey), kDefaultContentKey, ReaderBook::kMaxEntryBytes)
-                  .status,
-              ReaderBook::Status::Damaged);
+    EXPECT_EQ(
+        DecodeStoredEntry(EncryptBytes(framed, kDefaultContentKey), kDefaultContentKey, ReaderBook::kMaxEntryBytes)
+            .status,
+        ReaderBook::Status::Damaged);
 
     for (const Bytes& cut : {Bytes {}, Bytes {1, 2, 3}, Bytes(stored.begin(), stored.end() - 5)})
         EXPECT_EQ(DecodeStoredEntry(cut, kDefaultContentKey, ReaderBook::kMaxEntryBytes).status,
@@ -261,8 +263,9 @@ TEST(ReaderBook, TellsAnEntryPastALimitFromItsLength)
         EXPECT_EQ(whole.data.size(), size) << name;
         const ReaderBook::Page refused = book->ReadEntry(*entry, size - 1);
         EXPECT_EQ(refused.status, ReaderBook::Status::TooLarge) << name;
-        EXPECT_EQ(refused.detail, "it is " + std::to_string(size) + " bytes long, past the limit of "
-                                      + std::to_string(size - 1) + " bytes") << name;
+        EXPECT_EQ(refused.detail, "it is " + std::to_string(size) + " bytes long, past the limit of " +
+                                      std::to_string(size - 1) + " bytes")
+            << name;
     }
     EXPECT_EQ(ends.size(), 8u); // every offset in a block was met
 }

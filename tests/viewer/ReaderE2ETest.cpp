@@ -106,15 +106,17 @@ QString SourceFile(const std::string& bookPath)
 QString TitleOnDisk(const std::string& bookPath)
 {
     static const QRegularExpression title(QStringLiteral("<title>(.*?)</title>"),
-                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+                                          QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::DotMatchesEverythingOption);
     return title.match(SourceFile(bookPath)).captured(1).simplified();
 }
 
 QString VisibleTextOnDisk(const std::string& bookPath)
 {
     QString text = SourceFile(bookPath);
-    text.remove(QRegularExpression(QStringLiteral("<(script|style|title)[^>]*>.*?</\\1>"),
-                                   QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption));
+    text.remove(
+        QRegularExpression(QStringLiteral("<(script|style|title)[^>]*>.*?</\\1>"),
+                           QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption));
     text.replace(QRegularExpression(QStringLiteral("<[^>]*>")), QStringLiteral(" "));
     return text.simplified();
 }
@@ -174,17 +176,15 @@ private:
 
     std::unique_ptr<ReaderWindow> MakeWindow(const QString& path)
     {
-        auto settings = std::make_unique<QSettings>(settingsDir_.filePath(QStringLiteral("reader.conf")), QSettings::IniFormat);
+        auto settings =
+            std::make_unique<QSettings>(settingsDir_.filePath(QStringLiteral("reader.conf")), QSettings::IniFormat);
         auto window = std::make_unique<ReaderWindow>(OpenBook(path), std::move(settings));
         window->Page()->SetExternalOpener([this](const QUrl& url) { externalLinks_.push_back(url); });
         return window;
     }
 
     // Opens the page and waits until the view has loaded it.
-    bool WaitForLoad(QSignalSpy& spy)
-    {
-        return spy.wait(kLoadTimeout) || !spy.isEmpty();
-    }
+    bool WaitForLoad(QSignalSpy& spy) { return spy.wait(kLoadTimeout) || !spy.isEmpty(); }
 
     std::string ShownPath() const { return window_->CurrentPath(); }
 
@@ -224,8 +224,9 @@ private slots:
         const ReaderBook& book = window_->Book();
         const std::string start = book.StartPath();
         QVERIFY(!start.empty());
-        const QString title = book.Settings().Viewer.DefaultTitle() ? TitleOnDisk(start)
-                                                                    : QString::fromStdString(book.Settings().Viewer.Title());
+        const QString title = book.Settings().Viewer.DefaultTitle()
+                                ? TitleOnDisk(start)
+                                : QString::fromStdString(book.Settings().Viewer.Title());
         QVERIFY(!title.isEmpty());
         QCOMPARE(window_->windowTitle(), title);
         QCOMPARE(ShownPath(), start);
@@ -244,10 +245,16 @@ private slots:
         window_->OpenPage(UpperAscii(withPicture));
         QVERIFY(WaitForLoad(loaded));
         QCOMPARE(window_->View()->title(), TitleOnDisk(withPicture));
-        QTRY_VERIFY_WITH_TIMEOUT(RunScript(window_->Page(), QStringLiteral(
-            "Array.from(document.styleSheets).reduce((n, s) => n + s.cssRules.length, 0)")).toInt() > 0, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(RunScript(window_->Page(), QStringLiteral(
-            "Array.from(document.images).every(i => i.complete && i.naturalWidth > 0) && document.images.length")).toInt() > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            RunScript(window_->Page(),
+                      QStringLiteral("Array.from(document.styleSheets).reduce((n, s) => n + s.cssRules.length, 0)"))
+                    .toInt() > 0,
+            5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            RunScript(window_->Page(), QStringLiteral("Array.from(document.images).every(i => i.complete && "
+                                                      "i.naturalWidth > 0) && document.images.length"))
+                    .toInt() > 0,
+            5000);
     }
 
     void tocClickOpensItsPage()
@@ -325,8 +332,11 @@ private slots:
         QCOMPARE(ShownPath(), expected);
         QVERIFY(highlighted.wait(kLoadTimeout) || !highlighted.isEmpty());
         QVERIFY(highlighted.takeFirst().at(0).toInt() >= 1);
-        const QString marked = RunScript(window_->Page(), QStringLiteral(
-            "Array.from(document.querySelectorAll('mark.folivo-hit')).map(m => m.textContent).join('|')")).toString();
+        const QString marked =
+            RunScript(window_->Page(),
+                      QStringLiteral(
+                          "Array.from(document.querySelectorAll('mark.folivo-hit')).map(m => m.textContent).join('|')"))
+                .toString();
         QVERIFY2(marked.toCaseFolded().contains(query.toCaseFolded()), qPrintable(marked));
         Screenshot(QStringLiteral("reader-search.png"));
     }
@@ -352,9 +362,10 @@ private slots:
                     phrase = words[k] + u' ' + words[k + 1];
         }
         QVERIFY2(!phrase.isEmpty(), "no phrase of the sample starts with a one-letter word");
-        const QRegularExpression onPage(QStringLiteral("(?<!\\w)") + phrase.section(u' ', 0, 0) + QStringLiteral("\\W+")
-                                            + phrase.section(u' ', 1, 1) + QStringLiteral("(?!\\w)"),
-                                        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+        const QRegularExpression onPage(
+            QStringLiteral("(?<!\\w)") + phrase.section(u' ', 0, 0) + QStringLiteral("\\W+") +
+                phrase.section(u' ', 1, 1) + QStringLiteral("(?!\\w)"),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
         std::set<std::string> expected;
         for (const auto& [path, text] : texts)
             if (text.contains(onPage))
@@ -398,8 +409,11 @@ private slots:
             ++onDisk;
         QCOMPARE(count, onDisk);
         // Everything marked, put together, is the phrase that many times.
-        const QString marked = RunScript(window_->Page(), QStringLiteral(
-            "Array.from(document.querySelectorAll('mark.folivo-hit')).map(m => m.textContent).join('')")).toString();
+        const QString marked =
+            RunScript(window_->Page(),
+                      QStringLiteral(
+                          "Array.from(document.querySelectorAll('mark.folivo-hit')).map(m => m.textContent).join('')"))
+                .toString();
         QCOMPARE(wordsOf(marked).join(u' '), QStringList(count, phrase).join(u' '));
         Screenshot(QStringLiteral("reader-search-phrase.png"));
     }
@@ -420,18 +434,21 @@ private slots:
     void filesOfTheDiskAreRefused()
     {
         const QUrl shown = window_->View()->url();
-        const QString disk = QStringLiteral("file://") + qEnvironmentVariable("FOLIVO_E2E_SOURCE") + QStringLiteral("/index.html");
+        const QString disk =
+            QStringLiteral("file://") + qEnvironmentVariable("FOLIVO_E2E_SOURCE") + QStringLiteral("/index.html");
         window_->Page()->load(QUrl(disk));
         QTest::qWait(1500);
         QCOMPARE(window_->View()->url(), shown);
         // Nor may a page of the book pull a picture from the disk, even one the book holds too.
         QString picture;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(qEnvironmentVariable("FOLIVO_E2E_SOURCE").toStdString()))
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(qEnvironmentVariable("FOLIVO_E2E_SOURCE").toStdString()))
             if (entry.path().extension() == ".png")
                 picture = QString::fromStdString(entry.path().string());
         QVERIFY2(!picture.isEmpty(), "the sample has no .png picture");
         RunScript(window_->Page(), QStringLiteral("{ const i = document.createElement('img'); i.id = 'disk';"
-                                                  "i.src = 'file://%1'; document.body.appendChild(i); } 1").arg(picture));
+                                                  "i.src = 'file://%1'; document.body.appendChild(i); } 1")
+                                       .arg(picture));
         QTest::qWait(1500);
         QCOMPARE(RunScript(window_->Page(), QStringLiteral("document.getElementById('disk').naturalWidth")).toInt(), 0);
     }
@@ -443,15 +460,20 @@ private slots:
         // A link put at the top of the page and clicked with the mouse, as a reader would.
         for (const char* href : {"https://www.example.org/x", "mailto:someone@example.org"}) {
             const qsizetype before = externalLinks_.size();
-            RunScript(window_->Page(), QStringLiteral(
-                "{ const a = document.createElement('a'); a.href = '%1'; a.textContent = 'outside';"
-                "a.style = 'position:fixed;left:0;top:0;width:200px;height:60px;display:block;z-index:99;background:#ff0';"
-                "document.body.appendChild(a); } 1").arg(QLatin1String(href)));
+            RunScript(
+                window_->Page(),
+                QStringLiteral(
+                    "{ const a = document.createElement('a'); a.href = '%1'; a.textContent = 'outside';"
+                    "a.style = "
+                    "'position:fixed;left:0;top:0;width:200px;height:60px;display:block;z-index:99;background:#ff0';"
+                    "document.body.appendChild(a); } 1")
+                    .arg(QLatin1String(href)));
             // Apart in time and place, so that the two clicks do not make a double click.
             QTest::qWait(800);
             QTest::mouseClick(window_->View()->focusProxy(), Qt::LeftButton, {}, QPoint(40 + 60 * int(before), 30));
             QTRY_COMPARE_WITH_TIMEOUT(externalLinks_.size(), before + 1, 5000);
-            RunScript(window_->Page(), QStringLiteral("document.querySelectorAll('a[style]').forEach(a => a.remove()); 1"));
+            RunScript(window_->Page(),
+                      QStringLiteral("document.querySelectorAll('a[style]').forEach(a => a.remove()); 1"));
         }
         QCOMPARE(externalLinks_.size(), 2);
         QCOMPARE(externalLinks_[0], QUrl(QStringLiteral("https://www.example.org/x")));
@@ -497,7 +519,8 @@ private slots:
         });
         window_->findChild<QAction*>(QStringLiteral("actionAbout"))->trigger();
         for (const std::string& field : {about.Author(), about.BookId(), about.EMail(), about.CopyRight()})
-            QVERIFY2(shown.contains(QString::fromStdString(field).toHtmlEscaped()), qPrintable(QString::fromStdString(field)));
+            QVERIFY2(shown.contains(QString::fromStdString(field).toHtmlEscaped()),
+                     qPrintable(QString::fromStdString(field)));
         for (const char* key : {"bkAuthorName", "bkHomePage", "bkeMail", "bkCopyRight", "bkBuildTime", "MSG_BOOK_SN"})
             QVERIFY(shown.contains(QString::fromStdString(window_->Texts().Message(key))));
     }
@@ -564,7 +587,6 @@ private slots:
         window_->show();
     }
 
-
 private:
     // The book of e2e-files/: files of every kind, a long page, a long table of contents.
     ReaderWindow& FilesWindow()
@@ -604,7 +626,8 @@ private slots:
         QVERIFY2(toc->verticalScrollBar()->maximum() > 0, "the table of contents is expected to need scrolling");
         QCOMPARE(toc->verticalScrollBar()->value(), 0);
         QVERIFY(toc->currentItem());
-        QCOMPARE(LowerAscii(toc->currentItem()->data(0, Qt::UserRole + 1).toString().toStdString()), window.Book().StartPath());
+        QCOMPARE(LowerAscii(toc->currentItem()->data(0, Qt::UserRole + 1).toString().toStdString()),
+                 window.Book().StartPath());
         // The title as the reader sees it; the book keeps it decoded, as Auto TOC read it.
         QCOMPARE(toc->currentItem()->text(0), QStringLiteral("Files \u2014 a test book <one>"));
         const auto& entries = window.Book().Toc();
@@ -630,8 +653,10 @@ private slots:
         // A bit further down, in the same section: the section's place, marked already.
         const size_t marked = window.Bookmarks()->Store().Items().size();
         RunScript(window.Page(), QStringLiteral("window.scrollBy(0, 200); 1"));
-        QTRY_VERIFY_WITH_TIMEOUT(RunScript(window.Page(), QStringLiteral(
-            "document.getElementById('part-5').getBoundingClientRect().top")).toDouble() < -100, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            RunScript(window.Page(), QStringLiteral("document.getElementById('part-5').getBoundingClientRect().top"))
+                    .toDouble() < -100,
+            5000);
         added.clear();
         window.findChild<QAction*>(QStringLiteral("actionAddBookmark"))->trigger();
         QVERIFY(added.wait(kLoadTimeout) || !added.isEmpty());
@@ -646,18 +671,23 @@ private slots:
         editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("Where I stopped"));
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE_WITH_TIMEOUT(window.Bookmarks()->Store().Items().back().title, QStringLiteral("Where I stopped"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(window.Bookmarks()->Store().Items().back().title, QStringLiteral("Where I stopped"),
+                                  5000);
         QCOMPARE(marks->item(marks->count() - 1)->text(), QStringLiteral("Where I stopped"));
         Screenshot(QStringLiteral("reader-bookmark-renamed.png"));
 
         QVERIFY(Open(window, window.Book().StartPath()));
         QListWidget* list = window.Bookmarks()->List();
         QSignalSpy loaded(&window, &ReaderWindow::pageLoaded);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(list->count() - 1)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(list->count() - 1)).center());
         QVERIFY(WaitForLoad(loaded));
         QCOMPARE(window.CurrentPath(), std::string("long.html"));
-        QTRY_VERIFY_WITH_TIMEOUT(std::abs(RunScript(window.Page(), QStringLiteral(
-            "document.getElementById('part-5').getBoundingClientRect().top")).toDouble()) < 40, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::abs(RunScript(window.Page(),
+                               QStringLiteral("document.getElementById('part-5').getBoundingClientRect().top"))
+                         .toDouble()) < 40,
+            5000);
         QVERIFY(RunScript(window.Page(), QStringLiteral("window.scrollY")).toInt() > 500);
     }
 
@@ -723,9 +753,12 @@ private slots:
         QVERIFY(WaitForLoad(loaded));
         QVERIFY(highlighted.wait(kLoadTimeout) || !highlighted.isEmpty());
         QCOMPARE(highlighted.takeFirst().at(0).toInt(), 3);
-        QCOMPARE(RunScript(window.Page(), QStringLiteral(
-                     "Array.from(document.querySelectorAll('mark.folivo-hit')).map(m => m.textContent).join('|')")).toString(),
-                 QStringLiteral("caf\u00E9|na\u00EFve|Stra\u00DFe"));
+        QCOMPARE(
+            RunScript(window.Page(),
+                      QStringLiteral(
+                          "Array.from(document.querySelectorAll('mark.folivo-hit')).map(m => m.textContent).join('|')"))
+                .toString(),
+            QStringLiteral("caf\u00E9|na\u00EFve|Stra\u00DFe"));
     }
 
     // Each row says how often its page holds the query; the tick keeps to titles.
@@ -742,8 +775,8 @@ private slots:
                 return QStringList {QStringLiteral("no answer")};
             QStringList shown;
             for (int row = 0; row < search->Results()->count(); ++row)
-                shown.push_back(search->Results()->item(row)->data(Qt::UserRole + 1).toString() + u' '
-                                + search->Results()->item(row)->data(Qt::UserRole + 6).toString());
+                shown.push_back(search->Results()->item(row)->data(Qt::UserRole + 1).toString() + u' ' +
+                                search->Results()->item(row)->data(Qt::UserRole + 6).toString());
             return shown;
         };
         // "paragraph 7" stands in eight sections of the long page; the title says "long page".
@@ -814,7 +847,8 @@ private slots:
         window.findChild<QAction*>(QStringLiteral("actionSyncToc"))->trigger();
         QCOMPARE(window.SideTabs()->currentWidget(), toc);
         QVERIFY(toc->currentItem());
-        QCOMPARE(toc->currentItem()->data(0, Qt::UserRole + 1).toString().toLower(), QStringLiteral("more\\page-07.html"));
+        QCOMPARE(toc->currentItem()->data(0, Qt::UserRole + 1).toString().toLower(),
+                 QStringLiteral("more\\page-07.html"));
         for (QTreeWidgetItem* parent = toc->currentItem()->parent(); parent; parent = parent->parent())
             QVERIFY(parent->isExpanded());
         QVERIFY(toc->viewport()->rect().contains(toc->visualItemRect(toc->currentItem()).center()));
@@ -852,7 +886,8 @@ private slots:
                     copyLink = action;
         QVERIFY(copyLink);
         copyLink->trigger();
-        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("book://ebook/long.html#part-5"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("book://ebook/long.html#part-5"),
+                                  5000);
     }
 
     // The keyword index names the book's titles and headings; typing
@@ -869,8 +904,8 @@ private slots:
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
         QCOMPARE(window.SideTabs()->currentWidget(), keywords);
         QTRY_VERIFY_WITH_TIMEOUT(window.Search()->IndexComplete(), kLoadTimeout);
-        QTRY_VERIFY_WITH_TIMEOUT(!keywords->findChild<QLabel*>(QStringLiteral("keywordStatus"))->text().contains(u'\u2013'),
-                                 kLoadTimeout);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !keywords->findChild<QLabel*>(QStringLiteral("keywordStatus"))->text().contains(u'\u2013'), kLoadTimeout);
         const QStringList all = ListTexts(keywords->List());
         QVERIFY(all.contains(QStringLiteral("A long page")));
         QVERIFY(all.contains(QStringLiteral("Section 8")));
@@ -884,8 +919,11 @@ private slots:
         QTest::keyClick(keywords->Edit(), Qt::Key_Return);
         QVERIFY(WaitForLoad(loaded));
         QCOMPARE(window.CurrentPath(), std::string("long.html"));
-        QTRY_VERIFY_WITH_TIMEOUT(std::abs(RunScript(window.Page(), QStringLiteral(
-            "document.getElementById('part-5').getBoundingClientRect().top")).toDouble()) < 40, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::abs(RunScript(window.Page(),
+                               QStringLiteral("document.getElementById('part-5').getBoundingClientRect().top"))
+                         .toDouble()) < 40,
+            5000);
     }
 
     void fetchReadsABookFile()
@@ -896,17 +934,23 @@ private slots:
         QVERIFY(!json.isEmpty());
         // Run by the page itself (its own script world), as a book's script would; the answer goes into the DOM.
         auto pageFetch = [&](const QString& call) {
-            RunScript(window.Page(), QStringLiteral(
-                "delete document.body.dataset.fetched; { const s = document.createElement('script'); s.textContent = \""
-                "%1.then(r => r.text().then(t => document.body.dataset.fetched = "
-                "[r.ok, r.status, r.headers.get('content-type'), t, r.url].join('|')),"
-                " e => document.body.dataset.fetched = 'failed: ' + e);\"; document.head.appendChild(s); } 1").arg(call));
+            RunScript(window.Page(),
+                      QStringLiteral(
+                          "delete document.body.dataset.fetched; { const s = document.createElement('script'); "
+                          "s.textContent = \""
+                          "%1.then(r => r.text().then(t => document.body.dataset.fetched = "
+                          "[r.ok, r.status, r.headers.get('content-type'), t, r.url].join('|')),"
+                          " e => document.body.dataset.fetched = 'failed: ' + e);\"; document.head.appendChild(s); } 1")
+                          .arg(call));
             QString fetched;
             // A page that never answers leaves `fetched` empty, which the checks below report.
-            (void)QTest::qWaitFor([&] {
-                fetched = RunScript(window.Page(), QStringLiteral("document.body.dataset.fetched || ''")).toString();
-                return !fetched.isEmpty();
-            }, 5000);
+            (void)QTest::qWaitFor(
+                [&] {
+                    fetched =
+                        RunScript(window.Page(), QStringLiteral("document.body.dataset.fetched || ''")).toString();
+                    return !fetched.isEmpty();
+                },
+                5000);
             return fetched.split(u'|');
         };
         const QStringList parts = pageFetch(QStringLiteral("fetch('data.json')"));
@@ -958,12 +1002,16 @@ private slots:
         QCOMPARE(window.CurrentPath(), std::string("leaflet.pdf"));
         QVERIFY(loaded.last().at(2).toBool());
         // Shown by the engine's PDF viewer, not handed on as a file to save.
-        QTRY_VERIFY_WITH_TIMEOUT(RunScript(window.Page(), QStringLiteral(
-            "document.querySelector('embed[type=\"application/pdf\"]') !== null")).toBool(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            RunScript(window.Page(),
+                      QStringLiteral("document.querySelector('embed[type=\"application/pdf\"]') !== null"))
+                .toBool(),
+            5000);
         QTest::qWait(2000);
         QVERIFY(refused.isEmpty());
         // The engine's viewer is no remote content: nothing of it is held back, and the page is drawn.
-        QVERIFY2(window.findChild<NetworkNotice*>()->Count() == 0, qPrintable(window.findChild<NetworkNotice*>()->Text()));
+        QVERIFY2(window.findChild<NetworkNotice*>()->Count() == 0,
+                 qPrintable(window.findChild<NetworkNotice*>()->Text()));
         QTRY_VERIFY_WITH_TIMEOUT(HasLightPixels(window.View()->grab().toImage()), 5000);
         Screenshot(QStringLiteral("reader-pdf.png"));
     }
@@ -974,8 +1022,8 @@ private slots:
         QVERIFY(!window.Switches().copy);
         QVERIFY(Open(window, window.Book().StartPath()));
         QStringList told;
-        window.FileSaver()->SetDialogs({[](const QString&) { return QString(); },
-                                        [&told](const QString& text) { told << text; }});
+        window.FileSaver()->SetDialogs(
+            {[](const QString&) { return QString(); }, [&told](const QString& text) { told << text; }});
         QSignalSpy refused(window.FileSaver(), &BookFileSaver::notSaved);
         RunScript(window.Page(), QStringLiteral("document.getElementById('to-zip').click(); 1"));
         QVERIFY(refused.wait(kLoadTimeout));
@@ -1000,7 +1048,10 @@ private slots:
         copyable->ShowAsBookWants();
         QVERIFY(Open(*copyable, copyable->Book().StartPath()));
         QString suggested;
-        copyable->FileSaver()->SetDialogs({[&](const QString& name) { suggested = name; return dir.filePath(QStringLiteral("saved.gz")); },
+        copyable->FileSaver()->SetDialogs({[&](const QString& name) {
+                                               suggested = name;
+                                               return dir.filePath(QStringLiteral("saved.gz"));
+                                           },
                                            [&told](const QString& text) { told << text; }});
         QSignalSpy saved(copyable->FileSaver(), &BookFileSaver::saved);
         RunScript(copyable->Page(), QStringLiteral("document.getElementById('to-gz').click(); 1"));
@@ -1018,11 +1069,13 @@ private slots:
         QVERIFY(window.Switches().print);
         QVERIFY(Open(window, window.Book().StartPath()));
         // Marked as a search would mark it; the marks are painted yellow on screen.
-        QVERIFY(RunScript(window.Page(), SearchHighlightScript({QStringLiteral("quince"), QStringLiteral("files")})).toInt() >= 2);
+        QVERIFY(RunScript(window.Page(), SearchHighlightScript({QStringLiteral("quince"), QStringLiteral("files")}))
+                    .toInt() >= 2);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
         QSignalSpy finished(window.Printer(), &PagePrinter::finished);
-        window.Printer()->PrintToPdf(pdf, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15)));
+        window.Printer()->PrintToPdf(
+            pdf, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15)));
         QVERIFY(finished.wait(kLoadTimeout));
         QVERIFY(finished.takeFirst().at(0).toBool());
         // Text stays text, and a page of text is small.
@@ -1035,8 +1088,9 @@ private slots:
         QVERIFY2(QFileInfo(pdf).size() < 200 * 1024, qPrintable(QString::number(QFileInfo(pdf).size())));
         // No yellow of the marks on paper.
         QProcess picture;
-        picture.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
-                                                   QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
+        picture.start(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"),
+                       QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page"))});
         QVERIFY(picture.waitForFinished(30000));
         const QImage page(dir.filePath(QStringLiteral("page.png")));
         QVERIFY(!page.isNull());
@@ -1048,7 +1102,9 @@ private slots:
             }
         QCOMPARE(yellow, 0);
         // On screen the marks are back.
-        QTRY_COMPARE_WITH_TIMEOUT(RunScript(window.Page(), QStringLiteral("document.getElementById('folivo-print-plain') === null")).toBool(), true, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            RunScript(window.Page(), QStringLiteral("document.getElementById('folivo-print-plain') === null")).toBool(),
+            true, 5000);
         QVERIFY(RunScript(window.Page(), CountHitsScript()).toInt() >= 2);
     }
 
@@ -1083,8 +1139,8 @@ private slots:
         const std::vector<TocEntry>& toc = window.Book().Toc();
         std::vector<std::string> order;
         for (const TocEntry& e : toc)
-            if (!e.ResPath.empty() && ExtractFileExt(e.ResPath) != ".zip" && ExtractFileExt(e.ResPath) != ".gz"
-                && std::find(order.begin(), order.end(), LowerAscii(e.ResPath)) == order.end())
+            if (!e.ResPath.empty() && ExtractFileExt(e.ResPath) != ".zip" && ExtractFileExt(e.ResPath) != ".gz" &&
+                std::find(order.begin(), order.end(), LowerAscii(e.ResPath)) == order.end())
                 order.push_back(LowerAscii(e.ResPath));
         const auto start = std::find(order.begin(), order.end(), window.Book().StartPath());
         QVERIFY(start != order.end() && start + 1 != order.end());
@@ -1117,7 +1173,8 @@ private slots:
         QCOMPARE(again->CurrentPath(), std::string("long.html"));
         QCOMPARE(again->View()->url().fragment(), QStringLiteral("part-7"));
         // The page itself is drawn at that zoom.
-        QTRY_COMPARE_WITH_TIMEOUT(RunScript(again->Page(), QStringLiteral("window.devicePixelRatio")).toDouble(), 1.25, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(RunScript(again->Page(), QStringLiteral("window.devicePixelRatio")).toDouble(), 1.25,
+                                  5000);
         again->findChild<QAction*>(QStringLiteral("actionZoomReset"))->trigger();
         QCOMPARE(again->State().Zoom(), 1.0);
         again.reset();
@@ -1144,7 +1201,8 @@ private slots:
         QVERIFY(GtkPrefersDark(QStringLiteral("Adwaita:dark"), {}));
         QVERIFY(GtkPrefersDark({}, QStringLiteral("[Settings]\ngtk-application-prefer-dark-theme = true\n")));
         QVERIFY(GtkPrefersDark({}, QStringLiteral("[Settings]\ngtk-theme-name=Arc-Dark\n")));
-        QVERIFY(!GtkPrefersDark(QStringLiteral("Adwaita"), QStringLiteral("[Settings]\ngtk-application-prefer-dark-theme=0\n")));
+        QVERIFY(!GtkPrefersDark(QStringLiteral("Adwaita"),
+                                QStringLiteral("[Settings]\ngtk-application-prefer-dark-theme=0\n")));
         QVERIFY(!GtkPrefersDark({}, {}));
         QVERIFY(IsDarkPalette(DarkPalette()));
         QVERIFY(!IsDarkPalette(QApplication::style()->standardPalette()));

@@ -23,7 +23,8 @@ TEST(ReaderLanguage, EveryTextOfTheReaderIsABaseTextOfTheEnglishFile)
     // texts.Text("...") in its panels.
     const std::regex asked(R"re((?:\bTr|\.Text)\("([^"\\]*)"\))re");
     size_t found = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(FOLIVO_SOURCE_DIR) + "/src/viewer")) {
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::string(FOLIVO_SOURCE_DIR) + "/src/viewer")) {
         if (entry.path().extension() != ".cpp")
             continue;
         const std::string source = ReadText(entry.path().string());

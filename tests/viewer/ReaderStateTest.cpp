@@ -85,8 +85,8 @@ TEST(TocOrder, ListsEachPageOnceInTheContentsOrder)
 {
     auto entry = [](const char* path) { return TocEntry {"t", path}; };
     // A group without a page, a place on a page, a page listed twice, another letter case, a file to save.
-    const std::vector<TocEntry> toc = {entry(""),           entry("Intro.htm"),  entry("a\\one.htm#part"),
-                                       entry("a\\one.htm"), entry("data.zip"), entry("b\\two.htm"),
+    const std::vector<TocEntry> toc = {entry(""),           entry("Intro.htm"), entry("a\\one.htm#part"),
+                                       entry("a\\one.htm"), entry("data.zip"),  entry("b\\two.htm"),
                                        entry("INTRO.HTM")};
     const std::vector<std::string> order = TocPageOrder(toc);
     EXPECT_EQ(order, (std::vector<std::string> {"intro.htm", "a\\one.htm", "b\\two.htm"}));
@@ -101,11 +101,10 @@ TEST(TocOrder, ListsEachPageOnceInTheContentsOrder)
 TEST(TocOrder, NamesTheNewContentsRootAfterTheBook)
 {
     const std::vector<std::pair<TocEntry, std::string>> cases = {
-        {{"eBook", ""}, "The Book"},
-        {{"EBOOK", ""}, "The Book"},
-        {{"eBook", "index.html"}, "eBook"},      // a page of that name
-        {{"Part one", ""}, "Part one"},           // named by the author
-        {{"eBook", "", 0, 1}, "eBook"},           // not the root
+        {{"eBook", ""}, "The Book"},        {{"EBOOK", ""}, "The Book"},
+        {{"eBook", "index.html"}, "eBook"}, // a page of that name
+        {{"Part one", ""}, "Part one"}, // named by the author
+        {{"eBook", "", 0, 1}, "eBook"}, // not the root
     };
     for (const auto& [entry, shown] : cases)
         EXPECT_EQ(TocEntryTitle(entry, "The Book"), shown) << entry.Title << " " << entry.ResPath;

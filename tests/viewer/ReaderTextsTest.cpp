@@ -15,12 +15,14 @@ using test::ToBytes;
 TEST(ReaderTexts, TranslatesMessageKeysThroughTheirBaseTexts)
 {
     const ReaderTexts texts(ToBytes("; German\r\n[Language]\r\nTOC = Inhalt\r\nbookmark=Lesezeichen\r\n"
-                                    "Author=Verfasser\r\nBack=Zur\xC3\xBC" "ck\r\nView Source=\r\n"));
+                                    "Author=Verfasser\r\nBack=Zur\xC3\xBC"
+                                    "ck\r\nView Source=\r\n"));
     EXPECT_EQ(texts.Message("MSG_PAGE_TOC"), "Inhalt");
     EXPECT_EQ(texts.Message("msg_page_toc"), "Inhalt");
     EXPECT_EQ(texts.Message("MSG_PAGE_MARK"), "Lesezeichen"); // the language file's key in another case
     EXPECT_EQ(texts.Message("bkAuthorName"), "Verfasser");
-    EXPECT_EQ(texts.Text("Back"), "Zur\xC3\xBC" "ck");
+    EXPECT_EQ(texts.Text("Back"), "Zur\xC3\xBC"
+                                  "ck");
     // No line, or an empty translation: the English base text, never the key.
     EXPECT_EQ(texts.Message("MSG_PAGE_SEARCH"), "Search");
     EXPECT_EQ(texts.Message("RM_VIEW_SRC"), "View Source");
@@ -32,11 +34,11 @@ TEST(ReaderTexts, ShowsEnglishWithoutALanguageFile)
 {
     const ReaderTexts texts;
     const std::vector<std::pair<const char*, const char*>> keys = {
-        {"MSG_PAGE_TOC", "TOC"},       {"MSG_PAGE_MARK", "Bookmark"}, {"MSG_PAGE_SEARCH", "Search"},
-        {"MSG_BOOK_ABOUT", "About"},   {"MSG_BOOK_SN", "eBook ID"},   {"bkAuthorName", "Author"},
-        {"bkHomePage", "Website"},     {"bkeMail", "eMail"},          {"bkCopyRight", "Copyright"},
-        {"bkCaption", "Information"},  {"bkBuildTime", "Build Time"}, {"RM_COPY", "Copy"},
-        {"RM_PRINT", "Print"},         {"RM_VIEW_SRC", "View Source"}, {"RM_CODE", "Encoding"},
+        {"MSG_PAGE_TOC", "TOC"},      {"MSG_PAGE_MARK", "Bookmark"},  {"MSG_PAGE_SEARCH", "Search"},
+        {"MSG_BOOK_ABOUT", "About"},  {"MSG_BOOK_SN", "eBook ID"},    {"bkAuthorName", "Author"},
+        {"bkHomePage", "Website"},    {"bkeMail", "eMail"},           {"bkCopyRight", "Copyright"},
+        {"bkCaption", "Information"}, {"bkBuildTime", "Build Time"},  {"RM_COPY", "Copy"},
+        {"RM_PRINT", "Print"},        {"RM_VIEW_SRC", "View Source"}, {"RM_CODE", "Encoding"},
     };
     for (const auto& [key, english] : keys)
         EXPECT_EQ(texts.Message(key), english) << key;

@@ -14,10 +14,7 @@ namespace {
 using test::BookSpec;
 using test::TempDir;
 
-std::string Text(const Bytes& bytes)
-{
-    return std::string(bytes.begin(), bytes.end());
-}
+std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 TEST(BookUrl, TurnsARequestPathIntoTheEntryName)
 {
@@ -112,11 +109,19 @@ TEST(ClickWindow, LetsAPageOutOnlyJustAfterTheReadersClick)
 TEST(MimeTypes, FollowTheExtensionInAnyLetterCase)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"index.html", "text/html"},       {"A\\B.HTM", "text/html"},        {"s.css", "text/css"},
-        {"app.JS", "text/javascript"},     {"p.PNG", "image/png"},           {"p.jpeg", "image/jpeg"},
-        {"p.gif", "image/gif"},            {"v.svg", "image/svg+xml"},       {"f.woff2", "font/woff2"},
-        {"notes.txt", "text/plain"},       {"x.xhtml", "application/xhtml+xml"},
-        {"splash", "application/octet-stream"}, {"dir.d\\file", "application/octet-stream"},
+        {"index.html", "text/html"},
+        {"A\\B.HTM", "text/html"},
+        {"s.css", "text/css"},
+        {"app.JS", "text/javascript"},
+        {"p.PNG", "image/png"},
+        {"p.jpeg", "image/jpeg"},
+        {"p.gif", "image/gif"},
+        {"v.svg", "image/svg+xml"},
+        {"f.woff2", "font/woff2"},
+        {"notes.txt", "text/plain"},
+        {"x.xhtml", "application/xhtml+xml"},
+        {"splash", "application/octet-stream"},
+        {"dir.d\\file", "application/octet-stream"},
         {"archive.tar.gz", "application/octet-stream"},
     };
     for (const auto& [path, type] : cases)
@@ -129,14 +134,14 @@ protected:
     {
         BookSpec recipe;
         recipe.files = {{"index.html", "<html><title>Home</title>Caf\xC3\xA9</html>"},
-                      {"Pages/Intro.htm", "<p>intro</p>"},
-                      {"pages/style.css", "p{}"},
-                      {"gbk.htm", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\xC4\xE3"},
-                      {"latin.htm", "<p>caf\xE9</p>"},
-                      // "日本語のテキストです。" in Shift_JIS, with no charset named.
-                      {"sjis.htm", "<p>\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67\x82\xC5"
-                                   "\x82\xB7\x81\x42</p>"},
-                      {"broken.htm", "soon damaged"}};
+                        {"Pages/Intro.htm", "<p>intro</p>"},
+                        {"pages/style.css", "p{}"},
+                        {"gbk.htm", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\xC4\xE3"},
+                        {"latin.htm", "<p>caf\xE9</p>"},
+                        // "日本語のテキストです。" in Shift_JIS, with no charset named.
+                        {"sjis.htm", "<p>\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67\x82\xC5"
+                                     "\x82\xB7\x81\x42</p>"},
+                        {"broken.htm", "soon damaged"}};
         path_ = test::WriteBook(dir_, recipe);
         test::PatchFile(path_, test::EntryOffset(path_, "broken.htm") + 4, test::ToBytes("XXXXXXXX"));
         book_ = ReaderBook::Open(path_, std::string(kDefaultContentKey));
@@ -179,10 +184,10 @@ TEST_F(SchemeReplyTest, AnswersAPageThatSaysWhatIsWrong)
         int status;
         const char* heading;
     };
-    for (const Case& c : {Case {"/missing.htm", 404, "Page not in this book"},
-                          Case {"/pages/", 404, "Page not in this book"},
-                          Case {"/../../etc/passwd", 404, "Page not in this book"},
-                          Case {"/broken.htm", 500, "This page of the book is damaged"}}) {
+    for (const Case& c :
+         {Case {"/missing.htm", 404, "Page not in this book"}, Case {"/pages/", 404, "Page not in this book"},
+          Case {"/../../etc/passwd", 404, "Page not in this book"},
+          Case {"/broken.htm", 500, "This page of the book is damaged"}}) {
         const SchemeReply reply = ServeBookRequest(*book_, c.path);
         EXPECT_EQ(reply.status, c.status) << c.path;
         EXPECT_EQ(reply.mimeType, "text/html; charset=utf-8") << c.path;

@@ -23,13 +23,15 @@ void AddSamplePages(SearchIndex& index)
     index.AddPage("far.htm", ToBytes("<title>Far apart</title><p>The context of it all; much later a manager.</p>"));
     index.AddPage("code.htm", ToBytes("<title>Paths</title><pre>os.path.join(base, name)</pre>"));
     index.AddPage("ru.htm", ToBytes("<meta charset=\"windows-1251\"><title>\xD0\xF3\xF1\xF1\xEA\xE8\xE9</title>"
-                                     "<p>\xCF\xF0\xE8\xE2\xE5\xF2 \xEB\xE8\xF1\xE0</p>")); // Привет лиса
+                                    "<p>\xCF\xF0\xE8\xE2\xE5\xF2 \xEB\xE8\xF1\xE0</p>")); // Привет лиса
     index.AddPage("zh.htm", ToBytes("<meta charset=\"gb2312\"><title>\xD6\xD0\xCE\xC4</title>"
-                                     "<p>\xC4\xE3\xBA\xC3 fox \xCE\xD2\xC3\xC7</p>")); // 你好 fox 我们
-    index.AddPage("ja.htm", ToBytes("<meta charset=\"shift_jis\"><title>\x93\xFA\x96\x7B</title>"
-                                     "<p>\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67</p>")); // 日本語のテキスト
+                                    "<p>\xC4\xE3\xBA\xC3 fox \xCE\xD2\xC3\xC7</p>")); // 你好 fox 我们
+    index.AddPage(
+        "ja.htm",
+        ToBytes("<meta charset=\"shift_jis\"><title>\x93\xFA\x96\x7B</title>"
+                "<p>\x93\xFA\x96\x7B\x8C\xEA\x82\xCC\x83\x65\x83\x4C\x83\x58\x83\x67</p>")); // 日本語のテキスト
     index.AddPage("el.htm", ToBytes("<title>\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC</title>"
-                                     "<p>\xCE\x9F\xCE\x94\xCE\xA5\xCE\xA3\xCE\xA3\xCE\x95\xCE\x91\xCE\xA3</p>"));
+                                    "<p>\xCE\x9F\xCE\x94\xCE\xA5\xCE\xA3\xCE\xA3\xCE\x95\xCE\x91\xCE\xA3</p>"));
     index.AddPage("notes.txt", ToBytes("fox notes"));
 }
 
@@ -94,8 +96,12 @@ TEST(SearchIndex, FindsTheRightPagesInOrder)
 TEST(SearchIndex, FindsWordsWhateverTheirAccentsAndCase)
 {
     SearchIndex index;
-    index.AddPage("fr.htm", ToBytes("<meta charset=utf-8><title>Caf\xC3\xA9s</title><p>Un caf\xC3\xA9 na\xC3\xAFve.</p>"));
-    index.AddPage("de.htm", ToBytes("<meta charset=windows-1252><title>Stra\xDF" "e</title><p>Die GRO\xDF" "E Stra\xDF" "e</p>"));
+    index.AddPage("fr.htm",
+                  ToBytes("<meta charset=utf-8><title>Caf\xC3\xA9s</title><p>Un caf\xC3\xA9 na\xC3\xAFve.</p>"));
+    index.AddPage("de.htm", ToBytes("<meta charset=windows-1252><title>Stra\xDF"
+                                    "e</title><p>Die GRO\xDF"
+                                    "E Stra\xDF"
+                                    "e</p>"));
     index.AddPage("plain.htm", ToBytes("<title>Plain</title><p>cafe naive strasse</p>"));
     const std::vector<std::pair<QString, Pages>> cases = {
         {QStringLiteral("cafe"), {"fr.htm", "plain.htm"}},
@@ -150,8 +156,8 @@ TEST(SearchIndex, CutsSnippetsAroundTheFirstHit)
     std::string before;
     for (int i = 0; i < 200; ++i)
         before += "word" + std::to_string(i) + " ";
-    index.AddPage("long.htm", ToBytes("<title>Long</title><p>" + before + "the Context <b>Manager</b> protocol and more "
-                                      + before + "</p>"));
+    index.AddPage("long.htm", ToBytes("<title>Long</title><p>" + before +
+                                      "the Context <b>Manager</b> protocol and more " + before + "</p>"));
     index.AddPage("start.htm", ToBytes("<p>Manager first.</p>"));
     for (const QString& query : {QStringLiteral("\"context manager\""), QStringLiteral("manager")}) {
         const std::vector<SearchIndex::Hit> hits = index.Find(query);
@@ -227,8 +233,7 @@ TEST(SearchIndex, ReadsTheBooksSearchablePagesOncePerPage)
         std::atomic<size_t> badTotals = 0;
         scheduler.AddBook(*book, nullptr, "windows-1252", threads, [&](size_t added, size_t total) {
             badTotals += total != 3u;
-            for (size_t seen = reported; seen < added && !reported.compare_exchange_weak(seen, added);) {
-            }
+            for (size_t seen = reported; seen < added && !reported.compare_exchange_weak(seen, added);) {}
         });
         EXPECT_EQ(badTotals, 0u);
         EXPECT_EQ(reported, 3u);
@@ -247,8 +252,8 @@ TEST(SearchIndex, SearchesWhilePagesAreAdded)
     test::BookSpec recipe;
     for (int i = 0; i < 300; ++i) {
         const std::string name = "p" + std::to_string(i) + ".htm";
-        recipe.files.push_back({name, "<title>Page " + std::to_string(i) + "</title><p>common words on every page "
-                                          + (i % 10 == 0 ? "rare marker" : "plain") + "</p>"});
+        recipe.files.push_back({name, "<title>Page " + std::to_string(i) + "</title><p>common words on every page " +
+                                          (i % 10 == 0 ? "rare marker" : "plain") + "</p>"});
         recipe.searchable.insert(name);
     }
     const auto book = ReaderBook::Open(test::WriteBook(dir, recipe), std::string(kDefaultContentKey));
@@ -320,8 +325,7 @@ TEST(SearchIndex, ReadsThePagesHoldingAQuerysWordsFirst)
     // The workers read the rest, each page once, and leave out none.
     std::atomic<size_t> reported = 0;
     scheduler.AddBook(*book, nullptr, "windows-1252", 2, [&](size_t added, size_t) {
-        for (size_t seen = reported; seen < added && !reported.compare_exchange_weak(seen, added);) {
-        }
+        for (size_t seen = reported; seen < added && !reported.compare_exchange_weak(seen, added);) {}
     });
     EXPECT_EQ(reported, 40u);
     EXPECT_EQ(index.PageCount(), 40u);

@@ -41,28 +41,30 @@ std::unique_ptr<ReaderBook> RankingBook(const test::TempDir& dir)
         // Mentions asyncio many times in its text only.
         {"library/tutorial.html", Page("Tutorial", "<p>" + Repeat("asyncio", 30) + "</p>")},
         // A heading holds the word.
-        {"whatsnew/3.4.html", Page("What's New In Python 3.4",
-                                   "<h1>What's New</h1><h3>asyncio</h3><p>" + Repeat("asyncio", 12) + "</p>")},
+        {"whatsnew/3.4.html",
+         Page("What's New In Python 3.4", "<h1>What's New</h1><h3>asyncio</h3><p>" + Repeat("asyncio", 12) + "</p>")},
         // The title holds it, but not first.
-        {"library/asyncio-dev.html", Page("Developing with asyncio",
-                                          "<h1>Developing with asyncio</h1><p>" + Repeat("asyncio", 20) + "</p>")},
+        {"library/asyncio-dev.html",
+         Page("Developing with asyncio", "<h1>Developing with asyncio</h1><p>" + Repeat("asyncio", 20) + "</p>")},
         // The module page: the title opens with the word.
-        {"library/asyncio.html", Page("asyncio \xE2\x80\x94 Asynchronous I/O",
-                                      "<h1>asyncio \xE2\x80\x94 Asynchronous I/O</h1><p>asyncio is a library."
-                                          + Filler(10) + "</p>")},
+        {"library/asyncio.html",
+         Page("asyncio \xE2\x80\x94 Asynchronous I/O",
+              "<h1>asyncio \xE2\x80\x94 Asynchronous I/O</h1><p>asyncio is a library." + Filler(10) + "</p>")},
         // The title holds one word, the text the other.
         {"library/cgitb.html", Page("cgitb \xE2\x80\x94 Traceback manager for CGI scripts",
                                     "<p>In this context the" + Filler(3) + " manager writes.</p>")},
         // A heading holds the phrase.
         {"library/contextlib.html", Page("contextlib \xE2\x80\x94 Utilities for with-statement contexts",
-                                         "<h1>contextlib</h1><p>" + Filler(4) + "</p><h3>Using a context manager as "
-                                         "a function decorator</h3><p>context manager" + Filler(4) + "</p>")},
+                                         "<h1>contextlib</h1><p>" + Filler(4) +
+                                             "</p><h3>Using a context manager as "
+                                             "a function decorator</h3><p>context manager" +
+                                             Filler(4) + "</p>")},
         // Text only: the words side by side, and far apart.
         {"library/together.html", Page("Together", "<p>" + Filler(5) + " a context manager " + Filler(5) + "</p>")},
         {"library/apart.html", Page("Apart", "<p>context" + Filler(10) + " manager</p>")},
         // A page with a dot in its name, and its text source.
-        {"library/os.path.html", Page("os.path \xE2\x80\x94 Common pathname manipulations",
-                                      "<p>normpath folds the path.</p>")},
+        {"library/os.path.html",
+         Page("os.path \xE2\x80\x94 Common pathname manipulations", "<p>normpath folds the path.</p>")},
         {"_sources/library/os.path.rst.txt", "os.path\n=======\n\nnormpath folds the path.\n"},
         {"_sources/library/asyncio.rst.txt", "asyncio\n=======\n\nasyncio asyncio asyncio is a library.\n"},
         // A text file that is the source of no page.
@@ -85,15 +87,19 @@ TEST(SearchRanking, NamedPagesBeforeMentionsAndPagesBeforeTheirSources)
     };
     const std::vector<Case> cases = {
         // Title beats heading beats text; a title that opens with the word first.
-        {"asyncio", false,
+        {"asyncio",
+         false,
          {"library\\asyncio.html", "library\\asyncio-dev.html", "whatsnew\\3.4.html", "library\\tutorial.html"}},
         // Both words named (by a heading) beat one word in the title; then the text, the phrase before the words apart.
-        {"context manager", false,
+        {"context manager",
+         false,
          {"library\\contextlib.html", "library\\cgitb.html", "library\\together.html", "library\\apart.html"}},
-        {"manager context", false,
+        {"manager context",
+         false,
          {"library\\contextlib.html", "library\\cgitb.html", "library\\together.html", "library\\apart.html"}},
         // As typed, the last word a prefix: the same order.
-        {"context manag", true,
+        {"context manag",
+         true,
          {"library\\contextlib.html", "library\\cgitb.html", "library\\together.html", "library\\apart.html"}},
         // A phrase: only where the words stand side by side.
         {"\"context manager\"", false, {"library\\contextlib.html", "library\\together.html"}},

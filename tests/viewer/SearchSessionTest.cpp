@@ -63,7 +63,8 @@ TEST(SearchSession, KeepsTheRowsShownAndAppendsLaterResults)
     EXPECT_FALSE(session.More(false));
 
     // Its final answer ranks a page above them: it goes below, and the list may be put in order.
-    change = session.Answer(run->generation, {HitOf("a"), HitOf("b"), HitOf("c"), HitOf("d", false)}, false, Kind::Final);
+    change =
+        session.Answer(run->generation, {HitOf("a"), HitOf("b"), HitOf("c"), HitOf("d", false)}, false, Kind::Final);
     ASSERT_TRUE(change);
     EXPECT_FALSE(change->reset);
     EXPECT_EQ(change->appendedFrom, 2u);
@@ -116,9 +117,9 @@ TEST(SearchSession, RowsShownNeverMoveWhileTheBookIsRead)
     for (int i = 0; i < 400; ++i) {
         const std::string name = "p" + std::to_string(i) + ".htm";
         const bool titled = i % 40 == 39;
-        recipe.files.push_back({name, "<title>" + std::string(titled ? "Kernel notes " : "Page ") + std::to_string(i)
-                                          + "</title><p>" + std::string(i % 3 == 0 ? "kernel kernel" : "filler")
-                                          + " words on a page</p>"});
+        recipe.files.push_back({name, "<title>" + std::string(titled ? "Kernel notes " : "Page ") + std::to_string(i) +
+                                          "</title><p>" + std::string(i % 3 == 0 ? "kernel kernel" : "filler") +
+                                          " words on a page</p>"});
         recipe.searchable.insert(name);
     }
     const auto book = ReaderBook::Open(test::WriteBook(dir, recipe), std::string(kDefaultContentKey));

@@ -19,10 +19,13 @@ TEST(WordsOf, CutsTextIntoWordsByTheSearchRules)
         {QStringLiteral("The quick-brown fox."), {"The", "quick", "brown", "fox"}},
         {QStringLiteral("os.path.join(a, b_c)"), {"os", "path", "join", "a", "b_c"}},
         {QStringLiteral("3.11 x86_64"), {"3", "11", "x86_64"}},
-        {QStringLiteral("caf\u00E9 na\u0308ive \u00C5ngstr\u00F6m"), {"caf\u00E9", "na\u0308ive", "\u00C5ngstr\u00F6m"}},
-        {QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440!"), {"\u041F\u0440\u0438\u0432\u0435\u0442", "\u043C\u0438\u0440"}},
+        {QStringLiteral("caf\u00E9 na\u0308ive \u00C5ngstr\u00F6m"),
+         {"caf\u00E9", "na\u0308ive", "\u00C5ngstr\u00F6m"}},
+        {QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440!"),
+         {"\u041F\u0440\u0438\u0432\u0435\u0442", "\u043C\u0438\u0440"}},
         // Chinese and kana: each character a word, also next to Latin letters.
-        {QStringLiteral("\u4F60\u597Dworld\u3002\u65E5\u672C\u8A9E\u306E"), {"\u4F60", "\u597D", "world", "\u65E5", "\u672C", "\u8A9E", "\u306E"}},
+        {QStringLiteral("\u4F60\u597Dworld\u3002\u65E5\u672C\u8A9E\u306E"),
+         {"\u4F60", "\u597D", "world", "\u65E5", "\u672C", "\u8A9E", "\u306E"}},
         // A character outside the basic plane is one word, not two halves.
         {QStringLiteral("\U00020000\U00020001"), {"\U00020000", "\U00020001"}},
         {QStringLiteral(" \u00A0\u2014 "), {}},
@@ -38,23 +41,24 @@ TEST(FoldWord, FoldsCaseAndTheAccentsOfLatinAndGreekLetters)
     const std::vector<std::pair<QString, QString>> same = {
         {QStringLiteral("caf\u00E9"), QStringLiteral("CAFE")},
         {QStringLiteral("na\u00EFve"), QStringLiteral("naive")},
-        {QStringLiteral("na\u0308ive"), QStringLiteral("na\u00EFve")},       // combining diaeresis
+        {QStringLiteral("na\u0308ive"), QStringLiteral("na\u00EFve")}, // combining diaeresis
         {QStringLiteral("Stra\u00DFe"), QStringLiteral("STRASSE")},
-        {QStringLiteral("STRA\u1E9EE"), QStringLiteral("strasse")},           // capital sharp s
+        {QStringLiteral("STRA\u1E9EE"), QStringLiteral("strasse")}, // capital sharp s
         {QStringLiteral("\u00C5ngstr\u00F6m"), QStringLiteral("angstrom")},
         {QStringLiteral("\u0141\u00F3d\u017A"), QStringLiteral("lodz")},
         {QStringLiteral("K\u00F8benhavn"), QStringLiteral("kobenhavn")},
-        {QStringLiteral("\u01D6"), QStringLiteral("u")},                        // two accents on one letter
-        {QStringLiteral("\u1EC7"), QStringLiteral("e")},                        // Vietnamese
-        {QStringLiteral("\u0391\u03B8\u03AE\u03BD\u03B1"), QStringLiteral("\u03B1\u03B8\u03B7\u03BD\u03B1")}, // Greek tonos
+        {QStringLiteral("\u01D6"), QStringLiteral("u")}, // two accents on one letter
+        {QStringLiteral("\u1EC7"), QStringLiteral("e")}, // Vietnamese
+        {QStringLiteral("\u0391\u03B8\u03AE\u03BD\u03B1"),
+         QStringLiteral("\u03B1\u03B8\u03B7\u03BD\u03B1")}, // Greek tonos
     };
     for (const auto& [a, b] : same)
         EXPECT_EQ(FoldWord(a), FoldWord(b)) << a.toStdString() << " / " << b.toStdString();
     EXPECT_EQ(FoldWord(u"Stra\u00DFe"), QStringLiteral("strasse"));
     const std::vector<std::pair<QString, QString>> apart = {
-        {QStringLiteral("\u0439"), QStringLiteral("\u0438")},                 // Russian short i is its own letter
-        {QStringLiteral("\u0915\u093F"), QStringLiteral("\u0915")},           // a Devanagari vowel sign
-        {QStringLiteral("\u304C"), QStringLiteral("\u304B")},                  // kana with dakuten
+        {QStringLiteral("\u0439"), QStringLiteral("\u0438")}, // Russian short i is its own letter
+        {QStringLiteral("\u0915\u093F"), QStringLiteral("\u0915")}, // a Devanagari vowel sign
+        {QStringLiteral("\u304C"), QStringLiteral("\u304B")}, // kana with dakuten
         {QStringLiteral("cafe"), QStringLiteral("caffe")},
     };
     for (const auto& [a, b] : apart)

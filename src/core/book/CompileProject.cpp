@@ -71,7 +71,8 @@ void AppendLanguage(TResFileAccess& access, const CompileInputs& in)
 
 bool SameFile(const std::string& a, const std::string& b)
 {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb {};
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
@@ -90,8 +91,8 @@ std::vector<std::string> BookFiles(const CompileInputs& in, std::vector<std::str
     for (const std::string& path : in.IncludeList) {
         if (const std::string problem = SourceFileProblem(path); !problem.empty()) {
             const bool isStart = !startPage.empty() && RelativeBookPath(path, folder) == LowerAscii(startPage);
-            throw IoError(std::string(isStart ? "The start page \"" : "The included file \"") + path + "\" " +
-                          problem + "; nothing was built");
+            throw IoError(std::string(isStart ? "The start page \"" : "The included file \"") + path + "\" " + problem +
+                          "; nothing was built");
         }
         if (SameFile(path, in.Source.OutputFile())) {
             WriteLog("Compile :Leave out the book file " + path);
@@ -108,8 +109,8 @@ std::vector<std::string> BookFiles(const CompileInputs& in, std::vector<std::str
     const auto collisions = FindBookPathCollisions(files, folder);
     if (!collisions.empty()) {
         const BookPathCollision& c = collisions.front();
-        throw Error("The files \"" + c.First + "\" and \"" + c.Second + "\" would both be stored as \"" +
-                    c.BookPath + "\" in the book; rename one of them");
+        throw Error("The files \"" + c.First + "\" and \"" + c.Second + "\" would both be stored as \"" + c.BookPath +
+                    "\" in the book; rename one of them");
     }
     return files;
 }

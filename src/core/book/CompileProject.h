@@ -14,7 +14,7 @@ namespace folivo {
 // Everything one compile reads, gathered before it starts, so the values are
 // those of the moment the compile was asked for.
 struct CompileInputs {
-    SourceInfo Source;   // SourceDir, OutputFile, CompressLevel
+    SourceInfo Source; // SourceDir, OutputFile, CompressLevel
     ViewerOption Viewer; // IconFile/DefaultIcon, SplashFile/NoSplash
     // The settings entries of the book, as WriteProjectData writes them (the
     // start page already ensured).
@@ -22,20 +22,20 @@ struct CompileInputs {
     std::vector<std::string> IncludeList; // full paths, in the source tree's creation order
     std::vector<std::string> SearchList;
     std::string ContentKey = std::string(kDefaultContentKey);
-    std::string StubPath;     // the reader program, ProgramDir() + "interface.dll"
+    std::string StubPath; // the reader program, ProgramDir() + "interface.dll"
     std::string LanguagePath; // the current language file
     // The project file the book is built from (its .ebp or JSON form):
     // where the book's recorded paths start. Empty for a project never
     // saved; the book's own folder is taken then.
     std::string ProjectPath;
-    unsigned Threads = 0;     // for TMakeBook; 0 = one per hardware thread
+    unsigned Threads = 0; // for TMakeBook; 0 = one per hardware thread
 };
 
 enum class CompileResult {
-    Done,           // the book was written
-    Stopped,        // the progress callback asked to stop; nothing written
+    Done, // the book was written
+    Stopped, // the progress callback asked to stop; nothing written
     NoSourceFolder, // SourceDir empty; nothing done
-    Failed,         // an error; Message says what, nothing written
+    Failed, // an error; Message says what, nothing written
 };
 
 struct CompileOutcome {

@@ -16,8 +16,7 @@ std::optional<IconImage> DecodeIconPicture(ByteView picture)
     const uint16_t bits = le::GetU16(p + 14);
     const uint32_t compression = le::GetU32(p + 16);
     const uint32_t colorsUsed = le::GetU32(p + 32);
-    if (headerSize != 40 || width != 32 || height != 64 || planes != 1 || compression != 0 ||
-        (bits != 4 && bits != 8))
+    if (headerSize != 40 || width != 32 || height != 64 || planes != 1 || compression != 0 || (bits != 4 && bits != 8))
         return std::nullopt;
     const size_t maxColors = size_t(1) << bits;
     const size_t colors = colorsUsed == 0 ? maxColors : colorsUsed;

@@ -47,16 +47,16 @@ void WriteHeaders(uint8_t* p, uint32_t width, uint32_t height, uint32_t imageSiz
     p[0] = 'B';
     p[1] = 'M';
     le::PutU32(p + 2, uint32_t(kPixelOffset) + imageSize); // bfSize
-    le::PutU32(p + 6, 0);                                 // bfReserved1, bfReserved2
-    le::PutU32(p + 10, uint32_t(kPixelOffset));           // bfOffBits
+    le::PutU32(p + 6, 0); // bfReserved1, bfReserved2
+    le::PutU32(p + 10, uint32_t(kPixelOffset)); // bfOffBits
     uint8_t* info = p + kFileHeaderSize;
-    le::PutU32(info + 0, uint32_t(kInfoHeaderSize));       // biSize
-    le::PutI32(info + 4, int32_t(width));                 // biWidth
-    le::PutI32(info + 8, int32_t(height));                // biHeight > 0: rows bottom-up
-    le::PutU16(info + 12, 1);                             // biPlanes
-    le::PutU16(info + 14, 24);                            // biBitCount
-    le::PutU32(info + 16, 0);                             // biCompression = BI_RGB
-    le::PutU32(info + 20, imageSize);                     // biSizeImage
+    le::PutU32(info + 0, uint32_t(kInfoHeaderSize)); // biSize
+    le::PutI32(info + 4, int32_t(width)); // biWidth
+    le::PutI32(info + 8, int32_t(height)); // biHeight > 0: rows bottom-up
+    le::PutU16(info + 12, 1); // biPlanes
+    le::PutU16(info + 14, 24); // biBitCount
+    le::PutU32(info + 16, 0); // biCompression = BI_RGB
+    le::PutU32(info + 20, imageSize); // biSizeImage
     // biXPelsPerMeter, biYPelsPerMeter, biClrUsed, biClrImportant stay 0.
 }
 
@@ -115,8 +115,8 @@ bool Decode(ByteView jpeg, Bytes& out, ErrorManager& err)
 
     JSAMPARRAY scratch = nullptr;
     if (cmyk)
-        scratch = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                             JDIMENSION(width * 4), 1);
+        scratch =
+            (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, JDIMENSION(width * 4), 1);
     while (cinfo.output_scanline < cinfo.output_height) {
         uint8_t* row = out.data() + kPixelOffset + (height - 1 - cinfo.output_scanline) * stride;
         if (cmyk) {

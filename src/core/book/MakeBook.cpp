@@ -283,7 +283,7 @@ private:
     const std::string_view key_;
 
     std::mutex mutex_;
-    std::condition_variable workReady_;   // the budget may have room, or stop
+    std::condition_variable workReady_; // the budget may have room, or stop
     std::condition_variable resultReady_; // the slot the caller waits for was filled
     std::vector<Slot> slots_;
     size_t nextClaim_ = 0;

@@ -29,11 +29,11 @@ void CheckSplashFile(const std::string& path);
 
 // What stands in the way of a compile, first found first.
 enum class CompileProblem {
-    NoSourceFolder,      // nothing to compile: the desktop program says nothing
+    NoSourceFolder, // nothing to compile: the desktop program says nothing
     SourceFolderMissing, // the folder chosen is gone
-    NoOutputFile,        // the project names no book file to write
-    StubMissing,         // the reader program is not there
-    LanguageMissing,     // no current language file, or it is not there
+    NoOutputFile, // the project names no book file to write
+    StubMissing, // the reader program is not there
+    LanguageMissing, // no current language file, or it is not there
 };
 
 struct CompileCheck {

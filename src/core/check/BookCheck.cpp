@@ -93,7 +93,8 @@ public:
         }
         if (!book_)
             book_ = std::make_unique<BookFile>(inputs_.BookFile);
-        const Bytes plain = DecodeEntry(ByteView(book_->ReadEntry(book_->Entries().at(file.Entry))), inputs_.ContentKey);
+        const Bytes plain =
+            DecodeEntry(ByteView(book_->ReadEntry(book_->Entries().at(file.Entry))), inputs_.ContentKey);
         return std::string(plain.begin(), plain.end());
     }
 
@@ -292,8 +293,7 @@ private:
         };
         using O = Resolution::Outcome;
         switch (r.Result) {
-        case O::Ignored:
-            return;
+        case O::Ignored: return;
         case O::External:
             if (options_.External) {
                 const MessageText text("%1 leads out of the book", {what});
@@ -318,8 +318,7 @@ private:
                 {"\"%1\" is in the folder but not included", {Of(r.Shown)}});
             return;
         }
-        case O::Found:
-            break;
+        case O::Found: break;
         }
         ++result.References;
         if (r.CaseDiffers) {
@@ -355,8 +354,9 @@ private:
                 problem = MessageText("cannot be read (%1)", {Of(results_[i].ReadError)});
             // Named as the folder holds it (the reference column has the full path).
             if (!problem.Key.empty())
-                Add(MakeFinding(FindingKind::MissingFile, i, 0, file.DiskPath,
-                                {"\"%1\" %2: the book cannot be built without it", {Of(Shown(i)), std::move(problem)}}));
+                Add(MakeFinding(
+                    FindingKind::MissingFile, i, 0, file.DiskPath,
+                    {"\"%1\" %2: the book cannot be built without it", {Of(Shown(i)), std::move(problem)}}));
         }
     }
 
@@ -386,9 +386,9 @@ private:
                 if (!target.Parsed || HasPlace(target.Anchors, use.Fragment))
                     continue;
                 const MessageText problem("no id or name \"%1\" on \"%2\"", {Of(use.Fragment), Of(Shown(use.Target))});
-                findings_.push_back(Grouped(MakeFinding(FindingKind::MissingFragment, i, use.Line, use.Reference, problem),
-                                            inputs_.Files[use.Target].BookPath + "#" + PercentDecoded(use.Fragment),
-                                            problem));
+                findings_.push_back(
+                    Grouped(MakeFinding(FindingKind::MissingFragment, i, use.Line, use.Reference, problem),
+                            inputs_.Files[use.Target].BookPath + "#" + PercentDecoded(use.Fragment), problem));
             }
     }
 
@@ -396,8 +396,8 @@ private:
     {
         for (const CheckTocEntry& entry : inputs_.Toc) {
             // An entry may open a place on its page ("page.html#part").
-            const TocTarget target =
-                SplitTocPath(entry.Path, [this](std::string_view path) { return resolver_.Find(std::string(path)) >= 0; });
+            const TocTarget target = SplitTocPath(
+                entry.Path, [this](std::string_view path) { return resolver_.Find(std::string(path)) >= 0; });
             const long file = resolver_.Find(target.File);
             const MessageText title = Of(entry.Title);
             Finding f;
@@ -464,7 +464,8 @@ private:
         }
         for (size_t i = 0; i < inputs_.Files.size(); ++i)
             if (results_[i].Parsed && IsPagePath(inputs_.Files[i].BookPath) && !reached[i])
-                Add(MakeFinding(FindingKind::Orphan, i, 0, "", {"no link, contents entry or start page leads to this page"}));
+                Add(MakeFinding(FindingKind::Orphan, i, 0, "",
+                                {"no link, contents entry or start page leads to this page"}));
     }
 
     void CheckTitles()
@@ -485,10 +486,11 @@ private:
                 continue;
             for (size_t i : pages) {
                 const size_t other = pages[i == pages.front() ? 1 : 0];
-                MessageText text = pages.size() > 2
-                                       ? MessageText("the title \"%1\" is shared with \"%2\" and %3 other pages",
-                                                     {Of(title), Of(Shown(other)), MessageText::Of(pages.size() - 2)})
-                                       : MessageText("the title \"%1\" is shared with \"%2\"", {Of(title), Of(Shown(other))});
+                MessageText text =
+                    pages.size() > 2
+                        ? MessageText("the title \"%1\" is shared with \"%2\" and %3 other pages",
+                                      {Of(title), Of(Shown(other)), MessageText::Of(pages.size() - 2)})
+                        : MessageText("the title \"%1\" is shared with \"%2\"", {Of(title), Of(Shown(other))});
                 Add(MakeFinding(FindingKind::DuplicateTitle, i, results_[i].TitleLine, title, std::move(text)));
             }
         }
@@ -547,7 +549,8 @@ private:
         MessageText named;
         for (const std::string& field : inputs_.VendorAboutFields) {
             fields += (fields.empty() ? "" : ", ") + field;
-            named = named.Key.empty() ? MessageText(field) : MessageText("%1, %2", {std::move(named), MessageText(field)});
+            named =
+                named.Key.empty() ? MessageText(field) : MessageText("%1, %2", {std::move(named), MessageText(field)});
         }
         Add(MakeFinding(FindingKind::AboutDefault, std::nullopt, 0, fields,
                         {"the About page still credits the program's vendor (%1): fill in your own details, or keep "
@@ -571,10 +574,7 @@ size_t CheckReport::Count(Severity level) const
     return size_t(std::count_if(Findings.begin(), Findings.end(), [&](const Finding& f) { return f.Level == level; }));
 }
 
-CheckReport CheckBook(const CheckInputs& inputs, const CheckOptions& options)
-{
-    return Checker(inputs, options).Run();
-}
+CheckReport CheckBook(const CheckInputs& inputs, const CheckOptions& options) { return Checker(inputs, options).Run(); }
 
 const char* FindingKindName(FindingKind kind)
 {

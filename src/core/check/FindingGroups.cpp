@@ -27,7 +27,8 @@ MessageText PlacesText(const Finding& f)
     }
     if (f.Pages == 1)
         return {"%1 references on 1 page, first %2", {MessageText::Of(f.Count), std::move(places)}};
-    return {"%1 references on %2 pages, first %3", {MessageText::Of(f.Count), MessageText::Of(f.Pages), std::move(places)}};
+    return {"%1 references on %2 pages, first %3",
+            {MessageText::Of(f.Count), MessageText::Of(f.Pages), std::move(places)}};
 }
 
 } // namespace

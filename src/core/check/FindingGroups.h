@@ -9,8 +9,8 @@ namespace folivo {
 
 // A finding as the check first makes it, with what groups it with others.
 struct RawFinding {
-    Finding Item;        // its Message says it of this one reference
-    std::string Key;     // findings of one kind and one key are one finding; empty: never grouped
+    Finding Item; // its Message says it of this one reference
+    std::string Key; // findings of one kind and one key are one finding; empty: never grouped
     MessageText Grouped; // the head of the message when they are
 };
 

@@ -171,7 +171,8 @@ Resolution LinkResolver::Resolve(size_t from, const std::string& base, const std
     }
     if (found < 0) {
         // "/home/me/book/a.htm" is the author's disk, not the book's root.
-        r.Result = path.starts_with('/') && FileExists(path) ? Resolution::Outcome::Local : Resolution::Outcome::Missing;
+        r.Result =
+            path.starts_with('/') && FileExists(path) ? Resolution::Outcome::Local : Resolution::Outcome::Missing;
         return r;
     }
     r.File = size_t(found);

@@ -14,19 +14,19 @@ namespace folivo {
 // work it out from the page that holds it.
 struct Resolution {
     enum class Outcome {
-        Ignored,     // nothing to follow ("", javascript:, data:, about:)
-        External,    // another site or program (http:, mailto:, //host/)
-        Local,       // file: or a disk path
-        Missing,     // no such file in the book
+        Ignored, // nothing to follow ("", javascript:, data:, about:)
+        External, // another site or program (http:, mailto:, //host/)
+        Local, // file: or a disk path
+        Missing, // no such file in the book
         NotIncluded, // in the folder, not in the book
         Found,
     } Result = Outcome::Ignored;
-    size_t File = 0;           // index into CheckInputs::Files when found or not included
-    bool CaseDiffers = false;  // found, but written in another letter case
+    size_t File = 0; // index into CheckInputs::Files when found or not included
+    bool CaseDiffers = false; // found, but written in another letter case
     bool HasFragment = false;
-    std::string Fragment;      // as written (HasPlace decodes it when it must)
-    std::string Target;        // the book path meant (lower case: findings of one target group by it)
-    std::string Shown;         // the same for the author: as written, or as the file is named on disk
+    std::string Fragment; // as written (HasPlace decodes it when it must)
+    std::string Target; // the book path meant (lower case: findings of one target group by it)
+    std::string Shown; // the same for the author: as written, or as the file is named on disk
 };
 
 // Whether a page with these ids and <a name>s has the place `fragment`

@@ -110,8 +110,8 @@ void ScanCssUrls(std::string_view css, size_t firstLine, std::vector<RawReferenc
                 const size_t end = css.find(css[begin], begin + 1);
                 if (end == std::string_view::npos)
                     break;
-                out.push_back({std::string(css.substr(begin + 1, end - begin - 1)), lineAt(import),
-                               ReferenceRole::StyleSheet});
+                out.push_back(
+                    {std::string(css.substr(begin + 1, end - begin - 1)), lineAt(import), ReferenceRole::StyleSheet});
                 at = end + 1;
             }
             continue;

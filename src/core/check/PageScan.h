@@ -16,7 +16,7 @@ enum class ReferenceRole { Link, Picture, Script, StyleSheet, Frame, Url };
 // A reference as a page or style sheet writes it.
 struct RawReference {
     std::string Text; // entities decoded (the text a browser follows)
-    size_t Line = 0;  // 1-based
+    size_t Line = 0; // 1-based
     ReferenceRole Role = ReferenceRole::Link;
 };
 
@@ -24,10 +24,10 @@ struct RawReference {
 struct PageScan {
     std::vector<RawReference> References;
     std::vector<std::string> Anchors; // every id and <a name>
-    bool HasTitle = false;            // a <title> with text other than blanks
-    std::string Title;                // blanks collapsed
+    bool HasTitle = false; // a <title> with text other than blanks
+    std::string Title; // blanks collapsed
     size_t TitleLine = 0;
-    std::string Base;                 // the first <base href>, as written
+    std::string Base; // the first <base href>, as written
 };
 
 // The version of what ScanHtml and ScanCssUrls take from a file: scans kept

@@ -75,7 +75,7 @@ Bytes Decipher(ByteView stored, const DesCipher& cipher)
 
 DesKey FoldKey(std::string_view keyText)
 {
-    DesKey key{};
+    DesKey key {};
     for (size_t i = 0; i < keyText.size(); ++i)
         key[(i + 1) % key.size()] += uint8_t(keyText[i]);
     return key;
@@ -162,15 +162,11 @@ void EntryEncoder::Buffer::ReleaseIfLarge()
     }
 }
 
-EntryEncoder::EntryEncoder(int levelCode, std::string_view keyText)
-    : levelCode_(levelCode), cipher_(FoldKey(keyText))
+EntryEncoder::EntryEncoder(int levelCode, std::string_view keyText) : levelCode_(levelCode), cipher_(FoldKey(keyText))
 {
 }
 
-uint8_t* EntryEncoder::PlainBuffer(size_t n)
-{
-    return plain_.Reserve(n);
-}
+uint8_t* EntryEncoder::PlainBuffer(size_t n) { return plain_.Reserve(n); }
 
 OwnedBytes EntryEncoder::TakeStored(ByteView stored)
 {
@@ -187,10 +183,7 @@ OwnedBytes EntryEncoder::TakeStored(ByteView stored)
     return kept;
 }
 
-ByteView EntryEncoder::EncodePlainBuffer(size_t n)
-{
-    return Encode(ByteView(plain_.data.get(), n));
-}
+ByteView EntryEncoder::EncodePlainBuffer(size_t n) { return Encode(ByteView(plain_.data.get(), n)); }
 
 ByteView EntryEncoder::Encode(ByteView plain)
 {

@@ -18,9 +18,15 @@ struct PortableOps : TwoInputLogic<PortableOps> {
     static V Or(V a, V b) { return a | b; }
     static V AndNot(V a, V b) { return ~a & b; }
     template <int n>
-    static V ShiftLeft(V a) { return a << n; }
+    static V ShiftLeft(V a)
+    {
+        return a << n;
+    }
     template <int n>
-    static V ShiftRight(V a) { return a >> n; }
+    static V ShiftRight(V a)
+    {
+        return a >> n;
+    }
 };
 
 bool KeyBit(const DesKey& key, int n) // n counted from 1, as the standard counts

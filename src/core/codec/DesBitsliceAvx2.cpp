@@ -21,9 +21,15 @@ struct Avx2Ops : TwoInputLogic<Avx2Ops> {
     static V Or(V a, V b) { return _mm256_or_si256(a, b); }
     static V AndNot(V a, V b) { return _mm256_andnot_si256(a, b); }
     template <int n>
-    static V ShiftLeft(V a) { return _mm256_slli_epi64(a, n); }
+    static V ShiftLeft(V a)
+    {
+        return _mm256_slli_epi64(a, n);
+    }
     template <int n>
-    static V ShiftRight(V a) { return _mm256_srli_epi64(a, n); }
+    static V ShiftRight(V a)
+    {
+        return _mm256_srli_epi64(a, n);
+    }
 };
 
 } // namespace

@@ -21,11 +21,20 @@ struct Avx512Ops {
     // The zero-masked shifts are the same instruction; GCC 12 warns about
     // the undefined merge source of the plain ones.
     template <int n>
-    static V ShiftLeft(V a) { return _mm512_maskz_slli_epi64(__mmask8(0xFF), a, n); }
+    static V ShiftLeft(V a)
+    {
+        return _mm512_maskz_slli_epi64(__mmask8(0xFF), a, n);
+    }
     template <int n>
-    static V ShiftRight(V a) { return _mm512_maskz_srli_epi64(__mmask8(0xFF), a, n); }
+    static V ShiftRight(V a)
+    {
+        return _mm512_maskz_srli_epi64(__mmask8(0xFF), a, n);
+    }
     template <uint8_t T>
-    static V Ternary(V a, V b, V c) { return _mm512_ternarylogic_epi64(a, b, c, T); }
+    static V Ternary(V a, V b, V c)
+    {
+        return _mm512_ternarylogic_epi64(a, b, c, T);
+    }
     static V Mux(V s, V a, V b) { return Ternary<0xCA>(s, a, b); }
     static V XorAnd(V a, V b, V m) { return Ternary<0x28>(a, b, m); }
 };

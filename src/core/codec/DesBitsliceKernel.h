@@ -27,7 +27,7 @@ constexpr int WordOfBit(int n)
 
 struct Inverses {
     uint8_t finalPermutation[64]; // output bit i (0-based) is preoutput bit finalPermutation[i] (1-based)
-    uint8_t lOfSBoxBit[32];       // S-output bit m (0-based) is XORed into half-word bit lOfSBoxBit[m] (0-based)
+    uint8_t lOfSBoxBit[32]; // S-output bit m (0-based) is XORed into half-word bit lOfSBoxBit[m] (0-based)
 };
 
 constexpr Inverses MakeInverses()
@@ -68,44 +68,72 @@ struct TwoInputLogic {
     [[gnu::always_inline]] static V Of2(V b, V c)
     {
         // T's bit (b << 1 | c) is the function's value.
-        if constexpr (T == 0x0) return O::Xor(b, b);
-        else if constexpr (T == 0xF) return O::Ones();
-        else if constexpr (T == 0xC) return b;
-        else if constexpr (T == 0x3) return O::Xor(b, O::Ones());
-        else if constexpr (T == 0xA) return c;
-        else if constexpr (T == 0x5) return O::Xor(c, O::Ones());
-        else if constexpr (T == 0x8) return O::And(b, c);
-        else if constexpr (T == 0x7) return O::Xor(O::And(b, c), O::Ones());
-        else if constexpr (T == 0xE) return O::Or(b, c);
-        else if constexpr (T == 0x1) return O::Xor(O::Or(b, c), O::Ones());
-        else if constexpr (T == 0x6) return O::Xor(b, c);
-        else if constexpr (T == 0x9) return O::Xor(O::Xor(b, c), O::Ones());
-        else if constexpr (T == 0x4) return O::AndNot(c, b);
-        else if constexpr (T == 0xB) return O::Xor(O::AndNot(c, b), O::Ones());
-        else if constexpr (T == 0x2) return O::AndNot(b, c);
-        else return O::Xor(O::AndNot(b, c), O::Ones()); // 0xD
+        if constexpr (T == 0x0)
+            return O::Xor(b, b);
+        else if constexpr (T == 0xF)
+            return O::Ones();
+        else if constexpr (T == 0xC)
+            return b;
+        else if constexpr (T == 0x3)
+            return O::Xor(b, O::Ones());
+        else if constexpr (T == 0xA)
+            return c;
+        else if constexpr (T == 0x5)
+            return O::Xor(c, O::Ones());
+        else if constexpr (T == 0x8)
+            return O::And(b, c);
+        else if constexpr (T == 0x7)
+            return O::Xor(O::And(b, c), O::Ones());
+        else if constexpr (T == 0xE)
+            return O::Or(b, c);
+        else if constexpr (T == 0x1)
+            return O::Xor(O::Or(b, c), O::Ones());
+        else if constexpr (T == 0x6)
+            return O::Xor(b, c);
+        else if constexpr (T == 0x9)
+            return O::Xor(O::Xor(b, c), O::Ones());
+        else if constexpr (T == 0x4)
+            return O::AndNot(c, b);
+        else if constexpr (T == 0xB)
+            return O::Xor(O::AndNot(c, b), O::Ones());
+        else if constexpr (T == 0x2)
+            return O::AndNot(b, c);
+        else
+            return O::Xor(O::AndNot(b, c), O::Ones()); // 0xD
     }
 
     // s ? a : b
     template <class V>
-    [[gnu::always_inline]] static V Mux(V s, V a, V b) { return O::Xor(b, O::And(s, O::Xor(a, b))); }
+    [[gnu::always_inline]] static V Mux(V s, V a, V b)
+    {
+        return O::Xor(b, O::And(s, O::Xor(a, b)));
+    }
 
     // The function whose value for inputs a, b, c is bit (a << 2 | b << 1 | c) of T.
     template <uint8_t T, class V>
     [[gnu::always_inline]] static V Ternary(V a, V b, V c)
     {
         constexpr uint8_t hi = T >> 4, lo = T & 0xF;
-        if constexpr (hi == lo) return Of2<hi>(b, c);
-        else if constexpr (lo == 0) return O::And(a, Of2<hi>(b, c));
-        else if constexpr (hi == 0) return O::AndNot(a, Of2<lo>(b, c));
-        else if constexpr (hi == 0xF) return O::Or(a, Of2<lo>(b, c));
-        else if constexpr ((hi ^ lo) == 0xF) return O::Xor(a, Of2<lo>(b, c));
-        else return Mux(a, Of2<hi>(b, c), Of2<lo>(b, c));
+        if constexpr (hi == lo)
+            return Of2<hi>(b, c);
+        else if constexpr (lo == 0)
+            return O::And(a, Of2<hi>(b, c));
+        else if constexpr (hi == 0)
+            return O::AndNot(a, Of2<lo>(b, c));
+        else if constexpr (hi == 0xF)
+            return O::Or(a, Of2<lo>(b, c));
+        else if constexpr ((hi ^ lo) == 0xF)
+            return O::Xor(a, Of2<lo>(b, c));
+        else
+            return Mux(a, Of2<hi>(b, c), Of2<lo>(b, c));
     }
 
     // (a ^ b) & m
     template <class V>
-    [[gnu::always_inline]] static V XorAnd(V a, V b, V m) { return O::And(O::Xor(a, b), m); }
+    [[gnu::always_inline]] static V XorAnd(V a, V b, V m)
+    {
+        return O::And(O::Xor(a, b), m);
+    }
 };
 
 template <class O>

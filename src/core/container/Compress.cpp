@@ -97,8 +97,8 @@ size_t Compress(ByteView input, int levelCode, Compressor compressor, uint8_t* o
     if (input.empty())
         compressor = Compressor::Zlib;
     const size_t streamLength = compressor == Compressor::Libdeflate
-                                    ? DeflateWithLibdeflate(input, zlibLevel, out, capacity - kLengthFieldSize)
-                                    : DeflateWithZlib(input, zlibLevel, out, capacity - kLengthFieldSize);
+                                  ? DeflateWithLibdeflate(input, zlibLevel, out, capacity - kLengthFieldSize)
+                                  : DeflateWithZlib(input, zlibLevel, out, capacity - kLengthFieldSize);
     le::PutU32(out + streamLength, uint32_t(input.size()));
     return streamLength + kLengthFieldSize;
 }
@@ -115,10 +115,7 @@ int ZlibLevelForCode(int levelCode)
     }
 }
 
-Bytes CompressBytes(ByteView input, int levelCode)
-{
-    return CompressBytes(input, levelCode, Compressor::Libdeflate);
-}
+Bytes CompressBytes(ByteView input, int levelCode) { return CompressBytes(input, levelCode, Compressor::Libdeflate); }
 
 Bytes CompressBytes(ByteView input, int levelCode, Compressor compressor)
 {
@@ -128,10 +125,7 @@ Bytes CompressBytes(ByteView input, int levelCode, Compressor compressor)
     return out;
 }
 
-size_t MaxCompressedSize(size_t inputSize)
-{
-    return StreamBound(inputSize) + kLengthFieldSize;
-}
+size_t MaxCompressedSize(size_t inputSize) { return StreamBound(inputSize) + kLengthFieldSize; }
 
 size_t CompressInto(ByteView input, int levelCode, uint8_t* out)
 {
@@ -174,9 +168,9 @@ Bytes InflateAtOnce(ByteView stream, uint32_t declared)
     Bytes out(declared);
     uint8_t none = 0; // libdeflate wants a valid pointer even for no output
     size_t consumed = 0;
-    const libdeflate_result rc = libdeflate_zlib_decompress_ex(&CachedDecompressor(), stream.data(), stream.size(),
-                                                                out.empty() ? &none : out.data(), out.size(),
-                                                                &consumed, nullptr);
+    const libdeflate_result rc =
+        libdeflate_zlib_decompress_ex(&CachedDecompressor(), stream.data(), stream.size(),
+                                      out.empty() ? &none : out.data(), out.size(), &consumed, nullptr);
     switch (rc) {
     case LIBDEFLATE_SUCCESS: break;
     case LIBDEFLATE_SHORT_OUTPUT: FewerThanClaimed(declared);
@@ -245,8 +239,8 @@ Bytes DecompressBytes(ByteView block)
     const size_t streamLength = block.size() - kLengthFieldSize;
     const uint32_t declared = le::GetU32(block.data() + streamLength);
     if (declared > uint64_t(streamLength) * kMaxInflateRatio)
-        throw FormatError("Damaged compressed block: it claims " + std::to_string(declared) +
-                          " bytes, more than its " + std::to_string(streamLength) + " compressed bytes can hold");
+        throw FormatError("Damaged compressed block: it claims " + std::to_string(declared) + " bytes, more than its " +
+                          std::to_string(streamLength) + " compressed bytes can hold");
 
     const ByteView stream = block.first(streamLength);
     const uint64_t trusted = uint64_t(streamLength) * kTrustedRatio + kTrustedFloor;

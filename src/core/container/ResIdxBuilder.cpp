@@ -27,12 +27,11 @@ static_assert(kExtraFlagAt + 4 == TResIdxEntry::kRecordSize);
 // The index is always compressed at the best level.
 constexpr int kIndexLevelCode = 3;
 
-const TResIdxEntry kNoEntry{};
+const TResIdxEntry kNoEntry {};
 
 // A name lower-cased into a stack buffer; names longer than any stored name
 // are answered with nullopt, since they can match nothing.
-std::optional<std::string_view> LookupKey(std::string_view name,
-                                          std::array<char, TResIdxEntry::kMaxNameLength>& buffer)
+std::optional<std::string_view> LookupKey(std::string_view name, std::array<char, TResIdxEntry::kMaxNameLength>& buffer)
 {
     if (name.size() > buffer.size())
         return std::nullopt;

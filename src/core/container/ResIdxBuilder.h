@@ -28,7 +28,7 @@ struct TResIdxEntry {
 // Hashes names as string_view so that lookups need no allocation.
 struct TResNameHash {
     using is_transparent = void;
-    size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+    size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view> {}(name); }
 };
 
 // The in-memory index of a container: its entries in index order.

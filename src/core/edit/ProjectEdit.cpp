@@ -153,8 +153,9 @@ EditWarnings ProjectEdit::AdoptScan(SourceScan&& scan)
 {
     EditWarnings warnings;
     if (!IsStorablePath(scan.OutputFile)) {
-        warnings.emplace_back("The default book path %1 is longer than 255 bytes and cannot be stored; choose the book file",
-                              std::vector<std::string> {Quoted(scan.OutputFile)});
+        warnings.emplace_back(
+            "The default book path %1 is longer than 255 bytes and cannot be stored; choose the book file",
+            std::vector<std::string> {Quoted(scan.OutputFile)});
         scan.OutputFile.clear();
     }
     std::vector<TreeNode*> files;
@@ -201,7 +202,7 @@ EditWarnings ProjectEdit::AddFileRules(FileAction action, const std::vector<std:
         // The rule must read back as itself from the project file and the JSON form.
         if (!ParseFileRule(std::string(FileActionName(action)) + " " + pattern, parsed) || !(parsed == rule))
             throw FieldError(Quoted(pattern) + " cannot be kept as a rule: a pattern may not be empty, start or "
-                             "end with a blank or hold a line break");
+                                               "end with a blank or hold a line break");
         const std::vector<TreeNode*> found = MatchSourceFiles(project_.Files, folder, pattern);
         if (found.empty())
             warnings.emplace_back("%1 matches no file now; the rule is kept for the files a refresh finds",
@@ -338,9 +339,9 @@ EditWarnings ProjectEdit::SetWindowNumber(WindowNumber which, int64_t value)
     EditWarnings warnings;
     const auto kept = int32_t(std::clamp<int64_t>(value, 0, kWindowNumberMax));
     if (kept != value)
-        warnings.emplace_back(std::string(NumberName(which)) + " %1 was clamped to %2 (0 to %3)",
-                              std::vector<std::string> {std::to_string(value), std::to_string(kept),
-                                                        std::to_string(kWindowNumberMax)});
+        warnings.emplace_back(
+            std::string(NumberName(which)) + " %1 was clamped to %2 (0 to %3)",
+            std::vector<std::string> {std::to_string(value), std::to_string(kept), std::to_string(kWindowNumberMax)});
     ViewerOption& viewer = project_.Records.Viewer;
     switch (which) {
     case WindowNumber::Width: viewer.SetWidth(kept); break;

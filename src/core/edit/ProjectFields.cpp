@@ -120,12 +120,8 @@ public:
     {
         const std::string_view n = f.Name;
         switch (f.Kind) {
-        case FieldKind::Folder:
-            Take(edit_.ChooseFolder(v));
-            return;
-        case FieldKind::StartPage:
-            edit_.SetStartPage(v);
-            return;
+        case FieldKind::Folder: Take(edit_.ChooseFolder(v)); return;
+        case FieldKind::StartPage: edit_.SetStartPage(v); return;
         case FieldKind::Path:
             if (n == "output") {
                 edit_.SetOutputFile(v);
@@ -152,12 +148,8 @@ public:
                                         v));
             }
             return;
-        case FieldKind::LongText:
-            Take(edit_.SetMisc(v));
-            return;
-        case FieldKind::Flag:
-            SetFlag(n, ParseFieldFlag(n, v));
-            return;
+        case FieldKind::LongText: Take(edit_.SetMisc(v)); return;
+        case FieldKind::Flag: SetFlag(n, ParseFieldFlag(n, v)); return;
         case FieldKind::Number:
             Take(edit_.SetWindowNumber(n == "width"    ? WindowNumber::Width
                                        : n == "height" ? WindowNumber::Height
@@ -172,9 +164,7 @@ public:
             edit_.SetCompression(*code);
             return;
         }
-        case FieldKind::DateTime:
-            edit_.SetBuildTime(ParseDateTime(f, v));
-            return;
+        case FieldKind::DateTime: edit_.SetBuildTime(ParseDateTime(f, v)); return;
         case FieldKind::BookId:
             if (v == "new")
                 edit_.NewBookId();
@@ -281,36 +271,66 @@ std::string GetProjectField(const ProjectFile& project, const ProjectField& fiel
     const ProjectRecords r = project.Collect();
     const std::string_view n = field.Name;
     auto flag = [](bool on) { return std::string(on ? "true" : "false"); };
-    if (n == "folder") return r.Source.SourceDir();
-    if (n == "startPage") return r.Source.StartPage();
-    if (n == "output") return r.Source.OutputFile();
-    if (n == "compression") return CompressionNameOf(r.Source.CompressLevel());
-    if (n == "enableToc") return flag(r.Source.EnableToc());
-    if (n == "showToc") return flag(r.Source.ShowToc());
-    if (n == "title") return r.Viewer.Title();
-    if (n == "icon") return r.Viewer.IconFile();
-    if (n == "splash") return r.Viewer.SplashFile();
-    if (n == "defaultTitle") return flag(r.Viewer.DefaultTitle());
-    if (n == "defaultIcon") return flag(r.Viewer.DefaultIcon());
-    if (n == "noSplash") return flag(r.Viewer.NoSplash());
-    if (n == "defaultSize") return flag(r.Viewer.DefaultSize());
-    if (n == "fullScreen") return flag(r.Viewer.FullScreen());
-    if (n == "defaultPos") return flag(r.Viewer.DefaultPos());
-    if (n == "screenCenter") return flag(r.Viewer.ScreenCenter());
-    if (n == "width") return std::to_string(r.Viewer.Width());
-    if (n == "height") return std::to_string(r.Viewer.Height());
-    if (n == "left") return std::to_string(r.Viewer.Left());
-    if (n == "top") return std::to_string(r.Viewer.Top());
-    if (n == "allowNetwork") return flag(!r.Viewer.NoNetwork());
-    if (n == "allowPrint") return flag(r.Menu.AllowPrint());
-    if (n == "allowCopy") return flag(r.Menu.AllowCopy());
-    if (n == "allowViewSource") return flag(r.Menu.AllowViewSource());
-    if (n == "author") return r.About.Author();
-    if (n == "homePage") return r.About.HomePage();
-    if (n == "email") return r.About.EMail();
-    if (n == "copyright") return r.About.CopyRight();
-    if (n == "buildTime") return FormatDateTimeIso(r.About.BuildTime());
-    if (n == "bookId") return r.About.BookId();
+    if (n == "folder")
+        return r.Source.SourceDir();
+    if (n == "startPage")
+        return r.Source.StartPage();
+    if (n == "output")
+        return r.Source.OutputFile();
+    if (n == "compression")
+        return CompressionNameOf(r.Source.CompressLevel());
+    if (n == "enableToc")
+        return flag(r.Source.EnableToc());
+    if (n == "showToc")
+        return flag(r.Source.ShowToc());
+    if (n == "title")
+        return r.Viewer.Title();
+    if (n == "icon")
+        return r.Viewer.IconFile();
+    if (n == "splash")
+        return r.Viewer.SplashFile();
+    if (n == "defaultTitle")
+        return flag(r.Viewer.DefaultTitle());
+    if (n == "defaultIcon")
+        return flag(r.Viewer.DefaultIcon());
+    if (n == "noSplash")
+        return flag(r.Viewer.NoSplash());
+    if (n == "defaultSize")
+        return flag(r.Viewer.DefaultSize());
+    if (n == "fullScreen")
+        return flag(r.Viewer.FullScreen());
+    if (n == "defaultPos")
+        return flag(r.Viewer.DefaultPos());
+    if (n == "screenCenter")
+        return flag(r.Viewer.ScreenCenter());
+    if (n == "width")
+        return std::to_string(r.Viewer.Width());
+    if (n == "height")
+        return std::to_string(r.Viewer.Height());
+    if (n == "left")
+        return std::to_string(r.Viewer.Left());
+    if (n == "top")
+        return std::to_string(r.Viewer.Top());
+    if (n == "allowNetwork")
+        return flag(!r.Viewer.NoNetwork());
+    if (n == "allowPrint")
+        return flag(r.Menu.AllowPrint());
+    if (n == "allowCopy")
+        return flag(r.Menu.AllowCopy());
+    if (n == "allowViewSource")
+        return flag(r.Menu.AllowViewSource());
+    if (n == "author")
+        return r.About.Author();
+    if (n == "homePage")
+        return r.About.HomePage();
+    if (n == "email")
+        return r.About.EMail();
+    if (n == "copyright")
+        return r.About.CopyRight();
+    if (n == "buildTime")
+        return FormatDateTimeIso(r.About.BuildTime());
+    if (n == "bookId")
+        return r.About.BookId();
     // Line breaks as a text box or a script writes them; stored as CR LF.
     return MiscAsLines(r.About.Misc());
 }
@@ -334,10 +354,14 @@ bool ParseFieldFlag(std::string_view key, std::string_view value)
 
 std::optional<uint8_t> CompressionCodeOf(std::string_view name)
 {
-    if (name == "none") return 0;
-    if (name == "fastest") return 1;
-    if (name == "default") return 2;
-    if (name == "smallest") return 3;
+    if (name == "none")
+        return 0;
+    if (name == "fastest")
+        return 1;
+    if (name == "default")
+        return 2;
+    if (name == "smallest")
+        return 3;
     return std::nullopt;
 }
 

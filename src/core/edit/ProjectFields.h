@@ -21,22 +21,22 @@ public:
 };
 
 enum class FieldKind : uint8_t {
-    Folder,      // the source folder: chosen as "Browse" chooses it (rescan)
-    StartPage,   // a book path below the source folder, ticked as the Start cell
-    Path,        // a file path, stored absolute; must fit 255 bytes
-    Text,        // a short text, cut to 255 bytes
-    LongText,    // the About page's free text, cut to 5119 UTF-16 units
-    Flag,        // true or false
-    Number,      // a whole number, clamped to the page's 0..1024
+    Folder, // the source folder: chosen as "Browse" chooses it (rescan)
+    StartPage, // a book path below the source folder, ticked as the Start cell
+    Path, // a file path, stored absolute; must fit 255 bytes
+    Text, // a short text, cut to 255 bytes
+    LongText, // the About page's free text, cut to 5119 UTF-16 units
+    Flag, // true or false
+    Number, // a whole number, clamped to the page's 0..1024
     Compression, // none, fastest, default, smallest
-    DateTime,    // local "YYYY-MM-DDTHH:MM:SS" (or a date alone), or "now"
-    BookId,      // "new" (a fresh ID) or an ID in the same brace form
+    DateTime, // local "YYYY-MM-DDTHH:MM:SS" (or a date alone), or "now"
+    BookId, // "new" (a fresh ID) or an ID in the same brace form
 };
 
 // One setting of the editor pages, named as `info --json` names it.
 struct ProjectField {
     std::string_view Group; // "source", "viewer", "menu" or "about"
-    std::string_view Name;  // unique over all groups
+    std::string_view Name; // unique over all groups
     FieldKind Kind;
     std::string_view Help;
 };

@@ -45,10 +45,7 @@ bool Match(std::string_view p, std::string_view s)
     return s.empty();
 }
 
-bool IsFile(const TreeNode* node)
-{
-    return !node->HasChildren() && !node->Value(SourceColumn::IsDir).IsTrue();
-}
+bool IsFile(const TreeNode* node) { return !node->HasChildren() && !node->Value(SourceColumn::IsDir).IsTrue(); }
 
 } // namespace
 
@@ -97,9 +94,7 @@ FileActionResult Apply(SourceTree& files, const std::string& sourceFolder, FileA
         const bool searched = node->Value(SourceColumn::Search).IsTrue();
         bool changed = false;
         switch (action) {
-        case FileAction::Include:
-            changed = !included && files.ClickInclude(node);
-            break;
+        case FileAction::Include: changed = !included && files.ClickInclude(node); break;
         case FileAction::Exclude:
             if (included && !files.CellEditable(node, SourceColumn::Include)) {
                 result.StartPageKept = SourceBookPath(node, sourceFolder);
@@ -116,9 +111,7 @@ FileActionResult Apply(SourceTree& files, const std::string& sourceFolder, FileA
                 changed = !searched && files.ClickSearch(node);
             }
             break;
-        case FileAction::NoSearch:
-            changed = searched && files.ClickSearch(node);
-            break;
+        case FileAction::NoSearch: changed = searched && files.ClickSearch(node); break;
         }
         result.Changed += changed ? 1 : 0;
     }
@@ -148,8 +141,8 @@ FileActionResult ApplyFileActionOn(SourceTree& files, const std::string& sourceF
     return Apply(files, sourceFolder, action, nodes);
 }
 
-FileActionResult ApplyFileRules(SourceTree& tree, const std::string& sourceFolder,
-                                const std::vector<FileRule>& rules, const std::vector<TreeNode*>& files)
+FileActionResult ApplyFileRules(SourceTree& tree, const std::string& sourceFolder, const std::vector<FileRule>& rules,
+                                const std::vector<TreeNode*>& files)
 {
     FileActionResult total;
     for (const FileRule& rule : rules) {
@@ -221,12 +214,14 @@ FileAction ToggleAction(const TreeNode* focused, size_t column, const std::vecto
     } else {
         // Only included files can be searched, so only they decide Search.
         size_t counted = 0;
-        on = std::all_of(files.begin(), files.end(), [&](const TreeNode* f) {
-            if (search && !f->Value(SourceColumn::Include).IsTrue())
-                return true;
-            ++counted;
-            return f->Value(tick).IsTrue();
-        }) && counted > 0;
+        on = std::all_of(files.begin(), files.end(),
+                         [&](const TreeNode* f) {
+                             if (search && !f->Value(SourceColumn::Include).IsTrue())
+                                 return true;
+                             ++counted;
+                             return f->Value(tick).IsTrue();
+                         }) &&
+             counted > 0;
     }
     if (search)
         return on ? FileAction::NoSearch : FileAction::Search;

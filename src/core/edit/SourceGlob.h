@@ -45,8 +45,8 @@ FileActionResult ApplyFileActionOn(SourceTree& files, const std::string& sourceF
 // the page's click rules as ApplyFileAction has them (a later rule wins over
 // an earlier one). A rule that matches none of them is no error: it waits
 // for the files a refresh will find. Answers what the rules refused.
-FileActionResult ApplyFileRules(SourceTree& tree, const std::string& sourceFolder,
-                                const std::vector<FileRule>& rules, const std::vector<TreeNode*>& files);
+FileActionResult ApplyFileRules(SourceTree& tree, const std::string& sourceFolder, const std::vector<FileRule>& rules,
+                                const std::vector<TreeNode*>& files);
 
 // The files that entries chosen in the file tree stand for: a file itself;
 // a folder (or the root), every file below it on disk, whichever row of the

@@ -10,10 +10,7 @@ namespace folivo {
 
 namespace {
 
-bool IsFile(const TreeNode* node)
-{
-    return !node->HasChildren() && !node->Value(SourceColumn::IsDir).IsTrue();
-}
+bool IsFile(const TreeNode* node) { return !node->HasChildren() && !node->Value(SourceColumn::IsDir).IsTrue(); }
 
 std::string InFolder(const std::string& path, const std::string& folder)
 {

@@ -12,12 +12,12 @@ namespace folivo {
 // as on disk below the source folder, with '/' between folders.
 struct RefreshReport {
     std::vector<std::string> Added; // files the folder has now and the project had not
-    std::vector<std::string> Gone;  // files the project had that the folder has no more
+    std::vector<std::string> Gone; // files the project had that the folder has no more
     // Entries of the table of contents whose page is one of the Gone files:
     // "Title" (book path).
     std::vector<std::string> TocGone;
     std::string StartPageGone; // the start page, when it was one of the Gone files
-    std::string StartPage;     // the start page after the refresh
+    std::string StartPage; // the start page after the refresh
     std::vector<std::string> Refused; // what the rules could not do on the new files
 };
 

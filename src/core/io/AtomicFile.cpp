@@ -99,7 +99,8 @@ void RemoveStaleTemporaryFiles(const std::string& folder, const std::string& tar
         const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
-        struct stat held {}, named {};
+        struct stat held {
+        }, named {};
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
             ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
             named.st_ino == held.st_ino)
@@ -163,7 +164,8 @@ void AtomicFile::CreateTemporary()
         }
         // Another writer's cleaning may have taken the new file for a stale
         // one in the moment before it was locked: then it is made again.
-        struct stat held {}, named {};
+        struct stat held {
+        }, named {};
         if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 && ::stat(buf.data(), &named) == 0 &&
             named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
             lock_ = fd;

@@ -70,10 +70,10 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
 
 // What browsers show for a page labelled ISO-8859-1: windows-1252, whose
 // 0x80-0x9F are printable (the five it leaves out stay C1 controls).
-constexpr std::array<uint16_t, 32> kWindows1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<uint16_t, 32> kWindows1252High = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                                       0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 std::string Windows1252ToUtf8(std::string_view bytes)
 {
@@ -146,7 +146,10 @@ bool IsLatin1Label(const std::string& label)
            label == "iso_8859-1" || label == "cp819" || label == "ibm819";
 }
 
-bool IsAttributeEnd(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '>' || c == '/'; }
+bool IsAttributeEnd(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '>' || c == '/';
+}
 
 // The value after "charset=" (an attribute or inside a content value).
 std::string CharsetValue(std::string_view text, size_t at)
@@ -249,9 +252,14 @@ std::string GuessedCharset(std::string_view bytes)
     // Single-byte guesses are left out: from bytes alone they are often
     // wrong, and the fallback reads Western text as browsers do.
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kMultiByte {{
-        {"Shift_JIS", "shift_jis"}, {"EUC-JP", "euc-jp"},           {"GB18030", "gb18030"},
-        {"Big5", "big5"},           {"EUC-KR", "euc-kr"},           {"ISO-2022-JP", "iso-2022-jp"},
-        {"ISO-2022-KR", "iso-2022-kr"}, {"ISO-2022-CN", "iso-2022-cn"},
+        {"Shift_JIS", "shift_jis"},
+        {"EUC-JP", "euc-jp"},
+        {"GB18030", "gb18030"},
+        {"Big5", "big5"},
+        {"EUC-KR", "euc-kr"},
+        {"ISO-2022-JP", "iso-2022-jp"},
+        {"ISO-2022-KR", "iso-2022-kr"},
+        {"ISO-2022-CN", "iso-2022-cn"},
     }};
     for (const auto& [detected, label] : kMultiByte)
         if (detected == name)

@@ -11,9 +11,9 @@ namespace folivo {
 // <meta> tag of its head (windows-1252 for its Latin-1 labels, any other
 // through the system's converter), else UTF-8 when the bytes are valid UTF-8,
 // else the East Asian charset they are plainly written in (GuessedCharset)
-// and windows-1252 (Latin-1 with the printable 0x80-0x9F) when none. A byte that is no character of the charset becomes U+FFFD; a declared
-// charset the converter does not know leaves the bytes as they are. Line
-// breaks are kept, so lines agree with the file's.
+// and windows-1252 (Latin-1 with the printable 0x80-0x9F) when none. A byte that is no character of the charset becomes
+// U+FFFD; a declared charset the converter does not know leaves the bytes as they are. Line breaks are kept, so lines
+// agree with the file's.
 std::string PageTextAsUtf8(std::string_view bytes);
 
 // The charset a page declares in a <meta charset> or <meta http-equiv

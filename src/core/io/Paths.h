@@ -16,7 +16,7 @@ std::string LowerAscii(std::string_view text);
 std::string UpperAscii(std::string_view text);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 
-bool FileExists(const std::string& path);       // an existing file that is not a folder
+bool FileExists(const std::string& path); // an existing file that is not a folder
 bool DirectoryExists(const std::string& path);
 
 // The path with the separator appended when it names an existing folder and

@@ -63,10 +63,7 @@ uint64_t Stream::WriteStream(Stream& source)
     return total;
 }
 
-void MemoryStream::SetSize(uint64_t size)
-{
-    data_.resize(size_t(size));
-}
+void MemoryStream::SetSize(uint64_t size) { data_.resize(size_t(size)); }
 
 size_t MemoryStream::Read(void* buffer, size_t n)
 {

@@ -75,9 +75,9 @@ private:
 class FileStream final : public Stream {
 public:
     enum class Mode {
-        Read,       // existing file, read only
-        ReadWrite,  // existing file, read and write
-        Create,     // create or truncate, read and write
+        Read, // existing file, read only
+        ReadWrite, // existing file, read and write
+        Create, // create or truncate, read and write
     };
 
     // `shownName`, when given, is the file that messages name instead of

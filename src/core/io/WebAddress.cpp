@@ -17,8 +17,8 @@ size_t SchemeLength(std::string_view text)
     if (text.empty() || !IsAlpha(text[0]))
         return 0;
     size_t n = 1;
-    while (n < text.size() && (IsAlpha(text[n]) || IsDigit(text[n]) || text[n] == '+' || text[n] == '-' ||
-                               text[n] == '.'))
+    while (n < text.size() &&
+           (IsAlpha(text[n]) || IsDigit(text[n]) || text[n] == '+' || text[n] == '-' || text[n] == '.'))
         ++n;
     if (n >= text.size() || text[n] != ':')
         return 0;
@@ -48,9 +48,6 @@ std::string WebAddress(std::string_view text, std::string_view whenBlank)
     return "https://" + address;
 }
 
-std::string AddressScheme(std::string_view address)
-{
-    return LowerAscii(address.substr(0, SchemeLength(address)));
-}
+std::string AddressScheme(std::string_view address) { return LowerAscii(address.substr(0, SchemeLength(address))); }
 
 } // namespace folivo

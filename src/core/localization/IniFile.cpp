@@ -14,10 +14,7 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-bool HasLineBreak(std::string_view text)
-{
-    return text.find_first_of("\r\n") != std::string_view::npos;
-}
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 } // namespace
 
@@ -69,7 +66,7 @@ const IniFile::Section* IniFile::FindSection(std::string_view name) const
 IniFile::Section& IniFile::AddSection(std::string name)
 {
     firstSection_.try_emplace(LowerAscii(name), sections_.size());
-    sections_.push_back(Section{std::move(name), {}, {}});
+    sections_.push_back(Section {std::move(name), {}, {}});
     return sections_.back();
 }
 
@@ -97,10 +94,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
     return value ? std::move(*value) : std::string(fallback);
 }
 
-bool IniFile::HasSection(std::string_view section) const
-{
-    return FindSection(section) != nullptr;
-}
+bool IniFile::HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
 
 std::vector<std::string> IniFile::SectionValues(std::string_view section) const
 {
@@ -119,10 +113,7 @@ bool IniFile::IsStorableKey(std::string_view key)
            key.front() != ';' && key.front() != '[';
 }
 
-bool IniFile::IsStorableValue(std::string_view value)
-{
-    return !HasLineBreak(value);
-}
+bool IniFile::IsStorableValue(std::string_view value) { return !HasLineBreak(value); }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
@@ -131,7 +122,8 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     if (!IsStorableValue(value))
         throw Error("The value of \"" + std::string(key) + "\" holds a line break, which an INI file cannot store");
     if (HasLineBreak(section))
-        throw Error("The section name \"" + std::string(section) + "\" holds a line break, which an INI file cannot store");
+        throw Error("The section name \"" + std::string(section) +
+                    "\" holds a line break, which an INI file cannot store");
 
     auto it = firstSection_.find(LowerAscii(section));
     Section& s = it == firstSection_.end() ? AddSection(std::string(section)) : sections_[it->second];
@@ -139,7 +131,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     if (line != s.firstLine.end())
         s.lines[line->second].value = std::string(value);
     else
-        AddLine(s, Line{std::string(key), std::string(value), true});
+        AddLine(s, Line {std::string(key), std::string(value), true});
 }
 
 std::string IniFile::ToText() const

@@ -64,7 +64,7 @@ public:
 
 private:
     struct Line {
-        std::string key;   // a line without "=": its whole text
+        std::string key; // a line without "=": its whole text
         std::string value;
         bool hasValue = false;
     };

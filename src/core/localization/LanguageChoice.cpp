@@ -141,7 +141,8 @@ LanguageFolder InspectLanguages(const std::string& listFilePath, const std::stri
         return folder;
     }
     folder.current = ExtractFileName(list.ReadString(kLanguageSection, "Current"));
-    if (const std::string preferred = ExtractFileName(preferredFile); !preferred.empty() && FileExists(dir + preferred)) {
+    if (const std::string preferred = ExtractFileName(preferredFile);
+        !preferred.empty() && FileExists(dir + preferred)) {
         folder.current = preferred;
         folder.currentIsUsers = true;
     }
@@ -163,13 +164,14 @@ LanguageFolder InspectLanguages(const std::string& listFilePath, const std::stri
         folder.problems.push_back("The language list " + Quoted(listFilePath) + " offers no language (section [list])");
 
     if (folder.current.empty()) {
-        folder.problems.push_back("The language list " + Quoted(listFilePath) + " names no current language" + englishNote);
+        folder.problems.push_back("The language list " + Quoted(listFilePath) + " names no current language" +
+                                  englishNote);
         return folder;
     }
     const auto listed = std::find_if(folder.languages.begin(), folder.languages.end(),
                                      [](const LanguageOffer& o) { return o.current; });
-    const std::string problem = listed != folder.languages.end() ? listed->problem
-                                                                 : LanguageFileProblem(dir + folder.current);
+    const std::string problem =
+        listed != folder.languages.end() ? listed->problem : LanguageFileProblem(dir + folder.current);
     if (listed == folder.languages.end() && !problem.empty())
         folder.problems.push_back(Quoted(dir + folder.current) + " " + problem);
     if (!problem.empty())
@@ -209,8 +211,8 @@ TMultiLang ProgramTranslator(const std::string& programDir, const std::string& c
 void ChooseLanguage(const LanguageFolder& folder, const LanguageOffer& offer, const std::string& choicesPath)
 {
     if (!offer.problem.empty())
-        throw Error("Cannot choose " + offer.name + ": " + Quoted(FolderOf(folder.listPath) + offer.file) +
-                    " " + offer.problem);
+        throw Error("Cannot choose " + offer.name + ": " + Quoted(FolderOf(folder.listPath) + offer.file) + " " +
+                    offer.problem);
     // Read first: a choices file that cannot be read is not written over.
     IniFile choices = IniFile::Load(choicesPath);
     choices.WriteString(kLanguageSection, "Current", offer.file);

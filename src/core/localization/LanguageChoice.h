@@ -14,8 +14,8 @@ namespace folivo {
 
 // One line of the list file's section "list".
 struct LanguageOffer {
-    std::string file;    // the language file's name, as listed
-    std::string name;    // the name shown for it
+    std::string file; // the language file's name, as listed
+    std::string name; // the name shown for it
     bool current = false;
     std::string problem; // why the file cannot serve; empty when it can
 };
@@ -23,9 +23,9 @@ struct LanguageOffer {
 struct LanguageFolder {
     std::string listPath;
     std::vector<LanguageOffer> languages;
-    std::string current;                // the language in use: the user's own, else "Current" of the list file
-    bool currentIsUsers = false;        // the user's own choice is in use
-    std::vector<std::string> problems;  // each names its file; empty when all is well
+    std::string current; // the language in use: the user's own, else "Current" of the list file
+    bool currentIsUsers = false; // the user's own choice is in use
+    std::vector<std::string> problems; // each names its file; empty when all is well
 };
 
 // Reads the list file and checks every language file it lists, and the

@@ -62,10 +62,7 @@ std::string TMultiLang::Translate(std::string_view key) const
     return text ? std::move(*text) : std::string(key);
 }
 
-std::vector<std::string> TMultiLang::GetLanguageList() const
-{
-    return controlFile_.SectionValues(kListSection);
-}
+std::vector<std::string> TMultiLang::GetLanguageList() const { return controlFile_.SectionValues(kListSection); }
 
 void TMultiLang::SetLanguage(const std::string& path)
 {

@@ -45,9 +45,9 @@ bool StartsAsProject(ByteView head);
 class BookFile {
 public:
     enum class Kind {
-        Project,    // a container from offset 0
+        Project, // a container from offset 0
         OldProject, // a version 1.0 XML project
-        Book,       // a program with a container appended
+        Book, // a program with a container appended
     };
 
     // Raises IoError when the file cannot be read, FormatError naming it

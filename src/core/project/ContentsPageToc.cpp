@@ -148,7 +148,11 @@ private:
     {
         std::vector<const GumboNode*> lists;
         Walk(
-            node, [&](const GumboNode* n) { if (n != node && IsList(n)) lists.push_back(n); },
+            node,
+            [&](const GumboNode* n) {
+                if (n != node && IsList(n))
+                    lists.push_back(n);
+            },
             [&](const GumboNode* n) { return n == node || !IsList(n); });
         return lists;
     }
@@ -224,7 +228,6 @@ public:
     }
 
 private:
-
     // The book path a link names, when it is an included file.
     bool Resolve(const std::string& href, std::string& bookPath) const
     {
@@ -292,7 +295,11 @@ ContentsPageResult BuildContentsPageToc(const SourceTree& files, const std::stri
     std::vector<const GumboNode*> lists;
     if (doc.Root())
         Walk(
-            doc.Root(), [&](const GumboNode* n) { if (IsList(n)) lists.push_back(n); },
+            doc.Root(),
+            [&](const GumboNode* n) {
+                if (IsList(n))
+                    lists.push_back(n);
+            },
             [](const GumboNode* n) { return !IsList(n); });
     const GumboNode* best = nullptr;
     size_t bestLinks = 0;
@@ -304,7 +311,9 @@ ContentsPageResult BuildContentsPageToc(const SourceTree& files, const std::stri
         }
     }
     if (!best)
-        throw FormatError("\"" + diskPath + "\" has no list of links (<ul>, <ol> or <dl> with <a href>) to make a table of contents from");
+        throw FormatError(
+            "\"" + diskPath +
+            "\" has no list of links (<ul>, <ol> or <dl> with <a href>) to make a table of contents from");
 
     ContentsPageResult result;
     Tree& toc = result.Toc.Nodes();

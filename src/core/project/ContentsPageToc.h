@@ -57,5 +57,4 @@ ContentsPageResult MakeToc(TocSource source, const SourceTree& files, const std:
 // book-path order. Reads the likely pages to count their links.
 std::vector<std::string> ContentsPageChoices(const SourceTree& files, const std::string& sourceFolder);
 
-
 } // namespace folivo

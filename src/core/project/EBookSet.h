@@ -38,8 +38,8 @@ public:
     // What the last load found, for callers that must tell a damaged or
     // foreign file from a project.
     bool ContainerFound = false;
-    std::vector<std::string> MissingRecords;   // record entries that were absent
-    std::vector<std::string> MisSizedRecords;  // record entries of the wrong size
+    std::vector<std::string> MissingRecords; // record entries that were absent
+    std::vector<std::string> MisSizedRecords; // record entries of the wrong size
 };
 
 } // namespace folivo

@@ -76,8 +76,8 @@ std::vector<FileRule> ParseFileRules(std::string_view text)
             continue;
         FileRule rule;
         if (!ParseFileRule(line, rule))
-            throw FormatError("file rule " + std::to_string(number) + " is not \"include|exclude|search|nosearch GLOB\": \"" +
-                              std::string(line) + "\"");
+            throw FormatError("file rule " + std::to_string(number) +
+                              " is not \"include|exclude|search|nosearch GLOB\": \"" + std::string(line) + "\"");
         rules.push_back(std::move(rule));
     }
     return rules;

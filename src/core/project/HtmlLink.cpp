@@ -6,9 +6,12 @@ namespace {
 
 int HexValue(char c)
 {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -26,8 +29,7 @@ LinkParts SplitLink(std::string_view href)
 
     LinkParts parts;
     const size_t colon = href.find(':');
-    if (colon != std::string_view::npos && colon > 0 && IsAlpha(href[0]) &&
-        href.find_first_of("/\\?#") > colon) {
+    if (colon != std::string_view::npos && colon > 0 && IsAlpha(href[0]) && href.find_first_of("/\\?#") > colon) {
         bool valid = true;
         for (size_t i = 0; i < colon; ++i) {
             const char c = href[i];

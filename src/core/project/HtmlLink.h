@@ -8,9 +8,9 @@ namespace folivo {
 // A link as written in a page (href, src, url()), split where a browser
 // splits it. Nothing here knows the book; callers resolve Path themselves.
 struct LinkParts {
-    std::string Scheme;   // lower case, without ':'; empty for a relative or absolute path
-    std::string Path;     // as written, neither query nor fragment; may be empty
-    std::string Query;    // after '?', without it
+    std::string Scheme; // lower case, without ':'; empty for a relative or absolute path
+    std::string Path; // as written, neither query nor fragment; may be empty
+    std::string Query; // after '?', without it
     std::string Fragment; // after '#', without it
     bool HasFragment = false;
 };

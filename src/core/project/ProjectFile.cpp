@@ -250,8 +250,7 @@ SourceTree ProjectFile::SnapshotFiles() const
     return copy;
 }
 
-TocTree ProjectFile::BuildAutoToc(const SourceTree& files, const std::string& sourceFolder,
-                                  const std::string& bookText)
+TocTree ProjectFile::BuildAutoToc(const SourceTree& files, const std::string& sourceFolder, const std::string& bookText)
 {
     TocTree toc;
     toc.AutoToc(files, sourceFolder, bookText);

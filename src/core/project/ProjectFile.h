@@ -23,7 +23,7 @@ public:
 // A folder scanned away from the project (on any thread), for
 // ProjectFile::AdoptScan to take over on the project's own thread.
 struct SourceScan {
-    std::string Folder;     // with its trailing separator
+    std::string Folder; // with its trailing separator
     std::string OutputFile; // the default book of that folder
     SourceTree Files;
     // Files that one book path would name, for the page to warn about.
@@ -78,8 +78,7 @@ public:
     // could not be read are named by the built table's UnreadablePages (and
     // after AutoToc by Toc.UnreadablePages).
     SourceTree SnapshotFiles() const;
-    static TocTree BuildAutoToc(const SourceTree& files, const std::string& sourceFolder,
-                                const std::string& bookText);
+    static TocTree BuildAutoToc(const SourceTree& files, const std::string& sourceFolder, const std::string& bookText);
     void AdoptToc(TocTree&& toc);
 
     void AddObserver(ProjectObserver* observer);
@@ -101,7 +100,7 @@ public:
     // The ticks given by pattern, in the order given (see FileRule).
     std::vector<FileRule> Rules;
     bool Converted = false; // opened from a version 1.0 file
-    bool FromBook = false;  // opened from a compiled book
+    bool FromBook = false; // opened from a compiled book
     const std::string& BookText() const { return bookText_; }
 
 private:

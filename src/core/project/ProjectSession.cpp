@@ -49,12 +49,9 @@ bool ProjectSession::QuerySaveChanges()
     if (!HasChanged())
         return true;
     switch (prompts_.AskSaveChanges()) {
-    case SessionPrompts::Answer::Cancel:
-        return false;
-    case SessionPrompts::Answer::No:
-        return true;
-    case SessionPrompts::Answer::Yes:
-        break;
+    case SessionPrompts::Answer::Cancel: return false;
+    case SessionPrompts::Answer::No: return true;
+    case SessionPrompts::Answer::Yes: break;
     }
     // Cancelling the file dialog after Yes stops the pending command: going
     // on would drop the work the user just asked to keep.

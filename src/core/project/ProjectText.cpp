@@ -186,7 +186,8 @@ void ReadFormat2(const Json& j, const TextReader& in, ProjectRecords& r, std::ve
                  SourceTree& files, TocTree& toc)
 {
     in.CheckFields(j, "", {"format", "source", "viewer", "menu", "about", "rules", "files", "toc"});
-    const Json& s = in.Object(j, "source", "", {"folder", "startPage", "output", "compression", "enableToc", "showToc"});
+    const Json& s =
+        in.Object(j, "source", "", {"folder", "startPage", "output", "compression", "enableToc", "showToc"});
     r.Source.SetSourceDir(in.PathOf(s["folder"], "source.folder"));
     r.Source.SetStartPage(in.Text(s, "startPage", "source"));
     r.Source.SetOutputFile(in.PathOf(s["output"], "source.output"));
@@ -198,10 +199,10 @@ void ReadFormat2(const Json& j, const TextReader& in, ProjectRecords& r, std::ve
     r.Source.SetEnableToc(in.Flag(s, "enableToc", "source"));
     r.Source.SetShowToc(in.Flag(s, "showToc", "source"));
 
-    const Json& v = in.Object(j, "viewer", "",
-                              {"title", "icon", "splash", "defaultTitle", "defaultIcon", "noSplash", "defaultSize",
-                               "fullScreen", "defaultPos", "screenCenter", "width", "height", "left", "top",
-                               "allowNetwork"});
+    const Json& v =
+        in.Object(j, "viewer", "",
+                  {"title", "icon", "splash", "defaultTitle", "defaultIcon", "noSplash", "defaultSize", "fullScreen",
+                   "defaultPos", "screenCenter", "width", "height", "left", "top", "allowNetwork"});
     ReadViewer(v, in, r.Viewer);
 
     const Json& m = in.Object(j, "menu", "", {"allowPrint", "allowCopy", "allowViewSource"});
@@ -210,8 +211,9 @@ void ReadFormat2(const Json& j, const TextReader& in, ProjectRecords& r, std::ve
     r.Menu.SetAllowCopy(in.Flag(m, "allowCopy", "menu"));
     r.Menu.SetAllowViewSource(in.Flag(m, "allowViewSource", "menu"));
 
-    const Json& a = in.Object(j, "about", "", {"author", "homePage", "email", "copyright", "buildTime", "bookId", "misc"},
-                              {"buildTimeValue"});
+    const Json& a =
+        in.Object(j, "about", "", {"author", "homePage", "email", "copyright", "buildTime", "bookId", "misc"},
+                  {"buildTimeValue"});
     r.About.SetAuthor(in.Text(a, "author", "about"));
     r.About.SetHomePage(in.Text(a, "homePage", "about"));
     r.About.SetEMail(in.Text(a, "email", "about"));
@@ -255,11 +257,21 @@ std::string ProjectToText(const ProjectFile& project, const std::string& textFol
     };
     const ViewerOption& v = r.Viewer;
     const Json viewer = {
-        {"title", TextValue(v.Title())}, {"icon", w.Path(v.IconFile())}, {"splash", w.Path(v.SplashFile())},
-        {"defaultTitle", v.DefaultTitle()}, {"defaultIcon", v.DefaultIcon()}, {"noSplash", v.NoSplash()},
-        {"defaultSize", v.DefaultSize()}, {"fullScreen", v.FullScreen()}, {"defaultPos", v.DefaultPos()},
-        {"screenCenter", v.ScreenCenter()}, {"width", v.Width()}, {"height", v.Height()}, {"left", v.Left()},
-        {"top", v.Top()}, {"allowNetwork", !v.NoNetwork()},
+        {"title", TextValue(v.Title())},
+        {"icon", w.Path(v.IconFile())},
+        {"splash", w.Path(v.SplashFile())},
+        {"defaultTitle", v.DefaultTitle()},
+        {"defaultIcon", v.DefaultIcon()},
+        {"noSplash", v.NoSplash()},
+        {"defaultSize", v.DefaultSize()},
+        {"fullScreen", v.FullScreen()},
+        {"defaultPos", v.DefaultPos()},
+        {"screenCenter", v.ScreenCenter()},
+        {"width", v.Width()},
+        {"height", v.Height()},
+        {"left", v.Left()},
+        {"top", v.Top()},
+        {"allowNetwork", !v.NoNetwork()},
     };
     const Json menu = {
         {"allowPrint", r.Menu.AllowPrint()},
@@ -268,8 +280,11 @@ std::string ProjectToText(const ProjectFile& project, const std::string& textFol
     };
     const AboutInfo& a = r.About;
     Json about = {
-        {"author", TextValue(a.Author())}, {"homePage", TextValue(a.HomePage())}, {"email", TextValue(a.EMail())},
-        {"copyright", TextValue(a.CopyRight())}, {"buildTime", DateTimeToIso(a.BuildTime())},
+        {"author", TextValue(a.Author())},
+        {"homePage", TextValue(a.HomePage())},
+        {"email", TextValue(a.EMail())},
+        {"copyright", TextValue(a.CopyRight())},
+        {"buildTime", DateTimeToIso(a.BuildTime())},
     };
     const std::optional<double> shown = DateTimeFromIso(DateTimeToIso(a.BuildTime()));
     if (!shown || *shown != a.BuildTime())

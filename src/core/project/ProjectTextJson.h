@@ -40,7 +40,7 @@ public:
     Json Path(const std::string& path) const;
 
 private:
-    std::string folder_;   // with its separator
+    std::string folder_; // with its separator
     std::string checkout_; // with its separator; empty outside a checkout
 };
 
@@ -170,8 +170,6 @@ private:
     std::string folder_;
     std::string name_;
 };
-
-
 
 // Format 1: every record field by the stored name and unit, both trees
 // nested with creation ids.

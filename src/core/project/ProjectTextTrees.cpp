@@ -143,8 +143,7 @@ Bytes FlatTreeBytes(const std::vector<FlatTreeNode>& nodes, size_t columnCount)
     return out;
 }
 
-std::vector<Json> SourceEntriesToText(const SourceTree& files, const std::string& sourceFolder,
-                                      const PathWriter& paths)
+std::vector<Json> SourceEntriesToText(const SourceTree& files, const std::string& sourceFolder, const PathWriter& paths)
 {
     const Tree tree = StoredOrder(files.Nodes());
     const std::string folder = WithSlash(sourceFolder);
@@ -207,7 +206,8 @@ Bytes SourceEntriesFromText(const Json& entries, const std::string& sourceFolder
     for (size_t i = 0; i < entries.size(); ++i) {
         const Json& e = entries[i];
         const std::string field = "files[" + std::to_string(i) + "]";
-        in.CheckFields(e, field, {}, {"path", "diskPath", "name", "include", "search", "start", "dir", "parent", "row"});
+        in.CheckFields(e, field, {},
+                       {"path", "diskPath", "name", "include", "search", "start", "dir", "parent", "row"});
         if (e.contains("path") && e.contains("diskPath"))
             in.Fail(field, "has both a path and a diskPath");
         FlatTreeNode node;
@@ -270,7 +270,8 @@ std::vector<Json> TocEntriesToText(const TocTree& toc)
         pending.pop_back();
         Json e = Json::object();
         e["level"] = level;
-        for (const auto& [key, column] : {std::pair {"title", TocColumn::Toc}, std::pair {"path", TocColumn::ResPath}}) {
+        for (const auto& [key, column] :
+             {std::pair {"title", TocColumn::Toc}, std::pair {"path", TocColumn::ResPath}}) {
             const TreeValue& v = node->Value(column);
             if (v.IsText())
                 e[key] = TextValue(v.Text());

@@ -78,7 +78,8 @@ Bytes TreeBytes(const TextReader& in, const Json& nodes, const std::string& path
 void ReadFormat1(const Json& j, const TextReader& in, ProjectRecords& r, SourceTree& files, TocTree& toc)
 {
     in.CheckFields(j, "", {"format", "source", "viewer", "menu", "about", "files", "toc"});
-    const Json& s = in.Object(j, "source", "", {"folder", "startPage", "output", "compressLevel", "enableToc", "showToc"});
+    const Json& s =
+        in.Object(j, "source", "", {"folder", "startPage", "output", "compressLevel", "enableToc", "showToc"});
     r.Source.SetSourceDir(in.PathOf(s["folder"], "source.folder"));
     r.Source.SetStartPage(in.Text(s, "startPage", "source"));
     r.Source.SetOutputFile(in.PathOf(s["output"], "source.output"));
@@ -114,8 +115,8 @@ void ReadFormat1(const Json& j, const TextReader& in, ProjectRecords& r, SourceT
     r.Menu.SetAllowCopy(in.Flag(m, "allowCopy", "menu"));
     r.Menu.SetAllowViewSource(in.Flag(m, "allowViewSource", "menu"));
 
-    const Json& a = in.Object(j, "about", "",
-                              {"author", "bookId", "homePage", "email", "copyright", "misc", "buildTimeValue"});
+    const Json& a =
+        in.Object(j, "about", "", {"author", "bookId", "homePage", "email", "copyright", "misc", "buildTimeValue"});
     r.About.SetAuthor(in.Text(a, "author", "about"));
     r.About.SetBookId(in.Text(a, "bookId", "about"));
     r.About.SetHomePage(in.Text(a, "homePage", "about"));
@@ -128,7 +129,8 @@ void ReadFormat1(const Json& j, const TextReader& in, ProjectRecords& r, SourceT
     if (r.About.Misc() != in.Text(a, "misc", "about"))
         in.Fail("about.misc", "is longer than " + std::to_string(AboutInfo::kMiscMaxText) + " UTF-16 units");
 
-    files.Load(ByteView(TreeBytes(in, j["files"], "files", kSourceColumns, SourceColumn::Count, SourceColumn::RealPath)));
+    files.Load(
+        ByteView(TreeBytes(in, j["files"], "files", kSourceColumns, SourceColumn::Count, SourceColumn::RealPath)));
     toc.Load(ByteView(TreeBytes(in, j["toc"], "toc", kTocColumns, TocColumn::Count, size_t(-1))));
 }
 

@@ -83,8 +83,9 @@ std::string DateTimeToIso(double dateTime)
     if (!std::isfinite(dateTime))
         dateTime = 0;
     const double whole = std::clamp(std::trunc(dateTime), double(kFirstDay), double(kLastDay));
-    const int64_t ms = std::min<int64_t>(std::llround(std::fabs(dateTime - std::trunc(dateTime)) * kSecondsPerDay * 1000),
-                                         int64_t(kSecondsPerDay) * 1000 - 1);
+    const int64_t ms =
+        std::min<int64_t>(std::llround(std::fabs(dateTime - std::trunc(dateTime)) * kSecondsPerDay * 1000),
+                          int64_t(kSecondsPerDay) * 1000 - 1);
     int year = 0, month = 0, day = 0;
     CivilFromDays(int64_t(whole) + kEpochDay, year, month, day);
     const int64_t seconds = ms / 1000;

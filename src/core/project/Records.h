@@ -91,8 +91,8 @@ struct SourceInfo : RecordImage<771> {
 
 struct AboutInfo : RecordImage<11536> {
     static constexpr size_t kMiscOffset = 1280;
-    static constexpr size_t kMiscUnits = 5121;    // area size in UTF-16 units
-    static constexpr size_t kMiscMaxText = 5119;  // units that may carry text
+    static constexpr size_t kMiscUnits = 5121; // area size in UTF-16 units
+    static constexpr size_t kMiscMaxText = 5119; // units that may carry text
     static constexpr size_t kBuildTimeOffset = 11528;
 
     static AboutInfo FromBytes(ByteView data);

@@ -54,10 +54,7 @@ bool ListFolder(const std::string& folder, std::vector<std::string>& names)
     return true;
 }
 
-bool IsSearchExtension(const std::string& ext)
-{
-    return ext == ".html" || ext == ".txt" || ext == ".htm";
-}
+bool IsSearchExtension(const std::string& ext) { return ext == ".html" || ext == ".txt" || ext == ".htm"; }
 
 // What the scan met: its lists of the entries it left out or unticked.
 struct ScanNotes {
@@ -371,24 +368,15 @@ bool SourceTree::CellEditable(const TreeNode* node, size_t column) const
     if (!CellShowsTickBox(node, column))
         return false;
     switch (column) {
-    case SourceColumn::StartPage:
-        return !node->Value(SourceColumn::StartPage).IsTrue();
-    case SourceColumn::Include:
-        return !node->Value(SourceColumn::StartPage).IsTrue();
-    default:
-        return true;
+    case SourceColumn::StartPage: return !node->Value(SourceColumn::StartPage).IsTrue();
+    case SourceColumn::Include: return !node->Value(SourceColumn::StartPage).IsTrue();
+    default: return true;
     }
 }
 
-bool SourceTree::CanDrag(const TreeNode* node) const
-{
-    return node && !node->HasChildren() && node != Root();
-}
+bool SourceTree::CanDrag(const TreeNode* node) const { return node && !node->HasChildren() && node != Root(); }
 
-Bytes SourceTree::Serialize() const
-{
-    return SerializeTree(tree_);
-}
+Bytes SourceTree::Serialize() const { return SerializeTree(tree_); }
 
 void SourceTree::Load(ByteView bytes)
 {

@@ -12,11 +12,11 @@ namespace folivo {
 namespace SourceColumn {
 enum : size_t {
     Source = 0, // the root's text is the book text; every other node its file or folder name
-    Search,     // the book's search covers the file
-    Include,    // the file goes into the book
-    RealPath,   // full disk path, without a trailing separator
-    StartPage,  // the book opens with this file
-    IsDir,      // a folder, or the root
+    Search, // the book's search covers the file
+    Include, // the file goes into the book
+    RealPath, // full disk path, without a trailing separator
+    StartPage, // the book opens with this file
+    IsDir, // a folder, or the root
     Count
 };
 }
@@ -26,7 +26,7 @@ enum : size_t {
 // "b.htm" in the folder "a").
 struct BookPathCollision {
     std::string BookPath;
-    std::string First;  // disk paths, in the order given
+    std::string First; // disk paths, in the order given
     std::string Second;
 };
 

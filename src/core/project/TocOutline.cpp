@@ -41,8 +41,8 @@ std::string EscapeTitle(const std::string& title)
 // and "\r".
 std::string WritePath(const std::string& path)
 {
-    const bool plain = path.find_first_of("\r\n") == std::string::npos && path.front() != '"' &&
-                       path.front() != ' ' && path.back() != ' ' && path.back() != '\t';
+    const bool plain = path.find_first_of("\r\n") == std::string::npos && path.front() != '"' && path.front() != ' ' &&
+                       path.back() != ' ' && path.back() != '\t';
     if (plain)
         return path;
     std::string out = "\"";
@@ -191,7 +191,8 @@ void TocFromOutline(TocTree& toc, std::string_view text, const std::string& name
             Fail(name, number, "indentation of " + std::to_string(indent) + " spaces is not two per level");
         const size_t level = indent / 2;
         if (level == 0 && fresh.TopLevelCount() > 0)
-            Fail(name, number, "a second top-level entry: the table has one root, and every other entry is indented below it");
+            Fail(name, number,
+                 "a second top-level entry: the table has one root, and every other entry is indented below it");
         if (level > open.size())
             Fail(name, number, "indented more than one level below the line before");
         if (line.substr(indent).starts_with(kPathMark.substr(1)))

@@ -36,7 +36,7 @@ void TocFromOutline(TocTree& toc, std::string_view text, const std::string& name
 
 struct TocShape {
     size_t Entries = 0; // every entry, the roots included
-    size_t Depth = 0;   // levels, the roots' level counting 1
+    size_t Depth = 0; // levels, the roots' level counting 1
 };
 TocShape MeasureToc(const TocTree& toc);
 

@@ -106,10 +106,7 @@ TocTarget SplitTocPath(std::string_view path, const std::function<bool(std::stri
 
 TocTree::TocTree() : tree_(TocColumn::Count) {}
 
-TreeNode* TocTree::AddTocRoot(const std::string& bookText)
-{
-    return tree_.Append(nullptr, Entry(bookText));
-}
+TreeNode* TocTree::AddTocRoot(const std::string& bookText) { return tree_.Append(nullptr, Entry(bookText)); }
 
 void TocTree::Clear(const std::string& bookText)
 {
@@ -157,10 +154,7 @@ bool TocTree::Down(TreeNode* focused)
     return tree_.Move(focused, focused->Parent(), focused->Row() + 2);
 }
 
-bool TocTree::Top(TreeNode* focused)
-{
-    return focused && tree_.Move(focused, focused->Parent(), 0);
-}
+bool TocTree::Top(TreeNode* focused) { return focused && tree_.Move(focused, focused->Parent(), 0); }
 
 bool TocTree::Bottom(TreeNode* focused)
 {
@@ -234,10 +228,7 @@ bool TocTree::CanEditCell(const TreeNode* node, size_t column) const
     return column == TocColumn::ResPath && !node->IsTopLevel();
 }
 
-Bytes TocTree::Serialize() const
-{
-    return SerializeTree(tree_);
-}
+Bytes TocTree::Serialize() const { return SerializeTree(tree_); }
 
 void TocTree::Load(ByteView bytes)
 {

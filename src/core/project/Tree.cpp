@@ -16,16 +16,15 @@ Tree::Tree(size_t columnCount) : columnCount_(columnCount), top_(std::make_uniqu
 Tree::~Tree() = default;
 
 Tree::Tree(Tree&& other) noexcept
-    : columnCount_(other.columnCount_),
-      top_(std::move(other.top_)),
-      nodes_(std::move(other.nodes_)),
+    : columnCount_(other.columnCount_), top_(std::move(other.top_)), nodes_(std::move(other.nodes_)),
       nextSerial_(other.nextSerial_)
 {
     other.top_ = std::make_unique<TreeNode>();
     other.nodes_.clear();
 }
 
-template <class F> void Tree::Notify(F&& f)
+template <class F>
+void Tree::Notify(F&& f)
 {
     // A copy, so that an observer may detach itself from inside a callback.
     const auto observers = observers_;
@@ -179,9 +178,6 @@ void Tree::AddObserver(TreeObserver* observer)
         observers_.push_back(observer);
 }
 
-void Tree::RemoveObserver(TreeObserver* observer)
-{
-    std::erase(observers_, observer);
-}
+void Tree::RemoveObserver(TreeObserver* observer) { std::erase(observers_, observer); }
 
 } // namespace folivo

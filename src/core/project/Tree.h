@@ -79,9 +79,13 @@ public:
     // destRow counts in the new parent's children before the move, as
     // QAbstractItemModel::beginMoveRows expects its destinationChild.
     virtual void BeforeMove(const TreeNode* /*oldParent*/, size_t /*oldRow*/, const TreeNode* /*newParent*/,
-                            size_t /*destRow*/) {}
+                            size_t /*destRow*/)
+    {
+    }
     virtual void AfterMove(const TreeNode* /*oldParent*/, size_t /*oldRow*/, const TreeNode* /*newParent*/,
-                           size_t /*destRow*/) {}
+                           size_t /*destRow*/)
+    {
+    }
     virtual void ValueChanged(const TreeNode* /*node*/, size_t /*column*/) {}
     // Everything may have changed; every node pointer taken before is void.
     virtual void BeforeReset() {}
@@ -145,7 +149,8 @@ private:
 
     void Renumber(TreeNode* parent, size_t fromRow);
     TreeNode* Holder(TreeNode* parent) const { return parent ? parent : top_.get(); }
-    template <class F> void Notify(F&& f);
+    template <class F>
+    void Notify(F&& f);
 
     size_t columnCount_;
     std::unique_ptr<TreeNode> top_; // hidden holder of the top-level nodes

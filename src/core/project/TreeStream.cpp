@@ -12,10 +12,7 @@ namespace {
 
 constexpr size_t kNodeFixedSize = 8; // parent and position
 
-[[noreturn]] void Damaged(const std::string& what)
-{
-    throw FormatError("The tree data is damaged: " + what + ".");
-}
+[[noreturn]] void Damaged(const std::string& what) { throw FormatError("The tree data is damaged: " + what + "."); }
 
 void PutU32(Bytes& out, uint32_t v)
 {
@@ -224,14 +221,9 @@ Tree DeserializeTree(ByteView bytes)
         for (size_t c = 0; c < columns; ++c) {
             const uint8_t tag = in.U8("a value tag");
             switch (TreeValue::Kind(tag)) {
-            case TreeValue::Kind::Unset:
-                break;
-            case TreeValue::Kind::False:
-                values[i][c] = false;
-                break;
-            case TreeValue::Kind::True:
-                values[i][c] = true;
-                break;
+            case TreeValue::Kind::Unset: break;
+            case TreeValue::Kind::False: values[i][c] = false; break;
+            case TreeValue::Kind::True: values[i][c] = true; break;
             case TreeValue::Kind::Text: {
                 const size_t length = in.U32("a text length");
                 values[i][c] = in.Text(length, "a text");

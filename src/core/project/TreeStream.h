@@ -52,9 +52,9 @@ Tree DeserializeTree(ByteView bytes, size_t columnCount);
 struct TocEntry {
     std::string Title;
     std::string ResPath;
-    int Parent = -1;       // index into the list; -1 for a top-level entry
-    size_t Level = 0;      // 0 for a top-level entry
-    size_t Row = 0;        // position among the parent's entries
+    int Parent = -1; // index into the list; -1 for a top-level entry
+    size_t Level = 0; // 0 for a top-level entry
+    size_t Row = 0; // position among the parent's entries
     size_t ChildCount = 0;
 };
 

@@ -14,8 +14,8 @@ namespace {
 
 [[noreturn]] void BadValue(std::string_view path, std::string_view kind, std::string_view text)
 {
-    throw FormatError("The project's value at " + std::string(path) + " is not " + std::string(kind) + ": \""
-                      + std::string(text) + "\"");
+    throw FormatError("The project's value at " + std::string(path) + " is not " + std::string(kind) + ": \"" +
+                      std::string(text) + "\"");
 }
 
 // from_chars takes a minus sign but no plus sign; old files may carry either.
@@ -61,10 +61,7 @@ double t_eb_data_control::DateTime(std::string_view path) const
     return value;
 }
 
-bool t_eb_data_control::Switch(std::string_view path) const
-{
-    return LowerAscii(TrimSpaces(Text(path))) == "true";
-}
+bool t_eb_data_control::Switch(std::string_view path) const { return LowerAscii(TrimSpaces(Text(path))) == "true"; }
 
 void TeBookSet_File::LoadFromXMLStream(Stream& stream)
 {

@@ -38,18 +38,12 @@ std::string_view TDXMLNode::Name() const
 {
     const pugi::xml_node node(node_);
     switch (node.type()) {
-    case pugi::node_pcdata:
-        return "#text";
-    case pugi::node_cdata:
-        return "#cdata-section";
-    case pugi::node_comment:
-        return "#comment";
-    case pugi::node_document:
-        return "#document";
-    case pugi::node_declaration:
-        return "xml";
-    default:
-        return node.name();
+    case pugi::node_pcdata: return "#text";
+    case pugi::node_cdata: return "#cdata-section";
+    case pugi::node_comment: return "#comment";
+    case pugi::node_document: return "#document";
+    case pugi::node_declaration: return "xml";
+    default: return node.name();
     }
 }
 
@@ -87,8 +81,8 @@ namespace {
 // comments and processing instructions are kept as nodes because the first
 // node of the document counts as the root. Document type declarations are
 // kept only so that LoadXML can refuse them.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_comments
-    | pugi::parse_pi | pugi::parse_doctype;
+constexpr unsigned kParseOptions =
+    pugi::parse_default | pugi::parse_declaration | pugi::parse_comments | pugi::parse_pi | pugi::parse_doctype;
 
 } // namespace
 
@@ -106,7 +100,7 @@ namespace {
 bool IsXmlChar(unsigned long c)
 {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
-        (c >= 0x10000 && c <= 0x10FFFF);
+           (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 // Every "&" of raw (unescaped) text must begin one of the five predefined
@@ -127,7 +121,8 @@ void CheckReferences(std::string_view raw, std::string_view where)
             const std::string_view digits = name.substr(hex ? 2 : 1);
             const std::string_view allowed = hex ? "0123456789abcdefABCDEF" : "0123456789";
             unsigned long value = 0;
-            bool ok = !digits.empty() && digits.size() <= 8 && digits.find_first_not_of(allowed) == std::string_view::npos;
+            bool ok =
+                !digits.empty() && digits.size() <= 8 && digits.find_first_not_of(allowed) == std::string_view::npos;
             if (ok) {
                 value = std::stoul(std::string(digits), nullptr, hex ? 16 : 10);
                 ok = IsXmlChar(value);
@@ -156,14 +151,12 @@ void CheckWellFormed(const pugi::xml_document& raw)
             throw FormatError("The XML text declares a document type (<!DOCTYPE>); documents with a DTD are not "
                               "read");
         case pugi::node_pcdata:
-        case pugi::node_cdata:
-            NotWellFormed("it has text outside the root element");
+        case pugi::node_cdata: NotWellFormed("it has text outside the root element");
         case pugi::node_element:
             if (++elements > 1)
                 NotWellFormed("it has more than one root element");
             break;
-        default:
-            break;
+        default: break;
         }
     }
     if (elements == 0)
@@ -294,17 +287,10 @@ std::vector<std::string> TDXMLInfo::GetAttributeList(std::string_view path, std:
             continue;
         bool matches = false;
         switch (mode) {
-        case 0:
-            matches = (node.HasChildNodes() ? node.FirstChildValue() : node.Value()) == value;
-            break;
-        case 1:
-            matches = MatchCondition(node, value);
-            break;
-        case 2:
-            matches = true;
-            break;
-        default:
-            break;
+        case 0: matches = (node.HasChildNodes() ? node.FirstChildValue() : node.Value()) == value; break;
+        case 1: matches = MatchCondition(node, value); break;
+        case 2: matches = true; break;
+        default: break;
         }
         if (!matches) {
             result.emplace_back();

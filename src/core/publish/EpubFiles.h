@@ -11,8 +11,8 @@ namespace folivo {
 
 // One file of the book as the EPUB holds it.
 struct EpubFile {
-    size_t Source = 0;   // index into CheckInputs::Files
-    std::string Name;    // its path below the book folder of the archive, '/' between names
+    size_t Source = 0; // index into CheckInputs::Files
+    std::string Name; // its path below the book folder of the archive, '/' between names
     bool IsPage = false; // written as XHTML, a spine item
 };
 

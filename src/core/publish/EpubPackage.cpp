@@ -63,8 +63,8 @@ std::vector<EpubNavEntry> ListedEntries(const EpubPackage& p)
         return p.Toc;
     std::vector<EpubNavEntry> pages;
     for (size_t i = 0; i < p.Spine.size(); ++i)
-        pages.push_back({i < p.SpineTitles.size() ? p.SpineTitles[i] : p.Items[p.Spine[i]].Href,
-                         p.Items[p.Spine[i]].Href, {}});
+        pages.push_back(
+            {i < p.SpineTitles.size() ? p.SpineTitles[i] : p.Items[p.Spine[i]].Href, p.Items[p.Spine[i]].Href, {}});
     return pages;
 }
 
@@ -135,7 +135,9 @@ std::string PackageDocument(const EpubPackage& p)
     const EpubMetadata& m = p.Meta;
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"book-id\""
-                      " xml:lang=\"" + Escaped(m.Language) + "\">\n"
+                      " xml:lang=\"" +
+                      Escaped(m.Language) +
+                      "\">\n"
                       "  <metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n";
     Element(out, "    ", "dc:identifier", m.Identifier, " id=\"book-id\"");
     Element(out, "    ", "dc:title", m.Title);
@@ -151,7 +153,8 @@ std::string PackageDocument(const EpubPackage& p)
     out += "  </metadata>\n  <manifest>\n";
     out += std::string("    <item id=\"nav\" href=\"") + kEpubNavName +
            "\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>\n";
-    out += std::string("    <item id=\"ncx\" href=\"") + kEpubNcxName + "\" media-type=\"application/x-dtbncx+xml\"/>\n";
+    out +=
+        std::string("    <item id=\"ncx\" href=\"") + kEpubNcxName + "\" media-type=\"application/x-dtbncx+xml\"/>\n";
     for (size_t i = 0; i < p.Items.size(); ++i) {
         const EpubItem& item = p.Items[i];
         out += "    <item id=\"f" + std::to_string(i + 1) + "\" href=\"" + Escaped(item.Href) + "\" media-type=\"" +
@@ -199,7 +202,8 @@ std::string NcxDocument(const EpubPackage& p)
                       Escaped(p.Meta.Language) + "\">\n  <head>\n";
     out += "    <meta name=\"dtb:uid\" content=\"" + Escaped(p.Meta.Identifier) + "\"/>\n";
     out += "    <meta name=\"dtb:depth\" content=\"" + std::to_string(std::max(1, Depth(listed))) + "\"/>\n";
-    out += "    <meta name=\"dtb:totalPageCount\" content=\"0\"/>\n    <meta name=\"dtb:maxPageNumber\" content=\"0\"/>\n";
+    out +=
+        "    <meta name=\"dtb:totalPageCount\" content=\"0\"/>\n    <meta name=\"dtb:maxPageNumber\" content=\"0\"/>\n";
     out += "  </head>\n  <docTitle><text>" + Escaped(p.Meta.Title) + "</text></docTitle>\n  <navMap>\n";
     PlayOrder order;
     NavPoints(out, listed, 0, order);
@@ -210,21 +214,36 @@ std::string NcxDocument(const EpubPackage& p)
 std::string MediaTypeOf(std::string_view name)
 {
     static const std::pair<const char*, const char*> kTypes[] = {
-        {".html", "application/xhtml+xml"}, {".htm", "application/xhtml+xml"},
-        {".xhtml", "application/xhtml+xml"}, {".css", "text/css"},
-        {".js", "application/javascript"},  {".mjs", "application/javascript"},
-        {".png", "image/png"},              {".jpg", "image/jpeg"},
-        {".jpeg", "image/jpeg"},            {".gif", "image/gif"},
-        {".svg", "image/svg+xml"},          {".webp", "image/webp"},
-        {".ttf", "font/ttf"},               {".otf", "font/otf"},
-        {".woff", "font/woff"},             {".woff2", "font/woff2"},
-        {".mp3", "audio/mpeg"},             {".m4a", "audio/mp4"},
-        {".mp4", "video/mp4"},              {".webm", "video/webm"},
-        {".ogg", "audio/ogg"},              {".opus", "audio/opus"},
-        {".txt", "text/plain"},             {".xml", "application/xml"},
-        {".json", "application/json"},      {".pdf", "application/pdf"},
-        {".ico", "image/vnd.microsoft.icon"}, {".bmp", "image/bmp"},
-        {".vtt", "text/vtt"},               {".smil", "application/smil+xml"},
+        {".html", "application/xhtml+xml"},
+        {".htm", "application/xhtml+xml"},
+        {".xhtml", "application/xhtml+xml"},
+        {".css", "text/css"},
+        {".js", "application/javascript"},
+        {".mjs", "application/javascript"},
+        {".png", "image/png"},
+        {".jpg", "image/jpeg"},
+        {".jpeg", "image/jpeg"},
+        {".gif", "image/gif"},
+        {".svg", "image/svg+xml"},
+        {".webp", "image/webp"},
+        {".ttf", "font/ttf"},
+        {".otf", "font/otf"},
+        {".woff", "font/woff"},
+        {".woff2", "font/woff2"},
+        {".mp3", "audio/mpeg"},
+        {".m4a", "audio/mp4"},
+        {".mp4", "video/mp4"},
+        {".webm", "video/webm"},
+        {".ogg", "audio/ogg"},
+        {".opus", "audio/opus"},
+        {".txt", "text/plain"},
+        {".xml", "application/xml"},
+        {".json", "application/json"},
+        {".pdf", "application/pdf"},
+        {".ico", "image/vnd.microsoft.icon"},
+        {".bmp", "image/bmp"},
+        {".vtt", "text/vtt"},
+        {".smil", "application/smil+xml"},
     };
     const std::string ext = LowerAscii(ExtractFileExt(name));
     for (const auto& [e, type] : kTypes)

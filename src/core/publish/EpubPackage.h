@@ -15,10 +15,10 @@ namespace folivo {
 
 struct EpubMetadata {
     std::string Identifier; // "urn:uuid:…"
-    std::string Title;      // never empty
-    std::string Language;   // a BCP 47 tag, never empty
+    std::string Title; // never empty
+    std::string Language; // a BCP 47 tag, never empty
     std::string Creator, Publisher, Rights; // left out when empty
-    std::string Date;       // "CCYY-MM-DDThh:mm:ssZ": dc:date and dcterms:modified
+    std::string Date; // "CCYY-MM-DDThh:mm:ssZ": dc:date and dcterms:modified
 };
 
 struct EpubItem {
@@ -29,18 +29,18 @@ struct EpubItem {
 
 struct EpubNavEntry {
     std::string Title; // never empty
-    std::string Href;  // empty: a heading over its children
+    std::string Href; // empty: a heading over its children
     std::vector<EpubNavEntry> Children;
 };
 
 struct EpubPackage {
     EpubMetadata Meta;
-    std::vector<EpubItem> Items;   // the book's files, in the archive's order
-    std::vector<size_t> Spine;     // indexes into Items, in reading order
-    std::string TocTitle;          // the heading of the contents
+    std::vector<EpubItem> Items; // the book's files, in the archive's order
+    std::vector<size_t> Spine; // indexes into Items, in reading order
+    std::string TocTitle; // the heading of the contents
     std::vector<EpubNavEntry> Toc; // when empty, the spine's pages are listed
     std::vector<std::string> SpineTitles; // the titles of the spine's pages, for that list
-    std::string StartHref;         // the landmark of the start page; empty when none
+    std::string StartHref; // the landmark of the start page; empty when none
 };
 
 inline constexpr const char* kEpubPackagePath = "EPUB/package.opf";

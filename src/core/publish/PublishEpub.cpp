@@ -36,7 +36,7 @@ constexpr size_t kHeadBytes = 256 * 1024;
 
 // What one file became, made on a worker thread.
 struct Worked {
-    Bytes Data;   // deflated, or stored when `Stored`
+    Bytes Data; // deflated, or stored when `Stored`
     bool Stored = false;
     uint32_t Crc = 0;
     uint64_t Size = 0;
@@ -74,8 +74,8 @@ std::string_view TrimmedBlanks(std::string_view text)
 
 bool IsPacked(const std::string& name)
 {
-    static const char* kPacked[] = {".png", ".jpg", ".jpeg", ".gif", ".webp", ".woff", ".woff2", ".mp3",
-                                    ".mp4", ".m4a", ".ogg", ".webm", ".zip", ".gz", ".pdf"};
+    static const char* kPacked[] = {".png", ".jpg", ".jpeg", ".gif",  ".webp", ".woff", ".woff2", ".mp3",
+                                    ".mp4", ".m4a", ".ogg",  ".webm", ".zip",  ".gz",   ".pdf"};
     const std::string ext = LowerAscii(ExtractFileExt(name));
     return std::any_of(std::begin(kPacked), std::end(kPacked), [&](const char* e) { return ext == e; });
 }
@@ -111,7 +111,7 @@ private:
     EpubOutcome& outcome_;
     std::vector<EpubFile> files_;
     std::vector<long> inEpub_;
-    long start_ = -1;     // the start page's EpubFile
+    long start_ = -1; // the start page's EpubFile
     std::string language_ = "und";
     std::string startTitle_;
     std::vector<long> tocOrder_; // the pages the contents lead to, in reading order
@@ -136,7 +136,8 @@ void Publisher::Prepare()
     // long the page is.
     const Bytes bytes = ReadFileBytes(book_.Files[files_[size_t(start_)].Source].DiskPath);
     const size_t head = std::min<size_t>(bytes.size(), kHeadBytes);
-    const XhtmlPage page = PageToXhtml(PageTextAsUtf8({reinterpret_cast<const char*>(bytes.data()), head}), {}, nullptr);
+    const XhtmlPage page =
+        PageToXhtml(PageTextAsUtf8({reinterpret_cast<const char*>(bytes.data()), head}), {}, nullptr);
     if (!page.Language.empty())
         language_ = page.Language;
     else
@@ -186,8 +187,8 @@ void Publisher::Work(size_t index, Worked& w) const
             XhtmlOptions options;
             options.Language = language_;
             options.FallbackTitle = ExtractFileName(f.Name);
-            w.Page = PageToXhtml(PageTextAsUtf8({reinterpret_cast<const char*>(bytes.data()), bytes.size()}),
-                                 options, [&](const PageReference& ref) { return Rewrite(index, ref, w); });
+            w.Page = PageToXhtml(PageTextAsUtf8({reinterpret_cast<const char*>(bytes.data()), bytes.size()}), options,
+                                 [&](const PageReference& ref) { return Rewrite(index, ref, w); });
             bytes.assign(w.Page.Text.begin(), w.Page.Text.end());
             std::string().swap(w.Page.Text);
         }
@@ -251,11 +252,13 @@ bool Publisher::Write(Stream& out, unsigned threads, const EpubProgress& progres
         }
     }
     if (notInBook)
-        outcome_.Notes.push_back(std::to_string(notInBook) +
-                                 " references to files that are not in the EPUB were left out (links became plain text)");
+        outcome_.Notes.push_back(
+            std::to_string(notInBook) +
+            " references to files that are not in the EPUB were left out (links became plain text)");
     if (notPages)
-        outcome_.Notes.push_back(std::to_string(notPages) +
-                                 " links to files that are not pages became plain text: an EPUB links only to its pages");
+        outcome_.Notes.push_back(
+            std::to_string(notPages) +
+            " links to files that are not pages became plain text: an EPUB links only to its pages");
     if (dropped)
         outcome_.Notes.push_back(std::to_string(dropped) + " attributes and elements of " +
                                  std::to_string(droppedPages) + " pages had names XML cannot hold; they were left out");
@@ -274,7 +277,8 @@ bool Publisher::Write(Stream& out, unsigned threads, const EpubProgress& progres
 
 std::string Publisher::NavHref(const std::string& tocPath)
 {
-    const TocTarget target = SplitTocPath(tocPath, [&](std::string_view p) { return resolver_.Find(std::string(p)) >= 0; });
+    const TocTarget target =
+        SplitTocPath(tocPath, [&](std::string_view p) { return resolver_.Find(std::string(p)) >= 0; });
     const long found = resolver_.Find(target.File);
     if (found < 0 || inEpub_[size_t(found)] < 0 || !files_[size_t(inEpub_[size_t(found)])].IsPage)
         return {};
@@ -289,13 +293,15 @@ std::vector<EpubNavEntry> Publisher::Nav(const std::vector<EpubTocEntry>& entrie
 {
     std::vector<EpubNavEntry> out;
     for (const EpubTocEntry& e : entries) {
-        EpubNavEntry nav {Collapsed(e.Title), e.Path.empty() ? std::string() : NavHref(e.Path), Nav(e.Children, dropped)};
+        EpubNavEntry nav {Collapsed(e.Title), e.Path.empty() ? std::string() : NavHref(e.Path),
+                          Nav(e.Children, dropped)};
         if (!e.Path.empty() && nav.Href.empty())
             ++dropped; // its page is not in the EPUB, or no page
         if (nav.Href.empty() && nav.Children.empty())
             continue;
         if (nav.Title.empty())
-            nav.Title = nav.Href.empty() ? "-" : ExtractFileName(PercentDecoded(nav.Href.substr(0, nav.Href.find('#'))));
+            nav.Title =
+                nav.Href.empty() ? "-" : ExtractFileName(PercentDecoded(nav.Href.substr(0, nav.Href.find('#'))));
         out.push_back(std::move(nav));
     }
     return out;
@@ -331,9 +337,11 @@ EpubPackage Publisher::Package(const std::vector<XhtmlPage>& pages)
     std::vector<bool> inSpine(files_.size(), false);
     for (size_t i = 0; i < files_.size(); ++i) {
         const EpubFile& f = files_[i];
-        EpubItem item {kHrefFolder + PercentEncodedPath(f.Name), f.IsPage ? "application/xhtml+xml" : MediaTypeOf(f.Name), {}};
+        EpubItem item {
+            kHrefFolder + PercentEncodedPath(f.Name), f.IsPage ? "application/xhtml+xml" : MediaTypeOf(f.Name), {}};
         const XhtmlPage& page = pages[i];
-        for (const auto& [on, name] : {std::pair {page.Scripted, "scripted"}, {page.Svg, "svg"}, {page.MathMl, "mathml"}})
+        for (const auto& [on, name] :
+             {std::pair {page.Scripted, "scripted"}, {page.Svg, "svg"}, {page.MathMl, "mathml"}})
             if (on)
                 item.Properties += (item.Properties.empty() ? "" : " ") + std::string(name);
         p.Items.push_back(std::move(item));

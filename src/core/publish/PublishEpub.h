@@ -23,11 +23,11 @@ struct EpubTocEntry {
 // (no page is read), so that the publish may run on any thread.
 struct EpubInputs {
     std::shared_ptr<const CheckInputs> Book; // the files, the start page, the check's TOC
-    std::string TocTitle;                    // the TOC's root entry
-    std::vector<EpubTocEntry> Toc;           // below the root; empty when the TOC is off
-    std::string Title;                       // the window title when the author set one
-    std::string Creator, Publisher, Rights;  // the About page's author, web site, copyright
-    std::string BookId;                      // the eBook ID, "{…}"
+    std::string TocTitle; // the TOC's root entry
+    std::vector<EpubTocEntry> Toc; // below the root; empty when the TOC is off
+    std::string Title; // the window title when the author set one
+    std::string Creator, Publisher, Rights; // the About page's author, web site, copyright
+    std::string BookId; // the eBook ID, "{…}"
     double BuildTime = 0;
 };
 EpubInputs GatherEpubInputs(const ProjectFile& project);
@@ -38,8 +38,8 @@ EpubInputs GatherEpubInputs(const ProjectFile& project);
 std::string EpubPathBesideBook(const std::string& book);
 
 struct EpubOptions {
-    bool Force = false;    // go on past the check's errors; links to what is not in the book become text
-    unsigned Threads = 0;  // 0: one per hardware thread
+    bool Force = false; // go on past the check's errors; links to what is not in the book become text
+    unsigned Threads = 0; // 0: one per hardware thread
     std::string CachePath; // the check's kept scans (ScanCache::PathFor); empty: none
 };
 
@@ -47,9 +47,9 @@ enum class EpubResult { Done, CheckFailed, Stopped };
 
 struct EpubOutcome {
     EpubResult Result = EpubResult::Done;
-    CheckReport Report;             // the check run before
+    CheckReport Report; // the check run before
     std::vector<std::string> Notes; // what the EPUB holds otherwise than the book would
-    size_t Files = 0;               // the book's files in the EPUB
+    size_t Files = 0; // the book's files in the EPUB
 };
 
 // (files done, files in all); false stops the publish, nothing written.

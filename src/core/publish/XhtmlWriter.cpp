@@ -21,14 +21,27 @@ constexpr const char* kMathNs = "http://www.w3.org/1998/Math/MathML";
 bool IsVoid(GumboTag tag)
 {
     switch (tag) {
-    case GUMBO_TAG_AREA: case GUMBO_TAG_BASE: case GUMBO_TAG_BR: case GUMBO_TAG_COL: case GUMBO_TAG_EMBED:
-    case GUMBO_TAG_HR: case GUMBO_TAG_IMG: case GUMBO_TAG_INPUT: case GUMBO_TAG_LINK: case GUMBO_TAG_META:
-    case GUMBO_TAG_PARAM: case GUMBO_TAG_SOURCE: case GUMBO_TAG_TRACK: case GUMBO_TAG_WBR:
-    case GUMBO_TAG_KEYGEN: case GUMBO_TAG_BASEFONT: case GUMBO_TAG_BGSOUND: case GUMBO_TAG_FRAME:
-    case GUMBO_TAG_IMAGE: case GUMBO_TAG_ISINDEX:
-        return true;
-    default:
-        return false;
+    case GUMBO_TAG_AREA:
+    case GUMBO_TAG_BASE:
+    case GUMBO_TAG_BR:
+    case GUMBO_TAG_COL:
+    case GUMBO_TAG_EMBED:
+    case GUMBO_TAG_HR:
+    case GUMBO_TAG_IMG:
+    case GUMBO_TAG_INPUT:
+    case GUMBO_TAG_LINK:
+    case GUMBO_TAG_META:
+    case GUMBO_TAG_PARAM:
+    case GUMBO_TAG_SOURCE:
+    case GUMBO_TAG_TRACK:
+    case GUMBO_TAG_WBR:
+    case GUMBO_TAG_KEYGEN:
+    case GUMBO_TAG_BASEFONT:
+    case GUMBO_TAG_BGSOUND:
+    case GUMBO_TAG_FRAME:
+    case GUMBO_TAG_IMAGE:
+    case GUMBO_TAG_ISINDEX: return true;
+    default: return false;
     }
 }
 
@@ -50,15 +63,12 @@ struct ReferenceAttribute {
     bool IsLink;
 };
 constexpr ReferenceAttribute kReferences[] = {
-    {GUMBO_TAG_A, "href", true},          {GUMBO_TAG_AREA, "href", true},
-    {GUMBO_TAG_LINK, "href", false},      {GUMBO_TAG_IMG, "src", false},
-    {GUMBO_TAG_INPUT, "src", false},      {GUMBO_TAG_VIDEO, "poster", false},
-    {GUMBO_TAG_VIDEO, "src", false},      {GUMBO_TAG_AUDIO, "src", false},
-    {GUMBO_TAG_SOURCE, "src", false},     {GUMBO_TAG_TRACK, "src", false},
-    {GUMBO_TAG_SCRIPT, "src", false},     {GUMBO_TAG_IFRAME, "src", false},
-    {GUMBO_TAG_FRAME, "src", false},      {GUMBO_TAG_EMBED, "src", false},
-    {GUMBO_TAG_OBJECT, "data", false},    {GUMBO_TAG_BODY, "background", false},
-    {GUMBO_TAG_TABLE, "background", false}, {GUMBO_TAG_TD, "background", false},
+    {GUMBO_TAG_A, "href", true},           {GUMBO_TAG_AREA, "href", true},         {GUMBO_TAG_LINK, "href", false},
+    {GUMBO_TAG_IMG, "src", false},         {GUMBO_TAG_INPUT, "src", false},        {GUMBO_TAG_VIDEO, "poster", false},
+    {GUMBO_TAG_VIDEO, "src", false},       {GUMBO_TAG_AUDIO, "src", false},        {GUMBO_TAG_SOURCE, "src", false},
+    {GUMBO_TAG_TRACK, "src", false},       {GUMBO_TAG_SCRIPT, "src", false},       {GUMBO_TAG_IFRAME, "src", false},
+    {GUMBO_TAG_FRAME, "src", false},       {GUMBO_TAG_EMBED, "src", false},        {GUMBO_TAG_OBJECT, "data", false},
+    {GUMBO_TAG_BODY, "background", false}, {GUMBO_TAG_TABLE, "background", false}, {GUMBO_TAG_TD, "background", false},
 };
 
 const ReferenceAttribute* ReferenceOf(const GumboElement& e, const char* name)
@@ -161,7 +171,7 @@ private:
     std::string& out_ = page_.Text;
     std::vector<GumboNamespaceEnum> open_; // the namespaces of the elements open
     std::string base_;
-    std::unordered_set<std::string> ids_;     // every id of the page
+    std::unordered_set<std::string> ids_; // every id of the page
     std::unordered_set<std::string> written_; // the ids written so far
     struct Rewritten {
         bool Drop = false;
@@ -230,9 +240,7 @@ void Writer::WriteAttributes(const GumboElement& e, bool isRoot)
         const std::string_view name = a->name;
         std::string written;
         switch (a->attr_namespace) {
-        case GUMBO_ATTR_NAMESPACE_XLINK:
-            written = "xlink:" + std::string(name);
-            break;
+        case GUMBO_ATTR_NAMESPACE_XLINK: written = "xlink:" + std::string(name); break;
         case GUMBO_ATTR_NAMESPACE_XML:
             if (name == "lang") {
                 if (!hasLang)
@@ -241,8 +249,7 @@ void Writer::WriteAttributes(const GumboElement& e, bool isRoot)
             }
             written = "xml:" + std::string(name);
             break;
-        case GUMBO_ATTR_NAMESPACE_XMLNS:
-            continue; // the writer declares the namespaces it uses
+        case GUMBO_ATTR_NAMESPACE_XMLNS: continue; // the writer declares the namespaces it uses
         case GUMBO_ATTR_NAMESPACE_NONE:
             if (name == "lang" || name == "xml:lang") {
                 if (name == "lang" || !hasLang)
@@ -327,15 +334,11 @@ void Writer::Open(const GumboNode* node, std::vector<std::pair<const GumboNode*,
     switch (node->type) {
     case GUMBO_NODE_TEXT:
     case GUMBO_NODE_WHITESPACE:
-    case GUMBO_NODE_CDATA:
-        AppendXmlText(out_, node->v.text.text);
-        return;
+    case GUMBO_NODE_CDATA: AppendXmlText(out_, node->v.text.text); return;
     case GUMBO_NODE_COMMENT:
-    case GUMBO_NODE_DOCUMENT:
-        return;
+    case GUMBO_NODE_DOCUMENT: return;
     case GUMBO_NODE_ELEMENT:
-    case GUMBO_NODE_TEMPLATE:
-        break;
+    case GUMBO_NODE_TEMPLATE: break;
     }
     const GumboElement& e = node->v.element;
     if (e.tag_namespace == GUMBO_NAMESPACE_HTML && (IsCharsetMeta(e) || e.tag == GUMBO_TAG_BASE))
@@ -423,15 +426,18 @@ XhtmlPage Writer::Write(const GumboNode* root)
     if (html_) {
         // A <base> moves where the page's references start; the rewrite
         // takes it into account and the XHTML goes without it.
-        Walk(html_, [&](const GumboNode* n) {
-            if (n->type != GUMBO_NODE_ELEMENT)
-                return;
-            if (base_.empty() && IsElement(n, GUMBO_TAG_BASE))
-                if (const GumboAttribute* href = Attribute(n->v.element, "href"))
-                    base_ = href->value;
-            if (const GumboAttribute* id = Attribute(n->v.element, "id"))
-                ids_.insert(id->value);
-        }, [](const GumboNode*) { return true; });
+        Walk(
+            html_,
+            [&](const GumboNode* n) {
+                if (n->type != GUMBO_NODE_ELEMENT)
+                    return;
+                if (base_.empty() && IsElement(n, GUMBO_TAG_BASE))
+                    if (const GumboAttribute* href = Attribute(n->v.element, "href"))
+                        base_ = href->value;
+                if (const GumboAttribute* id = Attribute(n->v.element, "id"))
+                    ids_.insert(id->value);
+            },
+            [](const GumboNode*) { return true; });
     }
     out_.reserve(4096);
     out_ += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n";
@@ -503,7 +509,10 @@ void AppendXmlAttribute(std::string& out, std::string_view value)
 {
     size_t run = 0;
     for (size_t i = 0; i < value.size(); ++i) {
-        const char* escape = value[i] == '"' ? "&quot;" : value[i] == '\t' ? "&#9;" : value[i] == '\n' ? "&#10;" : nullptr;
+        const char* escape = value[i] == '"'  ? "&quot;"
+                           : value[i] == '\t' ? "&#9;"
+                           : value[i] == '\n' ? "&#10;"
+                                              : nullptr;
         if (!escape)
             continue;
         AppendXmlText(out, value.substr(run, i - run));

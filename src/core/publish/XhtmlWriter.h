@@ -16,7 +16,7 @@ struct PageReference {
     std::string_view Element; // "a", "img", …
     std::string_view Base;
     std::string_view Value;
-    bool IsLink = false;      // <a href>, <area href>: a place to go, not a part of the page
+    bool IsLink = false; // <a href>, <area href>: a place to go, not a part of the page
 };
 using ReferenceRewrite = std::function<std::optional<std::string>(const PageReference&)>;
 
@@ -28,13 +28,13 @@ struct XhtmlOptions {
 };
 
 struct XhtmlPage {
-    std::string Text;           // the whole document, UTF-8
-    bool Scripted = false;      // holds <script> or <form>
-    bool Svg = false;           // holds inline <svg>
-    bool MathMl = false;        // holds <math>
-    std::string Language;       // the lang of its <html>, empty when none
-    std::string Title;          // the text of its <title> as written, empty when none
-    size_t Dropped = 0;         // attributes and elements XML cannot hold, left out
+    std::string Text; // the whole document, UTF-8
+    bool Scripted = false; // holds <script> or <form>
+    bool Svg = false; // holds inline <svg>
+    bool MathMl = false; // holds <math>
+    std::string Language; // the lang of its <html>, empty when none
+    std::string Title; // the text of its <title> as written, empty when none
+    size_t Dropped = 0; // attributes and elements XML cannot hold, left out
 };
 
 // Parses a page (UTF-8) with the HTML5 parser and writes its tree as

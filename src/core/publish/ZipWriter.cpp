@@ -13,10 +13,10 @@ namespace {
 
 constexpr uint16_t kStored = 0;
 constexpr uint16_t kDeflated = 8;
-constexpr uint16_t kVersion = 20;     // 2.0: deflate, folders
+constexpr uint16_t kVersion = 20; // 2.0: deflate, folders
 constexpr uint16_t kUtf8Name = 0x800; // general purpose bit 11
-constexpr uint16_t kDosTime = 0;      // 00:00:00
-constexpr uint16_t kDosDate = 0x21;   // 1980-01-01
+constexpr uint16_t kDosTime = 0; // 00:00:00
+constexpr uint16_t kDosDate = 0x21; // 1980-01-01
 
 void Put16(Bytes& b, uint32_t v)
 {
@@ -49,8 +49,8 @@ uint32_t Fits32(uint64_t value, const std::string& name)
 
 Bytes ZipWriter::Deflate(ByteView data, int level)
 {
-    std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> c(
-        libdeflate_alloc_compressor(level), &libdeflate_free_compressor);
+    std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> c(libdeflate_alloc_compressor(level),
+                                                                                    &libdeflate_free_compressor);
     if (!c)
         throw Error("Cannot start the compressor");
     Bytes out(libdeflate_deflate_compress_bound(c.get(), data.size()));
@@ -61,7 +61,10 @@ Bytes ZipWriter::Deflate(ByteView data, int level)
 
 uint32_t ZipWriter::Crc32(ByteView data) { return libdeflate_crc32(0, data.data(), data.size()); }
 
-void ZipWriter::AddStored(const std::string& name, ByteView data) { Add(name, kStored, data, Crc32(data), data.size()); }
+void ZipWriter::AddStored(const std::string& name, ByteView data)
+{
+    Add(name, kStored, data, Crc32(data), data.size());
+}
 
 void ZipWriter::AddDeflated(const std::string& name, ByteView data, int level)
 {

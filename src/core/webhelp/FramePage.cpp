@@ -11,14 +11,11 @@ namespace {
 
 bool Unreserved(unsigned char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
-        || c == '_' || c == '~';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
 }
 
-bool IsHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // A fragment keeps the escapes it was written with ("%C3%BC"): browsers
 // match it as written and percent-decoded, as the book check does.
@@ -30,8 +27,8 @@ std::string Encode(std::string_view text, bool keepSlash, bool keepEscapes = fal
     for (size_t i = 0; i < text.size(); ++i) {
         const char ch = text[i];
         const unsigned char c = static_cast<unsigned char>(ch);
-        const bool escape = keepEscapes && ch == '%' && i + 2 < text.size() && IsHexDigit(text[i + 1])
-            && IsHexDigit(text[i + 2]);
+        const bool escape =
+            keepEscapes && ch == '%' && i + 2 < text.size() && IsHexDigit(text[i + 1]) && IsHexDigit(text[i + 2]);
         if (Unreserved(c) || (keepSlash && c == '/') || escape) {
             out += ch;
         } else {
@@ -52,8 +49,8 @@ void AppendEntries(const std::vector<WebHelpTocEntry>& entries, std::string& out
         if (entry.File.empty())
             out += "<span class=\"group\">" + title + "</span>";
         else
-            out += "<a href=\"" + EscapeHtml(PageHref(entry.File, entry.Fragment)) + "\" target=\"page\">" + title
-                + "</a>";
+            out += "<a href=\"" + EscapeHtml(PageHref(entry.File, entry.Fragment)) + "\" target=\"page\">" + title +
+                   "</a>";
         if (!entry.Children.empty()) {
             out += '\n';
             AppendEntries(entry.Children, out, depth + 1);
@@ -72,10 +69,7 @@ void AboutRow(std::string& out, const std::string& labelHtml, const std::string&
 
 } // namespace
 
-std::string PercentEncodePath(std::string_view name)
-{
-    return Encode(name, true);
-}
+std::string PercentEncodePath(std::string_view name) { return Encode(name, true); }
 
 std::string PageHref(std::string_view name, std::string_view fragment)
 {
@@ -108,8 +102,8 @@ std::string AboutHtml(std::string_view title, const AboutInfo& about, const Help
         const std::string scheme = AddressScheme(target);
         AboutRow(out, EscapeHtml(texts.Website),
                  scheme == "http" || scheme == "https"
-                     ? "<a href=\"" + EscapeHtml(target) + "\" target=\"_blank\" rel=\"noopener\">" + EscapeHtml(home)
-                         + "</a>"
+                     ? "<a href=\"" + EscapeHtml(target) + "\" target=\"_blank\" rel=\"noopener\">" + EscapeHtml(home) +
+                           "</a>"
                      : EscapeHtml(home));
     }
     const std::string mail = Trim(about.EMail());
@@ -136,8 +130,8 @@ std::string FramePageHtml(const FramePageParts& parts)
 {
     const HelpTexts& t = parts.Texts;
     auto tab = [](const char* panel, const std::string& label, bool selected) {
-        return std::string("<button type=\"button\" role=\"tab\" data-panel=\"") + panel + "\" aria-selected=\""
-            + (selected ? "true" : "false") + "\">" + EscapeHtml(label) + "</button>";
+        return std::string("<button type=\"button\" role=\"tab\" data-panel=\"") + panel + "\" aria-selected=\"" +
+               (selected ? "true" : "false") + "\">" + EscapeHtml(label) + "</button>";
     };
     auto data = [](const char* name, const std::string& text) {
         return std::string(" data-") + name + "=\"" + EscapeHtml(text) + "\"";
@@ -152,20 +146,20 @@ std::string FramePageHtml(const FramePageParts& parts)
     out += title;
     out += "</title>\n<link rel=\"stylesheet\" href=\"" + assets + "/help.css\">\n</head>\n<body>\n";
     out += "<div id=\"side\">\n<header><h1 id=\"book-title\">" + title + "</h1></header>\n";
-    out += "<nav id=\"tabs\" role=\"tablist\">" + tab("contents", t.Contents, true) + tab("search", t.Search, false)
-        + tab("about", t.About, false) + "</nav>\n";
+    out += "<nav id=\"tabs\" role=\"tablist\">" + tab("contents", t.Contents, true) + tab("search", t.Search, false) +
+           tab("about", t.About, false) + "</nav>\n";
     out += "<section id=\"contents\" class=\"panel\" role=\"tabpanel\">\n" + parts.Contents + "</section>\n";
     out += "<section id=\"search\" class=\"panel\" role=\"tabpanel\" hidden>\n"
-           "<form id=\"search-form\"><input id=\"search-box\" type=\"search\" placeholder=\""
-        + EscapeHtml(t.Search) + "\" aria-label=\"" + EscapeHtml(t.Search)
-        + "\" autocomplete=\"off\"></form>\n"
-          "<p id=\"search-status\" aria-live=\"polite\"></p>\n<ol id=\"search-results\"></ol>\n</section>\n";
+           "<form id=\"search-form\"><input id=\"search-box\" type=\"search\" placeholder=\"" +
+           EscapeHtml(t.Search) + "\" aria-label=\"" + EscapeHtml(t.Search) +
+           "\" autocomplete=\"off\"></form>\n"
+           "<p id=\"search-status\" aria-live=\"polite\"></p>\n<ol id=\"search-results\"></ol>\n</section>\n";
     out += "<section id=\"about\" class=\"panel\" role=\"tabpanel\" hidden>\n" + parts.About + "</section>\n";
-    out += "</div>\n<iframe id=\"page\" name=\"page\" title=\"" + EscapeHtml(t.Page) + "\" src=\""
-        + EscapeHtml(parts.StartHref) + "\"></iframe>\n";
-    out += "<script src=\"" + assets + "/help.js\" data-index=\"" + assets + "/search-index.js\""
-        + data("found", t.PagesFound) + data("loading", t.Loading) + data("failed", t.LoadFailed)
-        + data("first", t.FirstShown) + data("expand", t.Expand) + data("collapse", t.Collapse) + "></script>\n";
+    out += "</div>\n<iframe id=\"page\" name=\"page\" title=\"" + EscapeHtml(t.Page) + "\" src=\"" +
+           EscapeHtml(parts.StartHref) + "\"></iframe>\n";
+    out += "<script src=\"" + assets + "/help.js\" data-index=\"" + assets + "/search-index.js\"" +
+           data("found", t.PagesFound) + data("loading", t.Loading) + data("failed", t.LoadFailed) +
+           data("first", t.FirstShown) + data("expand", t.Expand) + data("collapse", t.Collapse) + "></script>\n";
     out += "</body>\n</html>\n";
     return out;
 }

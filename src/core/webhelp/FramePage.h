@@ -30,10 +30,10 @@ std::string AboutHtml(std::string_view title, const AboutInfo& about, const Help
 
 struct FramePageParts {
     std::string Title;
-    std::string StartHref;   // the page the frame opens with
+    std::string StartHref; // the page the frame opens with
     std::string AssetFolder; // the folder of the script, style and index, relative
-    std::string Contents;    // ContentsHtml
-    std::string About;       // AboutHtml
+    std::string Contents; // ContentsHtml
+    std::string About; // AboutHtml
     HelpTexts Texts;
 };
 // The frame page: contents, search and About on the left, the page on the

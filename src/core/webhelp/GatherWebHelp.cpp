@@ -27,15 +27,15 @@ struct TocReader {
         entry.Title = node.Value(TocColumn::Toc).Text();
         const std::string& path = node.Value(TocColumn::ResPath).Text();
         if (!path.empty()) {
-            const TocTarget target
-                = SplitTocPath(path, [&](std::string_view file) { return names.contains(BookKey(file)); });
+            const TocTarget target =
+                SplitTocPath(path, [&](std::string_view file) { return names.contains(BookKey(file)); });
             const auto found = names.find(BookKey(target.File));
             if (found != names.end()) {
                 entry.File = found->second;
                 entry.Fragment = target.Fragment;
             } else {
-                notes.push_back("The contents entry \"" + entry.Title + "\" names \"" + path
-                                + "\", which is not in the book; it is shown without a link");
+                notes.push_back("The contents entry \"" + entry.Title + "\" names \"" + path +
+                                "\", which is not in the book; it is shown without a link");
             }
         }
         for (size_t row = 0; row < node.ChildCount(); ++row)
@@ -57,12 +57,13 @@ WebHelpInputs GatherWebHelpInputs(const ProjectFile& project)
     const Tree& tree = project.Files.Nodes();
     for (size_t i = 1; i < tree.Count(); ++i) {
         const TreeNode* node = tree.NodeAt(i);
-        if (node->HasChildren() || node->Value(SourceColumn::IsDir).IsTrue()
-            || !node->Value(SourceColumn::Include).IsTrue())
+        if (node->HasChildren() || node->Value(SourceColumn::IsDir).IsTrue() ||
+            !node->Value(SourceColumn::Include).IsTrue())
             continue;
         WebHelpFile file;
         file.DiskPath = node->Value(SourceColumn::RealPath).Text();
-        file.Name = file.DiskPath.starts_with(folder) ? file.DiskPath.substr(folder.size()) : ExtractFileName(file.DiskPath);
+        file.Name =
+            file.DiskPath.starts_with(folder) ? file.DiskPath.substr(folder.size()) : ExtractFileName(file.DiskPath);
         std::replace(file.Name.begin(), file.Name.end(), kPathSeparator, '/');
         file.Search = node->Value(SourceColumn::Search).IsTrue();
         // Two files of one book path ("A.html" and "a.html") are both

@@ -11,8 +11,8 @@ HelpTexts LoadHelpTexts(const std::string& languagePath)
         return texts;
     const IniFile file = IniFile::Load(languagePath);
     for (std::string* text : {&texts.Contents, &texts.Search, &texts.About, &texts.Page, &texts.Author, &texts.Website,
-                              &texts.EMail, &texts.Copyright, &texts.BookId, &texts.BuildTime, &texts.PagesFound, &texts.Loading,
-                              &texts.LoadFailed, &texts.FirstShown, &texts.Expand, &texts.Collapse})
+                              &texts.EMail, &texts.Copyright, &texts.BookId, &texts.BuildTime, &texts.PagesFound,
+                              &texts.Loading, &texts.LoadFailed, &texts.FirstShown, &texts.Expand, &texts.Collapse})
         *text = file.ReadString("Language", *text, *text);
     return texts;
 }

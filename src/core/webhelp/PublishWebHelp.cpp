@@ -33,10 +33,7 @@ bool IsHtmlName(std::string_view name)
     return ext == ".htm" || ext == ".html" || ext == ".xhtml";
 }
 
-bool IsTextName(std::string_view name)
-{
-    return LowerAscii(ExtractFileExt(name)) == ".txt";
-}
+bool IsTextName(std::string_view name) { return LowerAscii(ExtractFileExt(name)) == ".txt"; }
 
 // The name without its last extension (or all of them).
 std::string Stem(std::string_view name, bool allExtensions)
@@ -91,7 +88,7 @@ void WriteWholeFile(const fs::path& path, std::string_view bytes)
 
 struct FileResult {
     std::optional<PageWords> Words; // a page the search covers
-    std::string Title;              // an HTML page's title
+    std::string Title; // an HTML page's title
     bool TooLarge = false;
 };
 
@@ -125,7 +122,8 @@ bool CopyAndRead(const WebHelpInputs& in, const std::vector<bool>& indexed, cons
                 if (result.Words)
                     result.Title = result.Words->Title;
                 else if (html)
-                    result.Title = ExtractVisibleText(PageTextAsUtf8(std::string_view(bytes).substr(0, 256 * 1024))).Title;
+                    result.Title =
+                        ExtractVisibleText(PageTextAsUtf8(std::string_view(bytes).substr(0, 256 * 1024))).Title;
             } catch (...) {
                 std::lock_guard lock(mutex);
                 if (!failure)
@@ -194,8 +192,8 @@ void CheckOutputFolder(const WebHelpInputs& in, const WebHelpOptions& options)
         prefix.pop_back();
     prefix += kPathSeparator;
     auto refuse = [&](const std::string& held) {
-        throw Error("The folder \"" + options.OutputDir + "\" holds \"" + held
-                    + "\"; choose another folder for the web help");
+        throw Error("The folder \"" + options.OutputDir + "\" holds \"" + held +
+                    "\"; choose another folder for the web help");
     };
     for (const WebHelpFile& file : in.Files)
         if (file.DiskPath.starts_with(prefix) || prefix == std::string(1, kPathSeparator))
@@ -203,8 +201,8 @@ void CheckOutputFolder(const WebHelpInputs& in, const WebHelpOptions& options)
     for (const std::string& kept : options.Keep)
         if (kept.starts_with(prefix))
             refuse(kept);
-    if (const char* home = std::getenv("HOME"); home && *home && fs::exists(dir, error)
-        && fs::equivalent(dir, fs::path(home), error))
+    if (const char* home = std::getenv("HOME");
+        home && *home && fs::exists(dir, error) && fs::equivalent(dir, fs::path(home), error))
         throw Error("\"" + options.OutputDir + "\" is the home folder; choose another folder for the web help");
 }
 
@@ -281,8 +279,8 @@ std::vector<bool> PagesToIndex(const std::vector<WebHelpFile>& files)
     std::vector<bool> indexed(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
         const WebHelpFile& file = files[i];
-        indexed[i] = file.Search
-            && (IsHtmlName(file.Name) || (IsTextName(file.Name) && !IsSourceOfPage(file.Name, htmlStems)));
+        indexed[i] =
+            file.Search && (IsHtmlName(file.Name) || (IsTextName(file.Name) && !IsSourceOfPage(file.Name, htmlStems)));
     }
     return indexed;
 }
@@ -307,7 +305,8 @@ WebHelpOutcome PublishWebHelp(const WebHelpInputs& in, const WebHelpOptions& opt
         SearchIndexWriter index;
         for (size_t i = 0; i < in.Files.size(); ++i) {
             if (results[i].TooLarge)
-                outcome.Notes.push_back("\"" + in.Files[i].Name + "\" is larger than 32 MB; it is left out of the search");
+                outcome.Notes.push_back("\"" + in.Files[i].Name +
+                                        "\" is larger than 32 MB; it is left out of the search");
             if (results[i].Words)
                 index.AddPage(PercentEncodePath(in.Files[i].Name), std::move(*results[i].Words));
         }

@@ -18,9 +18,9 @@ inline constexpr uint64_t kMaxIndexedPageBytes = 32ull << 20;
 using WebHelpProgress = std::function<bool(size_t done, size_t total)>;
 
 struct WebHelpOptions {
-    std::string OutputDir;  // absolute
-    bool Force = false;     // replace a folder that is not empty
-    unsigned Threads = 0;   // 0: one per processor
+    std::string OutputDir; // absolute
+    bool Force = false; // replace a folder that is not empty
+    unsigned Threads = 0; // 0: one per processor
     std::string LanguagePath; // the help's own texts (HelpTexts); empty: English
     // Files the output folder must not hold, as replacing it would delete
     // them (the project file); the book's own files are never replaced.
@@ -29,11 +29,11 @@ struct WebHelpOptions {
 };
 
 struct WebHelpOutcome {
-    bool Stopped = false;     // nothing was written
-    std::string FramePage;    // its name in the output folder
-    std::string AssetFolder;  // the folder of the script, style and index
-    size_t Files = 0;         // the book's files copied
-    size_t Indexed = 0;       // pages in the search index
+    bool Stopped = false; // nothing was written
+    std::string FramePage; // its name in the output folder
+    std::string AssetFolder; // the folder of the script, style and index
+    size_t Files = 0; // the book's files copied
+    size_t Indexed = 0; // pages in the search index
     size_t Terms = 0;
     uint64_t IndexBytes = 0;
     std::vector<std::string> Notes; // what the author should know (pages left out of the search, …)

@@ -145,9 +145,9 @@ std::string JsonString(std::string_view text)
                 out += "\\u00";
                 out += kHex[c >> 4];
                 out += kHex[c & 15];
-            } else if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80
-                       && (static_cast<unsigned char>(text[i + 2]) == 0xA8
-                           || static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
+            } else if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+                       (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
+                        static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
                 // U+2028 and U+2029 end a line in older script engines.
                 out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
                 i += 2;

@@ -11,14 +11,14 @@ namespace folivo::webhelp {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, char32_t>, 38> kEntities {{
-    {"amp", U'&'},       {"lt", U'<'},         {"gt", U'>'},       {"quot", U'"'},       {"apos", U'\''},
-    {"nbsp", U'\u00A0'}, {"copy", U'\u00A9'},  {"reg", U'\u00AE'}, {"trade", U'\u2122'}, {"mdash", U'\u2014'},
-    {"ndash", U'\u2013'}, {"hellip", U'\u2026'}, {"laquo", U'\u00AB'}, {"raquo", U'\u00BB'}, {"lsquo", U'\u2018'},
-    {"rsquo", U'\u2019'}, {"ldquo", U'\u201C'}, {"rdquo", U'\u201D'}, {"bull", U'\u2022'}, {"middot", U'\u00B7'},
-    {"euro", U'\u20AC'}, {"pound", U'\u00A3'}, {"yen", U'\u00A5'}, {"cent", U'\u00A2'}, {"sect", U'\u00A7'},
-    {"deg", U'\u00B0'},  {"plusmn", U'\u00B1'}, {"times", U'\u00D7'}, {"divide", U'\u00F7'}, {"para", U'\u00B6'},
-    {"auml", U'\u00E4'}, {"ouml", U'\u00F6'},  {"uuml", U'\u00FC'}, {"Auml", U'\u00C4'}, {"Ouml", U'\u00D6'},
-    {"Uuml", U'\u00DC'}, {"szlig", U'\u00DF'}, {"eacute", U'\u00E9'},
+    {"amp", U'&'},        {"lt", U'<'},          {"gt", U'>'},          {"quot", U'"'},        {"apos", U'\''},
+    {"nbsp", U'\u00A0'},  {"copy", U'\u00A9'},   {"reg", U'\u00AE'},    {"trade", U'\u2122'},  {"mdash", U'\u2014'},
+    {"ndash", U'\u2013'}, {"hellip", U'\u2026'}, {"laquo", U'\u00AB'},  {"raquo", U'\u00BB'},  {"lsquo", U'\u2018'},
+    {"rsquo", U'\u2019'}, {"ldquo", U'\u201C'},  {"rdquo", U'\u201D'},  {"bull", U'\u2022'},   {"middot", U'\u00B7'},
+    {"euro", U'\u20AC'},  {"pound", U'\u00A3'},  {"yen", U'\u00A5'},    {"cent", U'\u00A2'},   {"sect", U'\u00A7'},
+    {"deg", U'\u00B0'},   {"plusmn", U'\u00B1'}, {"times", U'\u00D7'},  {"divide", U'\u00F7'}, {"para", U'\u00B6'},
+    {"auml", U'\u00E4'},  {"ouml", U'\u00F6'},   {"uuml", U'\u00FC'},   {"Auml", U'\u00C4'},   {"Ouml", U'\u00D6'},
+    {"Uuml", U'\u00DC'},  {"szlig", U'\u00DF'},  {"eacute", U'\u00E9'},
 }};
 
 bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names)
@@ -29,16 +29,13 @@ bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> name
     return false;
 }
 
-bool IsHiddenElement(std::string_view name)
-{
-    return IsOneOf(name, {"script", "style", "noscript", "template"});
-}
+bool IsHiddenElement(std::string_view name) { return IsOneOf(name, {"script", "style", "noscript", "template"}); }
 
 bool IsBlockElement(std::string_view name)
 {
-    return IsOneOf(name, {"p",  "div", "br", "li", "tr", "td", "th", "h1", "h2", "h3", "h4", "h5",
-                          "h6", "hr", "table", "ul", "ol", "dt", "dd", "pre", "blockquote", "section", "article",
-                          "body"});
+    return IsOneOf(name,
+                   {"p",  "div", "br",    "li", "tr", "td", "th", "h1",  "h2",         "h3",      "h4",      "h5",
+                    "h6", "hr",  "table", "ul", "ol", "dt", "dd", "pre", "blockquote", "section", "article", "body"});
 }
 
 void AppendUtf8(std::string& out, char32_t c)
@@ -76,9 +73,10 @@ void CharacterReference(std::string_view html, size_t& pos, std::string& out)
             const bool hex = body.size() > 1 && (body[1] == 'x' || body[1] == 'X');
             const std::string_view digits = body.substr(hex ? 2 : 1);
             uint32_t code = 0;
-            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
-            if (error == std::errc() && end == digits.data() + digits.size() && !digits.empty() && code > 0
-                && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
+            const auto [end, error] =
+                std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+            if (error == std::errc() && end == digits.data() + digits.size() && !digits.empty() && code > 0 &&
+                code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
                 pos = semi + 1;
                 AppendUtf8(out, char32_t(code));
                 return;
@@ -96,10 +94,7 @@ void CharacterReference(std::string_view html, size_t& pos, std::string& out)
     out += '&';
 }
 
-bool IsBlank(unsigned char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
+bool IsBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 // Text with every run of blanks folded into one space (none at the ends).
 class FoldedText {
@@ -132,16 +127,13 @@ private:
     bool space_ = false;
 };
 
-bool IsAsciiLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 std::string_view TagName(std::string_view html, size_t start)
 {
     size_t end = start;
-    while (end < html.size()
-           && (IsAsciiLetter(html[end]) || (html[end] >= '0' && html[end] <= '9') || html[end] == '-'))
+    while (end < html.size() &&
+           (IsAsciiLetter(html[end]) || (html[end] >= '0' && html[end] <= '9') || html[end] == '-'))
         ++end;
     return html.substr(start, end - start);
 }
@@ -193,9 +185,8 @@ VisibleText ExtractVisibleText(std::string_view html)
         const bool closing = i + 1 < n && html[i + 1] == '/';
         const size_t nameStart = i + (closing ? 2 : 1);
         // Non-ASCII letters may start a tag name too; they are taken as a tag.
-        if (nameStart >= n
-            || !(IsAsciiLetter(html[nameStart]) || html[nameStart] == '!' || html[nameStart] == '?'
-                 || static_cast<unsigned char>(html[nameStart]) >= 0x80)) {
+        if (nameStart >= n || !(IsAsciiLetter(html[nameStart]) || html[nameStart] == '!' || html[nameStart] == '?' ||
+                                static_cast<unsigned char>(html[nameStart]) >= 0x80)) {
             text.Append("<"); // a lone '<' is text
             if (inTitle)
                 title.Append("<");

@@ -13,9 +13,9 @@ namespace folivo::webhelp {
 namespace {
 
 enum class Kind {
-    Other,   // separates words
-    Word,    // part of a word of a script written with spaces
-    Single,  // a word on its own
+    Other, // separates words
+    Word, // part of a word of a script written with spaces
+    Single, // a word on its own
     Complex, // a script without spaces, cut at word boundaries
 };
 
@@ -37,10 +37,8 @@ Kind KindOf(UChar32 c)
     case U_DECIMAL_DIGIT_NUMBER:
     case U_LETTER_NUMBER:
     case U_OTHER_NUMBER:
-    case U_CONNECTOR_PUNCTUATION:
-        break;
-    default:
-        return Kind::Other;
+    case U_CONNECTOR_PUNCTUATION: break;
+    default: return Kind::Other;
     }
     UErrorCode error = U_ZERO_ERROR;
     switch (uscript_getScript(c, &error)) {
@@ -48,22 +46,16 @@ Kind KindOf(UChar32 c)
     case USCRIPT_HIRAGANA:
     case USCRIPT_KATAKANA:
     case USCRIPT_BOPOMOFO:
-    case USCRIPT_YI:
-        return Kind::Single;
+    case USCRIPT_YI: return Kind::Single;
     case USCRIPT_THAI:
     case USCRIPT_LAO:
     case USCRIPT_KHMER:
-    case USCRIPT_MYANMAR:
-        return Kind::Complex;
-    default:
-        return Kind::Word;
+    case USCRIPT_MYANMAR: return Kind::Complex;
+    default: return Kind::Word;
     }
 }
 
-bool IsMark(UChar32 c)
-{
-    return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0;
-}
+bool IsMark(UChar32 c) { return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0; }
 
 void AppendFolded(std::string_view text, std::vector<std::string>& words)
 {

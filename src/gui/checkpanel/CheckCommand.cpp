@@ -46,8 +46,7 @@ std::shared_ptr<const CheckInputs> CheckCommand::Gather(const ProjectFile& proje
     }
 }
 
-void CheckCommand::Start(std::shared_ptr<const CheckInputs> inputs,
-                         std::function<void(std::shared_ptr<Outcome>)> done,
+void CheckCommand::Start(std::shared_ptr<const CheckInputs> inputs, std::function<void(std::shared_ptr<Outcome>)> done,
                          std::shared_ptr<const std::atomic<bool>> stop)
 {
     // The worker holds only its own inputs; a watcher that goes with this
@@ -98,16 +97,19 @@ void CheckCommand::Run(const ProjectFile& project)
     // Only the latest run's report is shown: the one before stops.
     StopRunning();
     stop_ = std::make_shared<std::atomic<bool>>(false);
-    Start(std::move(inputs), [this, ticket](std::shared_ptr<Outcome> outcome) {
-        --running_;
-        if (ticket != ticket_ || !panel_)
-            return;
-        if (outcome->Error.empty())
-            panel_->ShowReport(std::move(outcome->Report));
-        else
-            panel_->ShowFailure(QString::fromStdString(outcome->Error));
-        emit reportShown();
-    }, stop_);
+    Start(
+        std::move(inputs),
+        [this, ticket](std::shared_ptr<Outcome> outcome) {
+            --running_;
+            if (ticket != ticket_ || !panel_)
+                return;
+            if (outcome->Error.empty())
+                panel_->ShowReport(std::move(outcome->Report));
+            else
+                panel_->ShowFailure(QString::fromStdString(outcome->Error));
+            emit reportShown();
+        },
+        stop_);
 }
 
 void CheckCommand::StopRunning()

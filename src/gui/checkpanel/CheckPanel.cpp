@@ -29,19 +29,15 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 QIcon SeverityIcon(const QStyle* style, Severity level)
 {
     switch (level) {
-    case Severity::Error:
-        return style->standardIcon(QStyle::SP_MessageBoxCritical);
-    case Severity::Warning:
-        return style->standardIcon(QStyle::SP_MessageBoxWarning);
-    default:
-        return style->standardIcon(QStyle::SP_MessageBoxInformation);
+    case Severity::Error: return style->standardIcon(QStyle::SP_MessageBoxCritical);
+    case Severity::Warning: return style->standardIcon(QStyle::SP_MessageBoxWarning);
+    default: return style->standardIcon(QStyle::SP_MessageBoxInformation);
     }
 }
 
 } // namespace
 
-TfrmCheck::TfrmCheck(const TMultiLang& lang, Mode mode, QWidget* parent)
-    : QDialog(parent), lang_(lang), mode_(mode)
+TfrmCheck::TfrmCheck(const TMultiLang& lang, Mode mode, QWidget* parent) : QDialog(parent), lang_(lang), mode_(mode)
 {
     setObjectName(QStringLiteral("TfrmCheck"));
     setSizeGripEnabled(true);
@@ -206,8 +202,8 @@ void TfrmCheck::AddFinding(QTreeWidgetItem* group, size_t index)
     const auto at = [](const std::string& page, size_t line) {
         return line > 0 ? QStringLiteral("%1:%2").arg(Q(page)).arg(line) : Q(page);
     };
-    const QString where =
-        finding.Page.empty() ? (finding.TocEntry ? Tr("Table of Contents") : QString()) : at(finding.PageName, finding.Line);
+    const QString where = finding.Page.empty() ? (finding.TocEntry ? Tr("Table of Contents") : QString())
+                                               : at(finding.PageName, finding.Line);
     const QString message = Said(finding);
     auto* item = new QTreeWidgetItem(group, {where, Q(finding.Reference), message});
     item->setIcon(PageColumn, SeverityIcon(style(), finding.Level));
@@ -226,7 +222,8 @@ void TfrmCheck::AddFinding(QTreeWidgetItem* group, size_t index)
         row->setData(PageColumn, kPlaceRole, int(p));
     }
     if (finding.Pages > finding.Places.size()) {
-        auto* rest = new QTreeWidgetItem(item, {Tr("... and %1 other pages").arg(finding.Pages - finding.Places.size())});
+        auto* rest =
+            new QTreeWidgetItem(item, {Tr("... and %1 other pages").arg(finding.Pages - finding.Places.size())});
         rest->setData(PageColumn, kFindingRole, qulonglong(index));
         rest->setData(PageColumn, kPlaceRole, -1);
         rest->setFirstColumnSpanned(true);
@@ -314,38 +311,22 @@ QString TfrmCheck::CountsText() const
 QString TfrmCheck::KindTitle(FindingKind kind) const
 {
     switch (kind) {
-    case FindingKind::SourceFolder:
-        return Tr("Source Folder");
-    case FindingKind::MissingFile:
-        return Tr("Missing or unreadable files");
-    case FindingKind::MissingTarget:
-        return Tr("Links to missing files");
-    case FindingKind::NotIncluded:
-        return Tr("Links to files not included");
-    case FindingKind::MissingFragment:
-        return Tr("Links to missing anchors");
-    case FindingKind::TocMissing:
-        return Tr("TOC entries to missing files");
-    case FindingKind::TocNotIncluded:
-        return Tr("TOC entries to files not included");
-    case FindingKind::StartPage:
-        return Tr("Start page");
-    case FindingKind::NameCollision:
-        return Tr("Clashing names");
-    case FindingKind::LocalLink:
-        return Tr("Links to the local disk");
-    case FindingKind::Orphan:
-        return Tr("Pages nothing leads to");
-    case FindingKind::NoTitle:
-        return Tr("Pages without a title");
-    case FindingKind::DuplicateTitle:
-        return Tr("Titles several pages share");
-    case FindingKind::AboutDefault:
-        return Tr("About page credits the program's vendor");
-    case FindingKind::CaseMismatch:
-        return Tr("References in another letter case");
-    case FindingKind::External:
-        return Tr("External links");
+    case FindingKind::SourceFolder: return Tr("Source Folder");
+    case FindingKind::MissingFile: return Tr("Missing or unreadable files");
+    case FindingKind::MissingTarget: return Tr("Links to missing files");
+    case FindingKind::NotIncluded: return Tr("Links to files not included");
+    case FindingKind::MissingFragment: return Tr("Links to missing anchors");
+    case FindingKind::TocMissing: return Tr("TOC entries to missing files");
+    case FindingKind::TocNotIncluded: return Tr("TOC entries to files not included");
+    case FindingKind::StartPage: return Tr("Start page");
+    case FindingKind::NameCollision: return Tr("Clashing names");
+    case FindingKind::LocalLink: return Tr("Links to the local disk");
+    case FindingKind::Orphan: return Tr("Pages nothing leads to");
+    case FindingKind::NoTitle: return Tr("Pages without a title");
+    case FindingKind::DuplicateTitle: return Tr("Titles several pages share");
+    case FindingKind::AboutDefault: return Tr("About page credits the program's vendor");
+    case FindingKind::CaseMismatch: return Tr("References in another letter case");
+    case FindingKind::External: return Tr("External links");
     }
     return Q(FindingKindName(kind));
 }

@@ -38,14 +38,13 @@ void SystemDialogs::Message(QWidget* parent, const QString& title, const QString
     box.exec();
 }
 
-QString SystemDialogs::OpenFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                    const QString& filter)
+QString SystemDialogs::OpenFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
-QString SystemDialogs::SaveFileName(QWidget* parent, const QString& caption, const QString& dir,
-                                    const QString& filter, const QString& defaultSuffix)
+QString SystemDialogs::SaveFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                                    const QString& defaultSuffix)
 {
     QFileDialog dialog(parent, caption, dir, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

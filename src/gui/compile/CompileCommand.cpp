@@ -90,7 +90,8 @@ void CompileCommand::Run(ProjectFile& project, const CompileSettings& settings)
                 job->Text.assign(text);
             }
             if (!job->Posted.exchange(true))
-                QMetaObject::invokeMethod(this, [this, job] { ShowProgress(job); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, job] { ShowProgress(job); }, Qt::QueuedConnection);
             return !job->Stop;
         };
         try {
@@ -99,7 +100,8 @@ void CompileCommand::Run(ProjectFile& project, const CompileSettings& settings)
             job->Outcome.Result = CompileResult::Failed;
             job->Outcome.Message = e.what();
         }
-        QMetaObject::invokeMethod(this, [this, job] { WorkDone(job); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, job] { WorkDone(job); }, Qt::QueuedConnection);
     });
     connect(worker_, &QThread::finished, this, &CompileCommand::WorkerEnded, Qt::QueuedConnection);
     worker_->start();

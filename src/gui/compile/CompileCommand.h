@@ -20,10 +20,10 @@ class TfrmBar;
 
 // What a compile takes from the program rather than from the project.
 struct CompileSettings {
-    std::string ContentKey;   // the "ContentKey" setting
-    std::string StubPath;     // the reader program, ProgramDir() + "interface.dll"
+    std::string ContentKey; // the "ContentKey" setting
+    std::string StubPath; // the reader program, ProgramDir() + "interface.dll"
     std::string LanguagePath; // the translator's current language file
-    std::string ProjectPath;  // the project's file, where the book's paths start; empty when never saved
+    std::string ProjectPath; // the project's file, where the book's paths start; empty when never saved
 };
 
 // The compile command: nothing without a source folder; otherwise the core's

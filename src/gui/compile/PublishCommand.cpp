@@ -39,9 +39,9 @@ struct PublishCommand::Job {
     // The worker's until Reported.
     bool Reported = false;
     bool Written = false;
-    bool CheckFailed = false;       // the check found errors (Force was not given)
-    std::string Failure;            // the publish failed: why
-    std::string Shown;              // what was written: the EPUB, the web help's frame page
+    bool CheckFailed = false; // the check found errors (Force was not given)
+    std::string Failure; // the publish failed: why
+    std::string Shown; // what was written: the EPUB, the web help's frame page
     std::vector<std::string> Notes; // what the core says the author should know
 };
 
@@ -111,8 +111,8 @@ bool PublishCommand::AskEpubFile(const ProjectFile& project, Job& job)
     std::string beside = EpubPathBesideBook(project.Records.Source.OutputFile());
     if (beside.empty())
         beside = (QDir(Q(project.Records.Source.SourceDir())).filePath(QStringLiteral("book.epub"))).toStdString();
-    const QString file = AppDialogs().SaveFileName(window_, Tr("Publish as EPUB"), Q(beside),
-                                                   Tr("EPUB books (*.epub)"), QStringLiteral("epub"));
+    const QString file = AppDialogs().SaveFileName(window_, Tr("Publish as EPUB"), Q(beside), Tr("EPUB books (*.epub)"),
+                                                   QStringLiteral("epub"));
     if (file.isEmpty())
         return false;
     job.Output = QFileInfo(file).absoluteFilePath().toStdString();
@@ -129,11 +129,11 @@ bool PublishCommand::AskWebFolder(const ProjectFile& project, Job& job)
     job.Output = QDir(folder).absolutePath().toStdString();
     if (!webhelp::FolderNeedsForce(job.Output))
         return true;
-    const auto answer = AppDialogs().Question(
-        window_, Q(std::string(AppInfo.ProductTitle)),
-        Tr("The folder %1 is not empty. Replace everything in it with the web help?")
-            .arg(QDir::toNativeSeparators(Q(job.Output))),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning);
+    const auto answer =
+        AppDialogs().Question(window_, Q(std::string(AppInfo.ProductTitle)),
+                              Tr("The folder %1 is not empty. Replace everything in it with the web help?")
+                                  .arg(QDir::toNativeSeparators(Q(job.Output))),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning);
     job.Force = answer == QMessageBox::Yes;
     return job.Force;
 }
@@ -168,7 +168,8 @@ void PublishCommand::Run(const ProjectFile& project, PublishFormat format, const
     }
 
     TfrmBar bar(window_);
-    bar.Start(int(job->Total), Tr(format == PublishFormat::Epub ? "Publishing the EPUB..." : "Publishing the web help..."),
+    bar.Start(int(job->Total),
+              Tr(format == PublishFormat::Epub ? "Publishing the EPUB..." : "Publishing the web help..."),
               Tr("bkPassCancel"));
     connect(&bar, &TfrmBar::cancelRequested, this, [job] { job->Stop = true; });
     bar_ = &bar;
@@ -183,7 +184,8 @@ void PublishCommand::Run(const ProjectFile& project, PublishFormat format, const
                 return false;
             job->Done = done;
             if (!job->Posted.exchange(true))
-                QMetaObject::invokeMethod(this, [this, job] { ShowProgress(job); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, job] { ShowProgress(job); }, Qt::QueuedConnection);
             return !job->Stop;
         };
         try {
@@ -192,7 +194,8 @@ void PublishCommand::Run(const ProjectFile& project, PublishFormat format, const
             job->Written = false;
             job->Failure = e.what();
         }
-        QMetaObject::invokeMethod(this, [this, job] { WorkDone(job); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, job] { WorkDone(job); }, Qt::QueuedConnection);
     });
     connect(worker_, &QThread::finished, this, &PublishCommand::WorkerEnded, Qt::QueuedConnection);
     worker_->start();
@@ -241,15 +244,15 @@ void PublishCommand::AskWhatNext(const Job& job)
     const QLocale numbers = locale.empty() ? QLocale(QLocale::English) : QLocale(Q(locale));
     const QString size = numbers.formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
     const QString text = job.Format == PublishFormat::Epub
-                             ? Tr("The EPUB %1 (%2) is published. Would you like to open it now?")
-                             : Tr("The web help %1 (%2 in all) is published. Would you like to open it now?");
-    const auto answer = AppDialogs().NamedQuestion(
-        window_, Q(std::string(AppInfo.ProductTitle)),
-        text.arg(QDir::toNativeSeparators(shown.absoluteFilePath()), size),
-        QMessageBox::Yes | QMessageBox::Open | QMessageBox::No, QMessageBox::Question,
-        {{QMessageBox::Yes, Tr("&Open for Reading")},
-         {QMessageBox::Open, Tr("Show in &Folder")},
-         {QMessageBox::No, Tr("&Close")}});
+                           ? Tr("The EPUB %1 (%2) is published. Would you like to open it now?")
+                           : Tr("The web help %1 (%2 in all) is published. Would you like to open it now?");
+    const auto answer =
+        AppDialogs().NamedQuestion(window_, Q(std::string(AppInfo.ProductTitle)),
+                                   text.arg(QDir::toNativeSeparators(shown.absoluteFilePath()), size),
+                                   QMessageBox::Yes | QMessageBox::Open | QMessageBox::No, QMessageBox::Question,
+                                   {{QMessageBox::Yes, Tr("&Open for Reading")},
+                                    {QMessageBox::Open, Tr("Show in &Folder")},
+                                    {QMessageBox::No, Tr("&Close")}});
     if (answer == QMessageBox::Yes)
         AppDialogs().OpenUrl(QUrl::fromLocalFile(shown.absoluteFilePath()));
     else if (answer == QMessageBox::Open)

@@ -24,7 +24,7 @@ enum class PublishFormat { Epub, WebHelp };
 // What a publish takes from the program rather than from the project.
 struct PublishSettings {
     std::string LanguagePath; // the web help's own texts: the translator's current language file
-    std::string ProjectPath;  // the project's file, which the web help folder must not hold; empty when never saved
+    std::string ProjectPath; // the project's file, which the web help folder must not hold; empty when never saved
 };
 
 // The book check before a publish: true to go on; `errors` is set when the

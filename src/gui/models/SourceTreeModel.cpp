@@ -19,15 +19,14 @@ QString Text(const TreeValue& value) { return QString::fromStdString(value.Text(
 
 size_t SourceTreeModel::CoreColumn(int column)
 {
-    static constexpr size_t map[ColumnCount] = {SourceColumn::Source,  SourceColumn::StartPage,
-                                                SourceColumn::Search,  SourceColumn::Include,
-                                                SourceColumn::RealPath, SourceColumn::IsDir};
+    static constexpr size_t map[ColumnCount] = {SourceColumn::Source,  SourceColumn::StartPage, SourceColumn::Search,
+                                                SourceColumn::Include, SourceColumn::RealPath,  SourceColumn::IsDir};
     return map[column];
 }
 
 SourceTreeModel::SourceTreeModel(SourceTree& files, QObject* parent)
-    : TreeItemModel(files.Nodes(), parent), files_(files),
-      captions_ {"Source", "Start", "Search", "Include", "RealPath", "IsDir"},
+    : TreeItemModel(files.Nodes(), parent),
+      files_(files), captions_ {"Source", "Start", "Search", "Include", "RealPath", "IsDir"},
       // Asked for with every painted row: looked up once.
       folderIcon_(QApplication::style()->standardIcon(QStyle::SP_DirIcon)),
       fileIcon_(QApplication::style()->standardIcon(QStyle::SP_FileIcon))
@@ -56,10 +55,8 @@ QVariant SourceTreeModel::data(const QModelIndex& index, int role) const
             return node->Value(SourceColumn::IsDir).IsTrue() ? folderIcon_ : fileIcon_;
         }
         return {};
-    case RealPath:
-        return role == Qt::DisplayRole ? QVariant(Text(value)) : QVariant();
-    case IsDir:
-        return role == Qt::DisplayRole ? QVariant(value.IsTrue()) : QVariant();
+    case RealPath: return role == Qt::DisplayRole ? QVariant(Text(value)) : QVariant();
+    case IsDir: return role == Qt::DisplayRole ? QVariant(value.IsTrue()) : QVariant();
     default:
         // A cell without a tick box is blank, never "True" or "False".
         if (role == Qt::CheckStateRole && files_.CellShowsTickBox(node, CoreColumn(column)))
@@ -127,7 +124,8 @@ QVariant SourceTreeModel::headerData(int section, Qt::Orientation orientation, i
 
 bool SourceTreeModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount ||
+        (role != Qt::DisplayRole && role != Qt::EditRole))
         return false;
     captions_[section] = value.toString();
     emit headerDataChanged(orientation, section, section);

@@ -9,7 +9,7 @@
 namespace folivo {
 class EditHistory;
 class SourceTree;
-}
+} // namespace folivo
 
 namespace folivo::gui {
 

@@ -71,7 +71,8 @@ QVariant TocTreeModel::headerData(int section, Qt::Orientation orientation, int 
 
 bool TocTreeModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount ||
+        (role != Qt::DisplayRole && role != Qt::EditRole))
         return false;
     captions_[section] = value.toString();
     emit headerDataChanged(orientation, section, section);

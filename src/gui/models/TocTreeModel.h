@@ -5,7 +5,7 @@
 namespace folivo {
 class EditHistory;
 class TocTree;
-}
+} // namespace folivo
 
 namespace folivo::gui {
 

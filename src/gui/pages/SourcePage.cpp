@@ -164,8 +164,9 @@ QWidget* TfrmSource::BuildFileTree()
     item("actSearchOn", "&Search On", [this] { ApplyToChosen(FileAction::Search); });
     item("actSearchOff", "Search O&ff", [this] { ApplyToChosen(FileAction::NoSearch); });
     mnuFiles_->addSeparator();
-    item("actSelectShown", "Select &All Shown", [this] { tvlSource_->selectAll(); })
-        ->setShortcut(QKeySequence::SelectAll);
+    item("actSelectShown", "Select &All Shown", [this] {
+        tvlSource_->selectAll();
+    })->setShortcut(QKeySequence::SelectAll);
 
     // The boxes above each other and the buttons beside them: the strip is
     // what the file tree's half cannot be narrower than, and both halves must
@@ -592,8 +593,8 @@ void TfrmSource::ScanDone()
     QString warning;
     if (result->Error.empty() && workTicket_ == ticket_) {
         for (const BookPathCollision& collision : result->Scan->Collisions)
-            warning += QString("\n%1\n%2").arg(QString::fromStdString(collision.First),
-                                                QString::fromStdString(collision.Second));
+            warning += QString("\n%1\n%2")
+                           .arg(QString::fromStdString(collision.First), QString::fromStdString(collision.Second));
         const std::vector<std::string> leftOut = result->Scan->Files.SkippedSpecialFiles();
         QStringList books;
         for (const std::string& book : result->Scan->Files.CompiledBooks())
@@ -621,15 +622,16 @@ void TfrmSource::ScanDone()
         }
         ShowLeftOut(leftOut, folder);
         if (!books.isEmpty())
-            emit noticed(Tr("Listed but not included, as they are compiled books: %1").arg(books.join(QStringLiteral(", "))));
+            emit noticed(
+                Tr("Listed but not included, as they are compiled books: %1").arg(books.join(QStringLiteral(", "))));
     }
     SetWorking(Working());
     if (!result->Error.empty())
         ShowError(this, FromUtf8(result->Error));
     else if (!warning.isEmpty())
         AppDialogs().Message(this, QString(),
-                             Tr("These files would have one name in the book; only one of each pair can be included:")
-                                 + warning,
+                             Tr("These files would have one name in the book; only one of each pair can be included:") +
+                                 warning,
                              QMessageBox::Warning);
     emit workFinished();
 }
@@ -649,7 +651,8 @@ void TfrmSource::ShowLeftOut(const std::vector<std::string>& paths, const std::s
     QStringList full;
     for (const std::string& path : paths) {
         const std::string_view inFolder = std::string_view(path).starts_with(folder)
-            ? std::string_view(path).substr(folder.size()) : std::string_view(path);
+                                            ? std::string_view(path).substr(folder.size())
+                                            : std::string_view(path);
         if (names.size() < qsizetype(kNamesShown))
             names << QString::fromUtf8(inFolder.data(), qsizetype(inFolder.size()));
         full << QString::fromStdString(path);
@@ -658,9 +661,10 @@ void TfrmSource::ShowLeftOut(const std::vector<std::string>& paths, const std::s
         names << QStringLiteral("\u2026");
     const QString list = names.join(QStringLiteral(", "));
     lblLeftOut_->setText(paths.size() == 1
-        ? Tr("Left out 1 file that is not a regular file (a pipe, socket or device): %1").arg(list)
-        : Tr("Left out %1 files that are not regular files (pipes, sockets or devices): %2")
-              .arg(paths.size()).arg(list));
+                             ? Tr("Left out 1 file that is not a regular file (a pipe, socket or device): %1").arg(list)
+                             : Tr("Left out %1 files that are not regular files (pipes, sockets or devices): %2")
+                                   .arg(paths.size())
+                                   .arg(list));
     lblLeftOut_->setToolTip(full.join(QLatin1Char('\n')));
     lblLeftOut_->show();
 }
@@ -669,7 +673,8 @@ void TfrmSource::BrowseOutput()
 {
     const QString suffix = QString::fromUtf8(ProgramSuffix().data(), qsizetype(ProgramSuffix().size()));
     const QString filter = QStringLiteral("%1 (*%2)").arg(Tr("eBook"), suffix);
-    const QString path = AppDialogs().SaveFileName(this, Tr("eBook File Name"), edtOutPut_->text(), filter, suffix.mid(1));
+    const QString path =
+        AppDialogs().SaveFileName(this, Tr("eBook File Name"), edtOutPut_->text(), filter, suffix.mid(1));
     if (path.isEmpty())
         return;
     Record("eBook File Name", [&] {

@@ -73,9 +73,13 @@ void TfrmSource::TellRefresh(const RefreshReport& report)
     if (!report.Added.empty())
         said << Tr("%1 new files: %2").arg(report.Added.size()).arg(names(report.Added));
     if (!report.Gone.empty())
-        said << Tr("%1 files are gone from the folder and left the project: %2").arg(report.Gone.size()).arg(names(report.Gone));
+        said << Tr("%1 files are gone from the folder and left the project: %2")
+                    .arg(report.Gone.size())
+                    .arg(names(report.Gone));
     if (!report.TocGone.empty())
-        said << Tr("%1 contents entries name pages that are gone: %2").arg(report.TocGone.size()).arg(names(report.TocGone));
+        said << Tr("%1 contents entries name pages that are gone: %2")
+                    .arg(report.TocGone.size())
+                    .arg(names(report.TocGone));
     if (!report.StartPageGone.empty())
         said << Tr("The start page %1 is gone; %2 is the start page now")
                     .arg(FromUtf8(report.StartPageGone), FromUtf8(report.StartPage));

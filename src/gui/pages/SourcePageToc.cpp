@@ -69,8 +69,7 @@ void TfrmSource::ChooseContentsPage()
 {
     if (Working())
         return;
-    const std::vector<std::string> pages =
-        ContentsPageChoices(Project().Files, Project().Records.Source.SourceDir());
+    const std::vector<std::string> pages = ContentsPageChoices(Project().Files, Project().Records.Source.SourceDir());
     if (pages.empty()) {
         ShowError(this, Tr("No page (.htm, .html) is included, so there is no contents page to choose."));
         return;
@@ -183,7 +182,8 @@ void TfrmSource::ClearClicked()
         return;
     Record("Clear", [&] {
         const Tree& tree = Project().Toc.Nodes();
-        const bool cleared = tree.Count() == 1 && tree.TopLevel(0)->Value(TocColumn::Toc).Text() == Project().BookText() &&
+        const bool cleared = tree.Count() == 1 &&
+                             tree.TopLevel(0)->Value(TocColumn::Toc).Text() == Project().BookText() &&
                              tree.TopLevel(0)->Value(TocColumn::ResPath).IsUnset();
         Project().Toc.Clear(Project().BookText());
         return !cleared;
@@ -192,7 +192,10 @@ void TfrmSource::ClearClicked()
 
 void TfrmSource::MoveClicked(bool (TocTree::*move)(TreeNode*))
 {
-    const char* label = move == &TocTree::Up ? "Up" : move == &TocTree::Down ? "Down" : move == &TocTree::Top ? "Top" : "Bottom";
+    const char* label = move == &TocTree::Up   ? "Up"
+                      : move == &TocTree::Down ? "Down"
+                      : move == &TocTree::Top  ? "Top"
+                                               : "Bottom";
     TreeNode* focused = FocusedEntry();
     if (focused && Record(label, [&] { return (Project().Toc.*move)(focused); }))
         FocusEntry(focused);
@@ -227,7 +230,8 @@ void TfrmSource::SourceDropped(const QList<qulonglong>& entries, const QModelInd
 void TfrmSource::EntryDropped(const QModelIndex& entry, const QModelIndex& target, bool asChild)
 {
     TreeNode* node = tocModel_->NodeOf(entry);
-    if (node && Record("Move Entry", [&] { return Project().Toc.MoveEntry(node, tocModel_->NodeOf(target), asChild); })) {
+    if (node &&
+        Record("Move Entry", [&] { return Project().Toc.MoveEntry(node, tocModel_->NodeOf(target), asChild); })) {
         if (asChild)
             tvlToc_->expand(target);
         FocusEntry(node);

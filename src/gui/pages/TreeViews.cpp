@@ -92,8 +92,8 @@ void SourceView::FitColumns()
     const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header()) + 6;
     QList<int> needs;
     for (int column : columns)
-        needs.append(header()->fontMetrics().horizontalAdvance(
-                         model()->headerData(column, Qt::Horizontal).toString()) + margin);
+        needs.append(header()->fontMetrics().horizontalAdvance(model()->headerData(column, Qt::Horizontal).toString()) +
+                     margin);
     const QList<int> widths = ColumnWidths(viewport()->width(), needs);
     header()->resizeSection(SourceTreeModel::Source, widths[0]);
     for (int i = 0; i < 3; ++i)
@@ -123,7 +123,8 @@ void SourceView::selectAll()
             if (file && first < 0)
                 first = row;
             if (!file && first >= 0) {
-                files.select(shown->index(first, 0, parent), shown->index(row - 1, shown->columnCount(parent) - 1, parent));
+                files.select(shown->index(first, 0, parent),
+                             shown->index(row - 1, shown->columnCount(parent) - 1, parent));
                 first = -1;
             }
         }

@@ -141,10 +141,10 @@ QSpinBox* TfrmViewer::MakeSpinBox(QWidget* parent, const char* name, WindowNumbe
             return;
         Tell(Edit().SetWindowNumber(which, box->value()));
         const ViewerOption& viewer = Project().Records.Viewer;
-        const int stored = which == WindowNumber::Width    ? viewer.Width()
-                           : which == WindowNumber::Height ? viewer.Height()
-                           : which == WindowNumber::Left   ? viewer.Left()
-                                                           : viewer.Top();
+        const int stored = which == WindowNumber::Width  ? viewer.Width()
+                         : which == WindowNumber::Height ? viewer.Height()
+                         : which == WindowNumber::Left   ? viewer.Left()
+                                                         : viewer.Top();
         showing_ = true;
         box->setValue(stored);
         showing_ = false;
@@ -192,9 +192,9 @@ void TfrmViewer::BuildSizeGroup(QGroupBox* group)
     edtHeight_->setValue(600);
     auto* lblWidth = Named(new QLabel(" Width", group), "lblWidth");
     auto* lblHeight = Named(new QLabel("Height", group), "lblHeight");
-    QButtonGroup* buttons =
-        LayOutChoices(group, MakePicture(group, "imgSize", QStyle::SP_TitleBarMaxButton),
-                      {rdoDefaultSize_, rdoFullScreen_, rdoCustomizeSize_}, {lblWidth, edtWidth_, lblHeight, edtHeight_});
+    QButtonGroup* buttons = LayOutChoices(group, MakePicture(group, "imgSize", QStyle::SP_TitleBarMaxButton),
+                                          {rdoDefaultSize_, rdoFullScreen_, rdoCustomizeSize_},
+                                          {lblWidth, edtWidth_, lblHeight, edtHeight_});
     connect(buttons, &QButtonGroup::buttonClicked, this, &TfrmViewer::SizeChosen);
 }
 
@@ -257,9 +257,13 @@ void TfrmViewer::ShowProject()
     edtY_->setValue(viewer.Top());
     edtHeight_->setValue(viewer.Height());
     edtWidth_->setValue(viewer.Width());
-    (viewer.DefaultSize() ? rdoDefaultSize_ : viewer.FullScreen() ? rdoFullScreen_ : rdoCustomizeSize_)
+    (viewer.DefaultSize()  ? rdoDefaultSize_
+     : viewer.FullScreen() ? rdoFullScreen_
+                           : rdoCustomizeSize_)
         ->setChecked(true);
-    (viewer.DefaultPos() ? rdoDefaultPos_ : viewer.ScreenCenter() ? rdoScreenCenter_ : rdoCustomizePos_)
+    (viewer.DefaultPos()     ? rdoDefaultPos_
+     : viewer.ScreenCenter() ? rdoScreenCenter_
+                             : rdoCustomizePos_)
         ->setChecked(true);
     showing_ = false;
     // Opening a project never stops over the preview: an icon that cannot
@@ -287,8 +291,7 @@ void TfrmViewer::IconTicked(bool on)
 
 void TfrmViewer::BrowseIcon()
 {
-    const QString path = AppDialogs().OpenFileName(this, QString(), QFileInfo(edtIcon_->text()).path(),
-                                                   "ICON (*.ico)");
+    const QString path = AppDialogs().OpenFileName(this, QString(), QFileInfo(edtIcon_->text()).path(), "ICON (*.ico)");
     if (path.isEmpty() || !Try([&] { Edit().SetIconFile(ToUtf8(path)); }))
         return;
     const QString stored = FromUtf8(Project().Records.Viewer.IconFile());

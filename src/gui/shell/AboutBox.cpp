@@ -24,7 +24,8 @@ TAboutBox::TAboutBox(const TMultiLang& lang, const Texts& texts, bool keepDesign
 {
     setObjectName(QStringLiteral("AboutBox"));
     MarkAsForm(this);
-    setWindowTitle(QString::fromStdString(FillMessage(lang.Translate("About %1"), {std::string(AppInfo.ProductTitle)})));
+    setWindowTitle(
+        QString::fromStdString(FillMessage(lang.Translate("About %1"), {std::string(AppInfo.ProductTitle)})));
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("ProgramIcon"));
@@ -43,8 +44,8 @@ TAboutBox::TAboutBox(const TMultiLang& lang, const Texts& texts, bool keepDesign
     website_->setObjectName(QStringLiteral("lnkWebsite"));
     auto* supportCaption = new QLabel(QStringLiteral("Support"), this);
     supportCaption->setObjectName(QStringLiteral("lblSupport"));
-    support_ = new LinkLabel(QStringLiteral("Support"),
-                             QUrl(QStringLiteral("mailto:") + Q(AppInfo.SupportEmail)), this);
+    support_ =
+        new LinkLabel(QStringLiteral("Support"), QUrl(QStringLiteral("mailto:") + Q(AppInfo.SupportEmail)), this);
     support_->setObjectName(QStringLiteral("lnkSupport"));
     auto* custom = new QLabel(this);
     custom->setObjectName(QStringLiteral("lblCustomInfo"));
@@ -90,4 +91,3 @@ TAboutBox::TAboutBox(const TMultiLang& lang, const Texts& texts, bool keepDesign
 }
 
 } // namespace folivo::gui
-

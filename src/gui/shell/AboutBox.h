@@ -16,8 +16,8 @@ class TAboutBox : public QDialog {
     Q_OBJECT
 public:
     struct Texts {
-        QString websiteUrl;  // the home page, possibly the distributor's
-        QString customInfo;  // the extra line; may be empty
+        QString websiteUrl; // the home page, possibly the distributor's
+        QString customInfo; // the extra line; may be empty
     };
     // `keepDesignTexts`: authoring mode, where the labels keep the texts they
     // were designed with, so that a language template can be written from them.

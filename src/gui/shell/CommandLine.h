@@ -9,10 +9,10 @@ namespace folivo::gui {
 // looked at.
 struct StartRequest {
     enum class Kind {
-        Normal,      // no argument, or one that is neither a switch nor a file
+        Normal, // no argument, or one that is neither a switch nor a file
         OpenProject, // an existing file: opened as the project once the window shows
-        Debug,       // "/debug": the trace log is on
-        SaveForm,    // "/saveform": language authoring mode
+        Debug, // "/debug": the trace log is on
+        SaveForm, // "/saveform": language authoring mode
     };
     Kind kind = Kind::Normal;
     QString path; // for OpenProject

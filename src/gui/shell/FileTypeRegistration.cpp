@@ -121,8 +121,7 @@ bool FileTypeRegistration::Register() const
     if (mimeChanged)
         RunTool(QStringLiteral("update-mime-database"), {dataHome + QStringLiteral("/mime")}, waitForTools);
     if (desktopChanged)
-        RunTool(QStringLiteral("update-desktop-database"), {dataHome + QStringLiteral("/applications")},
-                waitForTools);
+        RunTool(QStringLiteral("update-desktop-database"), {dataHome + QStringLiteral("/applications")}, waitForTools);
     return mimeChanged || desktopChanged;
 }
 

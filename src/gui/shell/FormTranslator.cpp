@@ -68,7 +68,8 @@ std::vector<TextSlot> Slots(QObject* object)
 {
     std::vector<TextSlot> found;
     if (auto* widget = qobject_cast<QWidget*>(object))
-        found.push_back({[widget] { return widget->toolTip(); }, [widget](const QString& t) { widget->setToolTip(t); }});
+        found.push_back(
+            {[widget] { return widget->toolTip(); }, [widget](const QString& t) { widget->setToolTip(t); }});
 
     if (auto* menu = qobject_cast<QMenu*>(object)) {
         found.push_back({[menu] { return menu->title(); }, [menu](const QString& t) { menu->setTitle(t); }});
@@ -96,10 +97,11 @@ std::vector<TextSlot> Slots(QObject* object)
                          }});
     } else if (auto* line = qobject_cast<QLineEdit*>(object)) {
         // What a line edit holds is the author's; only its placeholder is ours.
-        found.push_back({[line] { return line->placeholderText(); },
-                         [line](const QString& t) { line->setPlaceholderText(t); }});
+        found.push_back(
+            {[line] { return line->placeholderText(); }, [line](const QString& t) { line->setPlaceholderText(t); }});
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(object)) {
-        found.push_back({[plain] { return plain->toPlainText(); }, [plain](const QString& t) { plain->setPlainText(t); }});
+        found.push_back(
+            {[plain] { return plain->toPlainText(); }, [plain](const QString& t) { plain->setPlainText(t); }});
     } else if (auto* rich = qobject_cast<QTextEdit*>(object)) {
         found.push_back({[rich] { return rich->toPlainText(); }, [rich](const QString& t) { rich->setPlainText(t); }});
     }

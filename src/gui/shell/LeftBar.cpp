@@ -12,7 +12,7 @@ namespace folivo::gui {
 
 namespace {
 
-constexpr int kNavTop = 34;      // first navigation row below the heading
+constexpr int kNavTop = 34; // first navigation row below the heading
 constexpr int kNavStep = 26;
 constexpr int kTaskPanelTop = 160;
 constexpr int kTaskStep = 34;
@@ -39,8 +39,7 @@ QLabel* IconLabel(QWidget* parent, const QString& icon, int size, int left, int 
 
 } // namespace
 
-TfrmLeftBar::TfrmLeftBar(QWidget* parent)
-    : QWidget(parent)
+TfrmLeftBar::TfrmLeftBar(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmLeftBar"));
     MarkAsForm(this);

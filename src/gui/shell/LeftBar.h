@@ -37,9 +37,9 @@ private:
     void ToggleTasks();
 
     QLabel* ball_;
-    ClickLabel* showTask_;  // imgShowTask
+    ClickLabel* showTask_; // imgShowTask
     QToolButton* hiddenGlyph_; // btnShowTask: holds the other arrow
-    QWidget* tasks_;        // pnlTask
+    QWidget* tasks_; // pnlTask
 };
 
 } // namespace folivo::gui

@@ -57,8 +57,7 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
 }
 
 LinkLabel::LinkLabel(const QString& text, QUrl target, QWidget* parent)
-    : ClickLabel(text, parent)
-    , target_(std::move(target))
+    : ClickLabel(text, parent), target_(std::move(target))
 {
     setCursor(Qt::PointingHandCursor);
     QFont underlined = font();

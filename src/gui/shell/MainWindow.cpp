@@ -67,7 +67,10 @@ QAction* AddItem(QMenu* menu, const char* name, const QString& text, const QIcon
 
 void AddSeparator(QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(QLatin1String(name)); }
 
-std::string ListFile(const QString& programDir) { return (programDir + QStringLiteral("languages/language.ini")).toStdString(); }
+std::string ListFile(const QString& programDir)
+{
+    return (programDir + QStringLiteral("languages/language.ini")).toStdString();
+}
 
 // How long after the last input the unsaved-changes mark is decided again.
 constexpr int kChangedMarkDelayMs = 400;
@@ -86,12 +89,9 @@ private:
 };
 
 TFrmMain::TFrmMain(Options options, QWidget* parent)
-    : TfrmShell(parent)
-    , options_(std::move(options))
-    , lang_(ProgramTranslator(options_.programDir.toStdString(), UserLanguageFile()))
-    , project_(lang_.Translate("ebook"))
-    , prompts_(this, lang_)
-    , session_(project_, prompts_)
+    : TfrmShell(parent), options_(std::move(options)),
+      lang_(ProgramTranslator(options_.programDir.toStdString(), UserLanguageFile())),
+      project_(lang_.Translate("ebook")), prompts_(this, lang_), session_(project_, prompts_)
 {
     prompts_.SetSession(&session_);
     settings_.OnWriteFailed([this](const QString& file, const QString& problem) {
@@ -110,10 +110,12 @@ TFrmMain::TFrmMain(Options options, QWidget* parent)
     connect(check_, &CheckCommand::findingActivated, this, &TFrmMain::ShowFinding);
 
     pages_ = CreateProjectPages(this);
-    for (ProjectPage* page : std::initializer_list<ProjectPage*>{pages_.source, pages_.about, pages_.viewer, pages_.menu}) {
+    for (ProjectPage* page :
+         std::initializer_list<ProjectPage*> {pages_.source, pages_.about, pages_.viewer, pages_.menu}) {
         page->Bind(project_, lang_);
         // A text cut or a number clamped is said where the author looks.
-        connect(page, &ProjectPage::noticed, this, [this](const QString& text) { statusBar()->showMessage(text, 10000); });
+        connect(page, &ProjectPage::noticed, this,
+                [this](const QString& text) { statusBar()->showMessage(text, 10000); });
     }
     connect(pages_.source, &TfrmSource::compileRequested, this, &TFrmMain::CompileCommandRun);
     // Undo shows the page it changes.
@@ -252,8 +254,8 @@ void TFrmMain::BuildMenu()
     item->setShortcut(QKeySequence::HelpContents);
     connect(item, &QAction::triggered, this, &TFrmMain::HelpTopics);
     AddSeparator(help, "N3");
-    connect(AddItem(help, "SendeMailToSupport1", QStringLiteral("&Send eMail To Support")), &QAction::triggered,
-            this, &TFrmMain::SendMailToSupport);
+    connect(AddItem(help, "SendeMailToSupport1", QStringLiteral("&Send eMail To Support")), &QAction::triggered, this,
+            &TFrmMain::SendMailToSupport);
     connect(AddItem(help, "HomePage1", QStringLiteral("Folivo &Home Page")), &QAction::triggered, this,
             &TFrmMain::OpenHomePage);
     AddSeparator(help, "N5");
@@ -283,7 +285,8 @@ void TFrmMain::RefreshLanguageMenu()
             item->setEnabled(false);
             item->setToolTip(QString::fromStdString(offer.file + " " + offer.problem));
         }
-        connect(item, &QAction::triggered, this, [this, file = QString::fromStdString(offer.file)] { SwitchLanguage(file); });
+        connect(item, &QAction::triggered, this,
+                [this, file = QString::fromStdString(offer.file)] { SwitchLanguage(file); });
     }
     languageMenu_->setToolTipsVisible(true);
     languageMenu_->setEnabled(!folder.languages.empty());
@@ -306,12 +309,13 @@ void TFrmMain::SwitchLanguage(const QString& file)
     if (TfrmCheck* panel = check_->Panel())
         panel->Retranslate();
     // Texts the pages set themselves (counts, notes) are made afresh.
-    for (ProjectPage* page : std::initializer_list<ProjectPage*>{pages_.source, pages_.about, pages_.viewer, pages_.menu})
+    for (ProjectPage* page :
+         std::initializer_list<ProjectPage*> {pages_.source, pages_.about, pages_.viewer, pages_.menu})
         page->ShowProject();
     RefreshLanguageMenu();
-    statusBar()->showMessage(Tr("The program speaks %1 now; books you build from now on carry it.")
-                                 .arg(QString::fromStdString(offer->name)),
-                             10000);
+    statusBar()->showMessage(
+        Tr("The program speaks %1 now; books you build from now on carry it.").arg(QString::fromStdString(offer->name)),
+        10000);
 }
 
 void TFrmMain::InstallQtTranslation()
@@ -377,18 +381,18 @@ void TFrmMain::BuildToolBar()
     };
     addButton("btnNew", QStringLiteral("New"), QStringLiteral("New Project"), ShellIcon("document-new", "new.svg"),
               &TFrmMain::NewCommand);
-    addButton("btnOpen", QStringLiteral("Open"), QStringLiteral("Open Project"),
-              ShellIcon("document-open", "open.svg"), &TFrmMain::OpenCommand);
-    addButton("btnSave", QStringLiteral("Save"), QStringLiteral("Save Project"),
-              ShellIcon("document-save", "save.svg"), &TFrmMain::SaveCommand);
+    addButton("btnOpen", QStringLiteral("Open"), QStringLiteral("Open Project"), ShellIcon("document-open", "open.svg"),
+              &TFrmMain::OpenCommand);
+    addButton("btnSave", QStringLiteral("Save"), QStringLiteral("Save Project"), ShellIcon("document-save", "save.svg"),
+              &TFrmMain::SaveCommand);
     toolBar_->addSeparator();
     addButton("btnCompile", QStringLiteral("Compile"), QStringLiteral("Compile eBook"),
               QIcon(QStringLiteral(":/icons/compile.svg")), &TFrmMain::CompileCommandRun);
     addButton("btnCheckBook", QStringLiteral("Check Book"), QStringLiteral("Check Book"),
               QIcon(QStringLiteral(":/icons/check.svg")), &TFrmMain::CheckBookCommand);
     toolBar_->addSeparator();
-    addButton("btnHelp", QStringLiteral("Help"), QStringLiteral("Help Topics"),
-              ShellIcon("help-contents", "help.svg"), &TFrmMain::HelpTopics);
+    addButton("btnHelp", QStringLiteral("Help"), QStringLiteral("Help Topics"), ShellIcon("help-contents", "help.svg"),
+              &TFrmMain::HelpTopics);
 }
 
 void TFrmMain::BuildNavigation()
@@ -421,8 +425,7 @@ void TFrmMain::UpdateUndoItems()
 {
     const EditHistory& history = pages_.source->History();
     const auto named = [this](const char* plain, const char* withStep, const std::string& label) {
-        return label.empty() ? Q(lang_.Translate(plain))
-                             : Q(lang_.Translate(withStep)).arg(Q(lang_.Translate(label)));
+        return label.empty() ? Q(lang_.Translate(plain)) : Q(lang_.Translate(withStep)).arg(Q(lang_.Translate(label)));
     };
     undo_->setText(named("&Undo", "&Undo %1", history.UndoLabel()));
     redo_->setText(named("&Redo", "&Redo %1", history.RedoLabel()));
@@ -570,8 +573,8 @@ void TFrmMain::SaveFormTexts()
 {
     Guarded([this] {
         TMultiLang authoring = ProgramTranslator(options_.programDir.toStdString(), UserLanguageFile());
-        for (QObject* form : std::initializer_list<QObject*>{this, pages_.source, pages_.about, navBar_,
-                                                             pages_.viewer, pages_.menu})
+        for (QObject* form :
+             std::initializer_list<QObject*> {this, pages_.source, pages_.about, navBar_, pages_.viewer, pages_.menu})
             authoring.SaveForm(FormTexts(form));
         auto* about = new TAboutBox(lang_, {websiteUrl_, customInfo_}, true, this);
         about->setAttribute(Qt::WA_DeleteOnClose);
@@ -583,8 +586,8 @@ void TFrmMain::SaveFormTexts()
         authoring.SaveForm(FormTexts(progress));
         progress->show();
         // The check panel's texts too, in both of its forms.
-        for (const auto mode : {TfrmCheck::Mode::CheckBook, TfrmCheck::Mode::BeforeCompile,
-                                TfrmCheck::Mode::BeforePublish}) {
+        for (const auto mode :
+             {TfrmCheck::Mode::CheckBook, TfrmCheck::Mode::BeforeCompile, TfrmCheck::Mode::BeforePublish}) {
             TfrmCheck panel(lang_, mode, this);
             MarkAsForm(&panel);
             authoring.SaveForm(FormTexts(&panel));
@@ -608,9 +611,9 @@ void TFrmMain::CompileCommandRun()
     if (!check_->BeforeCompile(project_))
         return;
     Guarded([this] {
-        compile_->Run(project_, {settings_.ContentKey(),
-                                 (options_.programDir + QStringLiteral("interface.dll")).toStdString(),
-                                 lang_.CurrentLanguagePath(), session_.FileName()});
+        compile_->Run(project_,
+                      {settings_.ContentKey(), (options_.programDir + QStringLiteral("interface.dll")).toStdString(),
+                       lang_.CurrentLanguagePath(), session_.FileName()});
     });
 }
 

@@ -43,10 +43,10 @@ class TFrmMain : public TfrmShell {
     Q_OBJECT
 public:
     struct Options {
-        QString programDir;       // with a trailing separator
+        QString programDir; // with a trailing separator
         bool authoringMode = false; // "/saveform"
-        QString startProject;     // an existing file named on the command line
-        QString upgradeUrl;       // the new-version query's prefix; AppInfo's when empty
+        QString startProject; // an existing file named on the command line
+        QString upgradeUrl; // the new-version query's prefix; AppInfo's when empty
         bool registerFileType = true;
     };
 

@@ -212,7 +212,8 @@ void TFrmMain::PublishCommandRun(PublishFormat format)
     if (CompileBusy())
         return;
     if (project_.Records.Source.SourceDir().empty()) {
-        AppDialogs().Message(this, QString::fromUtf8(AppInfo.ProductTitle.data(), qsizetype(AppInfo.ProductTitle.size())),
+        AppDialogs().Message(this,
+                             QString::fromUtf8(AppInfo.ProductTitle.data(), qsizetype(AppInfo.ProductTitle.size())),
                              Tr("There is no book to publish yet: choose its source folder first (File > New)."),
                              QMessageBox::Information);
         return;

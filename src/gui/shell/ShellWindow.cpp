@@ -11,8 +11,7 @@
 
 namespace folivo::gui {
 
-TfrmShell::TfrmShell(QWidget* parent)
-    : QMainWindow(parent)
+TfrmShell::TfrmShell(QWidget* parent) : QMainWindow(parent)
 {
     InitShellResources();
     setStyleSheet(ShellStyleSheet());

@@ -9,7 +9,7 @@ namespace folivo::gui {
 // navigation bar's colours fixed by the design.
 QString ShellStyleSheet();
 
-inline const QColor kNavColor(0, 0, 128);       // navy
+inline const QColor kNavColor(0, 0, 128); // navy
 inline const QColor kNavHoverColor(217, 82, 0); // the hover orange
 inline const QColor kLinkColor(0, 0, 255);
 inline const QColor kLinkHoverColor(255, 0, 0);

@@ -15,9 +15,8 @@
 namespace folivo::gui {
 
 TFrmSplash::TFrmSplash(const QString& picturePath, QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-    , picture_(new QLabel(this))
-    , copyright_(new QLabel(this))
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      picture_(new QLabel(this)), copyright_(new QLabel(this))
 {
     setObjectName(QStringLiteral("FrmSplash"));
     setFixedSize(kWidth, kHeight);

@@ -12,10 +12,7 @@ constexpr int kHalfCycleMs = 50;
 }
 
 FlashOverlay::FlashOverlay(QWidget* target, int cycles, std::function<void()> done)
-    : QWidget(target->window())
-    , target_(target)
-    , cycles_(cycles)
-    , done_(std::move(done))
+    : QWidget(target->window()), target_(target), cycles_(cycles), done_(std::move(done))
 {
     setObjectName(QStringLiteral("qt_flash_overlay"));
     setAttribute(Qt::WA_TransparentForMouseEvents);

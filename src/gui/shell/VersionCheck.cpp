@@ -50,11 +50,8 @@ std::optional<QString> NewVersionQuestion(const QByteArray& reply, const QString
 }
 
 NewVersionCheck::NewVersionCheck(QString upgradeUrl, QString currentVersion, QString messageTemplate, QObject* parent)
-    : QObject(parent)
-    , upgradeUrl_(std::move(upgradeUrl))
-    , currentVersion_(std::move(currentVersion))
-    , messageTemplate_(std::move(messageTemplate))
-    , network_(new QNetworkAccessManager(this))
+    : QObject(parent), upgradeUrl_(std::move(upgradeUrl)), currentVersion_(std::move(currentVersion)),
+      messageTemplate_(std::move(messageTemplate)), network_(new QNetworkAccessManager(this))
 {
 }
 

@@ -46,8 +46,8 @@ void CheckRaw(const ReaderBook& book, const TResIdxEntry& entry, BookIntegrity& 
     }
     const size_t recordSize = RecordSize(entry.EntryName);
     if (recordSize != 0 && data->size() != recordSize) {
-        Fail(result, entry.EntryName, "it holds " + std::to_string(data->size()) + " bytes instead of "
-                                          + std::to_string(recordSize));
+        Fail(result, entry.EntryName,
+             "it holds " + std::to_string(data->size()) + " bytes instead of " + std::to_string(recordSize));
         return;
     }
     if (EqualsIgnoreCase(entry.EntryName, entry::TOCTree) || EqualsIgnoreCase(entry.EntryName, entry::SourceTree)) {
@@ -69,10 +69,9 @@ bool IsRawEntry(const TResIdxEntry& entry)
 {
     // Book files always carry their 2 bytes of extra data; the entries the
     // compiler stores unencoded never do.
-    return entry.ExtraSize == 0
-        && (RecordSize(entry.EntryName) != 0 || EqualsIgnoreCase(entry.EntryName, entry::TOCTree)
-            || EqualsIgnoreCase(entry.EntryName, entry::SourceTree)
-            || EqualsIgnoreCase(entry.EntryName, entry::Language));
+    return entry.ExtraSize == 0 &&
+           (RecordSize(entry.EntryName) != 0 || EqualsIgnoreCase(entry.EntryName, entry::TOCTree) ||
+            EqualsIgnoreCase(entry.EntryName, entry::SourceTree) || EqualsIgnoreCase(entry.EntryName, entry::Language));
 }
 
 bool IsEncodedEntry(const TResIdxEntry& entry)
@@ -104,8 +103,8 @@ BookIntegrity VerifyBook(const ReaderBook& book)
 
 std::string FormatIntegrityReport(const BookIntegrity& result)
 {
-    std::string report = "Verified " + std::to_string(result.entries) + " entries, " + std::to_string(result.bytes)
-        + " bytes.\n";
+    std::string report =
+        "Verified " + std::to_string(result.entries) + " entries, " + std::to_string(result.bytes) + " bytes.\n";
     if (result.Ok())
         return report + "The book is whole.\n";
     const size_t damaged = result.failures.size();

@@ -10,8 +10,8 @@ class ReaderBook;
 
 // The result of decoding every entry of a book, for "--check".
 struct BookIntegrity {
-    size_t entries = 0;   // entries verified
-    uint64_t bytes = 0;   // their bytes after decoding
+    size_t entries = 0; // entries verified
+    uint64_t bytes = 0; // their bytes after decoding
     std::vector<std::string> failures; // "name: what is wrong"; names only, never content
 
     bool Ok() const { return failures.empty(); }

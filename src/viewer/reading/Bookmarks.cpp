@@ -48,7 +48,8 @@ QString BookmarkName(const QString& heading, const QString& pageTitle, const std
 
 bool BookmarkStore::Add(const Bookmark& bookmark)
 {
-    if (std::any_of(items_.begin(), items_.end(), [&](const Bookmark& b) { return b.path == bookmark.path && b.anchor == bookmark.anchor; }))
+    if (std::any_of(items_.begin(), items_.end(),
+                    [&](const Bookmark& b) { return b.path == bookmark.path && b.anchor == bookmark.anchor; }))
         return false;
     items_.push_back(bookmark);
     Save();

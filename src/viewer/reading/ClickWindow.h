@@ -14,10 +14,7 @@ public:
     static constexpr int64_t kMs = 1500;
 
     void Input(int64_t now) { lastInput_ = now; }
-    bool Allows(int64_t now) const
-    {
-        return lastInput_ && now >= *lastInput_ && now - *lastInput_ <= kMs;
-    }
+    bool Allows(int64_t now) const { return lastInput_ && now >= *lastInput_ && now - *lastInput_ <= kMs; }
 
 private:
     std::optional<int64_t> lastInput_;

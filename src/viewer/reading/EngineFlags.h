@@ -9,9 +9,9 @@ namespace folivo::reader {
 // What the page view's engine would start that a reader does not need.
 struct EngineSituation {
     std::string givenFlags; // QTWEBENGINE_CHROMIUM_FLAGS as the user set them
-    bool gpu = false;       // a GPU the engine could render with
+    bool gpu = false; // a GPU the engine could render with
     bool sandboxOff = false; // the engine runs without its sandbox (as root, or so asked)
-    std::string platform;   // QT_QPA_PLATFORM
+    std::string platform; // QT_QPA_PLATFORM
 };
 
 // The engine flags the reader starts with: the user's own, then

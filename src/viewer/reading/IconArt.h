@@ -55,8 +55,8 @@ constexpr int LeafPixel(int x, int y)
     // The stem runs on from the base towards the lower left.
     const double stemSide = MidribSide(cx, cy);
     if (!InLeaf(cx, cy)) {
-        const bool nearStem = stemSide * stemSide <= Sq(0.9 * 16.4) && cx <= kBaseX + 0.5 && cx >= kBaseX - 3.0
-            && cy >= kBaseY - 0.5;
+        const bool nearStem =
+            stemSide * stemSide <= Sq(0.9 * 16.4) && cx <= kBaseX + 0.5 && cx >= kBaseX - 3.0 && cy >= kBaseY - 0.5;
         return nearStem ? 11 : -1;
     }
     const bool rim = !InLeaf(cx - 1, cy) || !InLeaf(cx + 1, cy) || !InLeaf(cx, cy - 1) || !InLeaf(cx, cy + 1);

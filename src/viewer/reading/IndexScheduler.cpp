@@ -160,8 +160,9 @@ void IndexScheduler::ReadPage(Reading& reading, size_t i, const Bytes* decoded)
     reading.Finished();
 }
 
-void IndexScheduler::AddBook(const ReaderBook& book, const std::atomic_bool* cancelled, const std::string& fallbackCharset,
-                          int threads, const std::function<void(size_t, size_t)>& progress)
+void IndexScheduler::AddBook(const ReaderBook& book, const std::atomic_bool* cancelled,
+                             const std::string& fallbackCharset, int threads,
+                             const std::function<void(size_t, size_t)>& progress)
 {
     BeginBook(book, fallbackCharset);
     const std::shared_ptr<Reading> reading = CurrentReading();
@@ -208,7 +209,8 @@ std::vector<std::string> NeedlesOf(const SearchQuery& query)
                 needles.push_back(std::move(needle));
         }
     // The longest first: it rules most pages out soonest.
-    std::sort(needles.begin(), needles.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    std::sort(needles.begin(), needles.end(),
+              [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
     return needles;
 }
 
@@ -227,7 +229,7 @@ bool HoldsAll(const Bytes& bytes, const std::vector<std::string>& needles, std::
 } // namespace
 
 size_t IndexScheduler::ReadPagesHolding(const SearchQuery& query, const std::atomic_bool* cancelled,
-                                     const std::function<void()>& added, int threads)
+                                        const std::function<void()>& added, int threads)
 {
     const std::shared_ptr<Reading> reading = CurrentReading();
     const std::vector<std::string> needles = NeedlesOf(query);
@@ -299,7 +301,7 @@ size_t IndexScheduler::ReadPagesHolding(const SearchQuery& query, const std::ato
 }
 
 std::unique_ptr<SearchIndex> IndexScheduler::Build(const ReaderBook& book, const std::atomic_bool* cancelled,
-                                                const std::string& fallbackCharset)
+                                                   const std::string& fallbackCharset)
 {
     auto index = std::make_unique<SearchIndex>();
     IndexScheduler(*index).AddBook(book, cancelled, fallbackCharset, 1);

@@ -22,15 +22,15 @@ namespace folivo::reader {
 class KeywordIndex {
 public:
     struct Place {
-        std::string path;     // book path of the page
+        std::string path; // book path of the page
         std::string fragment; // the heading's id; empty: the page's top
-        QString pageTitle;    // the page's title, or its file name when it has none
-        uint32_t order = 0;   // the page's place in the book
+        QString pageTitle; // the page's title, or its file name when it has none
+        uint32_t order = 0; // the page's place in the book
     };
     struct Keyword {
-        QString text;               // as the first page to carry it writes it
-        QString folded;             // folded as the search folds words (FoldWord), for filtering
-        std::vector<Place> places;  // one per page, in book order
+        QString text; // as the first page to carry it writes it
+        QString folded; // folded as the search folds words (FoldWord), for filtering
+        std::vector<Place> places; // one per page, in book order
     };
     using Keywords = std::vector<Keyword>;
 

@@ -45,10 +45,7 @@ const KeywordIndex::Place& KeywordModel::PlaceAt(int row) const
     return KeywordAt(row).places[rows_.at(size_t(row)).second];
 }
 
-int KeywordModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(rows_.size());
-}
+int KeywordModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 
 QVariant KeywordModel::data(const QModelIndex& index, int role) const
 {
@@ -61,23 +58,22 @@ QVariant KeywordModel::data(const QModelIndex& index, int role) const
         // The page's title tells apart the pages a keyword has, unless it is the keyword itself.
         if (keyword.places.size() > 1) {
             // Pages of the same title (copies in several folders) by where they lie.
-            const auto sameTitle = std::count_if(keyword.places.begin(), keyword.places.end(),
-                                                 [&](const KeywordIndex::Place& p) { return p.pageTitle == place.pageTitle; });
+            const auto sameTitle =
+                std::count_if(keyword.places.begin(), keyword.places.end(),
+                              [&](const KeywordIndex::Place& p) { return p.pageTitle == place.pageTitle; });
             if (sameTitle > 1)
-                return keyword.text + QStringLiteral(" \u2014 ") + QString::fromStdString(place.path).replace(u'\\', u'/');
+                return keyword.text + QStringLiteral(" \u2014 ") +
+                       QString::fromStdString(place.path).replace(u'\\', u'/');
             if (place.pageTitle != keyword.text)
                 return keyword.text + QStringLiteral(" \u2014 ") + place.pageTitle;
         }
         return keyword.text;
     case Qt::ToolTipRole:
-        return place.pageTitle + QStringLiteral("\n") + QString::fromStdString(place.path)
-            + (place.fragment.empty() ? QString() : QStringLiteral("#") + QString::fromStdString(place.fragment));
-    case PathRole:
-        return QString::fromStdString(place.path);
-    case FragmentRole:
-        return QString::fromStdString(place.fragment);
-    default:
-        return {};
+        return place.pageTitle + QStringLiteral("\n") + QString::fromStdString(place.path) +
+               (place.fragment.empty() ? QString() : QStringLiteral("#") + QString::fromStdString(place.fragment));
+    case PathRole: return QString::fromStdString(place.path);
+    case FragmentRole: return QString::fromStdString(place.fragment);
+    default: return {};
     }
 }
 

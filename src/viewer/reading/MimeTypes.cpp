@@ -66,15 +66,12 @@ std::string_view MimeTypeForPath(std::string_view path)
     return "application/octet-stream";
 }
 
-bool IsHtmlType(std::string_view mimeType)
-{
-    return mimeType == "text/html" || mimeType == "application/xhtml+xml";
-}
+bool IsHtmlType(std::string_view mimeType) { return mimeType == "text/html" || mimeType == "application/xhtml+xml"; }
 
 bool IsTextType(std::string_view mimeType)
 {
-    return mimeType.starts_with("text/") || mimeType == "application/xhtml+xml" || mimeType == "application/json"
-        || mimeType == "image/svg+xml";
+    return mimeType.starts_with("text/") || mimeType == "application/xhtml+xml" || mimeType == "application/json" ||
+           mimeType == "image/svg+xml";
 }
 
 } // namespace folivo::reader

@@ -39,10 +39,7 @@ std::string ValueAfter(const std::string& text, size_t pos)
     return text.substr(pos, end - pos);
 }
 
-bool IsKnownEncoding(const std::string& name)
-{
-    return !name.empty() && QStringDecoder(name.c_str()).isValid();
-}
+bool IsKnownEncoding(const std::string& name) { return !name.empty() && QStringDecoder(name.c_str()).isValid(); }
 
 } // namespace
 
@@ -111,14 +108,14 @@ QString DecodePageText(ByteView page, const std::string& charset)
 namespace {
 
 constexpr std::array<std::pair<std::string_view, char16_t>, 38> kEntities {{
-    {"amp", u'&'},      {"lt", u'<'},       {"gt", u'>'},       {"quot", u'"'},     {"apos", u'\''},
-    {"nbsp", u'\u00A0'}, {"copy", u'\u00A9'}, {"reg", u'\u00AE'}, {"trade", u'\u2122'}, {"mdash", u'\u2014'},
-    {"ndash", u'\u2013'}, {"hellip", u'\u2026'}, {"laquo", u'\u00AB'}, {"raquo", u'\u00BB'}, {"lsquo", u'\u2018'},
-    {"rsquo", u'\u2019'}, {"ldquo", u'\u201C'}, {"rdquo", u'\u201D'}, {"bull", u'\u2022'}, {"middot", u'\u00B7'},
-    {"euro", u'\u20AC'}, {"pound", u'\u00A3'}, {"yen", u'\u00A5'}, {"cent", u'\u00A2'}, {"sect", u'\u00A7'},
-    {"deg", u'\u00B0'},  {"plusmn", u'\u00B1'}, {"times", u'\u00D7'}, {"divide", u'\u00F7'}, {"para", u'\u00B6'},
-    {"auml", u'\u00E4'}, {"ouml", u'\u00F6'}, {"uuml", u'\u00FC'}, {"Auml", u'\u00C4'}, {"Ouml", u'\u00D6'},
-    {"Uuml", u'\u00DC'}, {"szlig", u'\u00DF'}, {"eacute", u'\u00E9'},
+    {"amp", u'&'},        {"lt", u'<'},          {"gt", u'>'},          {"quot", u'"'},        {"apos", u'\''},
+    {"nbsp", u'\u00A0'},  {"copy", u'\u00A9'},   {"reg", u'\u00AE'},    {"trade", u'\u2122'},  {"mdash", u'\u2014'},
+    {"ndash", u'\u2013'}, {"hellip", u'\u2026'}, {"laquo", u'\u00AB'},  {"raquo", u'\u00BB'},  {"lsquo", u'\u2018'},
+    {"rsquo", u'\u2019'}, {"ldquo", u'\u201C'},  {"rdquo", u'\u201D'},  {"bull", u'\u2022'},   {"middot", u'\u00B7'},
+    {"euro", u'\u20AC'},  {"pound", u'\u00A3'},  {"yen", u'\u00A5'},    {"cent", u'\u00A2'},   {"sect", u'\u00A7'},
+    {"deg", u'\u00B0'},   {"plusmn", u'\u00B1'}, {"times", u'\u00D7'},  {"divide", u'\u00F7'}, {"para", u'\u00B6'},
+    {"auml", u'\u00E4'},  {"ouml", u'\u00F6'},   {"uuml", u'\u00FC'},   {"Auml", u'\u00C4'},   {"Ouml", u'\u00D6'},
+    {"Uuml", u'\u00DC'},  {"szlig", u'\u00DF'},  {"eacute", u'\u00E9'},
 }};
 
 // Elements whose content is never shown as text.
@@ -135,8 +132,8 @@ bool IsHiddenElement(QStringView name)
 bool IsBlockElement(QStringView name)
 {
     static constexpr std::array<std::u16string_view, 24> kBlocks {
-        u"p",  u"div", u"br", u"li", u"tr", u"td", u"th", u"h1", u"h2", u"h3", u"h4", u"h5",
-        u"h6", u"hr", u"table", u"ul", u"ol", u"dt", u"dd", u"pre", u"blockquote", u"section", u"article", u"body"};
+        u"p",  u"div", u"br",    u"li", u"tr", u"td", u"th", u"h1",  u"h2",         u"h3",      u"h4",      u"h5",
+        u"h6", u"hr",  u"table", u"ul", u"ol", u"dt", u"dd", u"pre", u"blockquote", u"section", u"article", u"body"};
     for (std::u16string_view block : kBlocks)
         if (name.compare(QStringView(block), Qt::CaseInsensitive) == 0)
             return true;
@@ -166,7 +163,8 @@ void CharacterReference(QStringView html, qsizetype& pos, QString& out)
     const QStringView body = html.mid(pos + 1, semi - pos - 1);
     if (body.startsWith(u'#')) {
         bool ok = false;
-        const uint code = body.startsWith(u"#x", Qt::CaseInsensitive) ? body.mid(2).toUInt(&ok, 16) : body.mid(1).toUInt(&ok, 10);
+        const uint code =
+            body.startsWith(u"#x", Qt::CaseInsensitive) ? body.mid(2).toUInt(&ok, 16) : body.mid(1).toUInt(&ok, 10);
         if (ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
             pos = semi + 1;
             const char32_t c = char32_t(code);
@@ -319,14 +317,11 @@ bool IsPlaceElement(QStringView name)
         return false;
     // Most tags are ruled out by their first letter, without a compare.
     switch (name[0].unicode() | 0x20) {
-    case u'a':
-        return name.size() == 1 || name.compare(u"article", Qt::CaseInsensitive) == 0;
-    case u'd':
-        return name.compare(u"div", Qt::CaseInsensitive) == 0;
+    case u'a': return name.size() == 1 || name.compare(u"article", Qt::CaseInsensitive) == 0;
+    case u'd': return name.compare(u"div", Qt::CaseInsensitive) == 0;
     case u's':
         return name.compare(u"section", Qt::CaseInsensitive) == 0 || name.compare(u"span", Qt::CaseInsensitive) == 0;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -344,7 +339,7 @@ QString HeadingKeyword(const QString& heading)
 struct OpenPlace {
     int level = 0; // 0: none open
     QString id;
-    QString inner;  // a link target inside the heading
+    QString inner; // a link target inside the heading
     QString before; // the id of the element the heading opens
     void Close(const QString& text, std::vector<PageHeading>& places)
     {
@@ -447,7 +442,8 @@ PageText ExtractPageText(const QString& source)
             continue;
         }
         if (!closing && IsHiddenElement(name)) {
-            const qsizetype close = html.indexOf(QString(QStringLiteral("</") + name.toString()), i, Qt::CaseInsensitive);
+            const qsizetype close =
+                html.indexOf(QString(QStringLiteral("</") + name.toString()), i, Qt::CaseInsensitive);
             const qsizetype closeEnd = close < 0 ? -1 : html.indexOf(u'>', close);
             i = closeEnd < 0 ? n : closeEnd + 1;
             continue;
@@ -462,7 +458,8 @@ PageText ExtractPageText(const QString& source)
             if (!closing && name[1] <= u'3') {
                 place.level = name[1].unicode() - u'0';
                 place.id = AttributeOf(tag, u"id");
-                for (auto it = placeTags.rbegin(); it != placeTags.rend() && place.before.isEmpty() && place.id.isEmpty(); ++it)
+                for (auto it = placeTags.rbegin();
+                     it != placeTags.rend() && place.before.isEmpty() && place.id.isEmpty(); ++it)
                     place.before = IdOf(*it);
             }
             placeTags.clear();

@@ -36,8 +36,8 @@ QString DecodePageText(ByteView page, const std::string& charset);
 struct PageHeading {
     int level = 1;
     QString text; // without a trailing permalink sign ("\u00B6")
-    QString id;   // the heading's own id, a link target inside it, or the
-                  // id of the element it opens ("<section id=...><h1>"); empty: none
+    QString id; // the heading's own id, a link target inside it, or the
+                // id of the element it opens ("<section id=...><h1>"); empty: none
 };
 struct PageText {
     QString title;

@@ -28,8 +28,8 @@ ReaderBook::Page TooLargePage(uint64_t plainSize, uint64_t maxBytes)
 {
     ReaderBook::Page page;
     page.status = ReaderBook::Status::TooLarge;
-    page.detail = "it is " + std::to_string(plainSize) + " bytes long, past the limit of " + std::to_string(maxBytes)
-        + " bytes";
+    page.detail =
+        "it is " + std::to_string(plainSize) + " bytes long, past the limit of " + std::to_string(maxBytes) + " bytes";
     return page;
 }
 
@@ -79,8 +79,8 @@ std::unique_ptr<ReaderBook> ReaderBook::Open(const std::string& path, std::strin
     std::vector<std::string> bad = book->settings_.MissingRecords;
     bad.insert(bad.end(), book->settings_.MisSizedRecords.begin(), book->settings_.MisSizedRecords.end());
     if (!book->settings_.ContainerFound || !bad.empty())
-        throw FormatError("The e-book attached to " + path + " is damaged: its settings (" + JoinNames(bad)
-                          + ") are missing or have the wrong size.");
+        throw FormatError("The e-book attached to " + path + " is damaged: its settings (" + JoinNames(bad) +
+                          ") are missing or have the wrong size.");
     if (book->settings_.TocTree.Size() > 0) {
         try {
             book->toc_ = ReadTocEntries(book->settings_.TocTree.Data());
@@ -102,15 +102,9 @@ std::string ReaderBook::StartPath() const
     return {};
 }
 
-const TResIdxEntry* ReaderBook::Find(std::string_view bookPath) const
-{
-    return access_.Index().Find(bookPath);
-}
+const TResIdxEntry* ReaderBook::Find(std::string_view bookPath) const { return access_.Index().Find(bookPath); }
 
-bool ReaderBook::IsSearchable(const TResIdxEntry& entry)
-{
-    return IsInSearch(entry);
-}
+bool ReaderBook::IsSearchable(const TResIdxEntry& entry) { return IsInSearch(entry); }
 
 ReaderBook::Page ReaderBook::ReadPage(std::string_view bookPath) const
 {
@@ -146,8 +140,8 @@ ReaderBook::Page ReaderBook::ReadEntry(const TResIdxEntry& entry, uint64_t maxBy
     Page page;
     if (entry.DataSize > kMaxEntryBytes) {
         page.status = Status::TooLarge;
-        page.detail = "its stored data is " + std::to_string(entry.DataSize) + " bytes long, past the limit of "
-            + std::to_string(kMaxEntryBytes) + " bytes";
+        page.detail = "its stored data is " + std::to_string(entry.DataSize) + " bytes long, past the limit of " +
+                      std::to_string(kMaxEntryBytes) + " bytes";
         return page;
     }
     if (entry.DataSize == 0) {

@@ -53,8 +53,8 @@ public:
     enum class Status { Ok, NotFound, Damaged, TooLarge };
     struct Page {
         Status status = Status::NotFound;
-        Bytes data;          // the decoded bytes when status is Ok
-        std::string detail;  // why it could not be read, for the reply page
+        Bytes data; // the decoded bytes when status is Ok
+        std::string detail; // why it could not be read, for the reply page
     };
     // Reads and decodes a book file (decipher, then inflate).
     Page ReadPage(std::string_view bookPath) const;

@@ -14,15 +14,11 @@ QString ReaderState::GroupFor(const std::string& bookId)
     return QStringLiteral("Books/") + (key.isEmpty() ? QStringLiteral("no-id") : key);
 }
 
-ReaderState::ReaderState(QSettings& settings, const std::string& bookId)
-    : settings_(settings), group_(GroupFor(bookId))
+ReaderState::ReaderState(QSettings& settings, const std::string& bookId) : settings_(settings), group_(GroupFor(bookId))
 {
 }
 
-QVariant ReaderState::Value(const char* key) const
-{
-    return settings_.value(group_ + u'/' + QLatin1String(key));
-}
+QVariant ReaderState::Value(const char* key) const { return settings_.value(group_ + u'/' + QLatin1String(key)); }
 
 void ReaderState::SetValue(const char* key, const QVariant& value)
 {
@@ -34,15 +30,9 @@ void ReaderState::SetValue(const char* key, const QVariant& value)
     settings_.sync();
 }
 
-std::string ReaderState::LastPage() const
-{
-    return Value("lastPage").toString().toStdString();
-}
+std::string ReaderState::LastPage() const { return Value("lastPage").toString().toStdString(); }
 
-std::string ReaderState::LastAnchor() const
-{
-    return Value("lastAnchor").toString().toStdString();
-}
+std::string ReaderState::LastAnchor() const { return Value("lastAnchor").toString().toStdString(); }
 
 void ReaderState::SetLastPage(const std::string& bookPath, const std::string& anchor)
 {
@@ -65,10 +55,7 @@ void ReaderState::SetZoom(double factor)
     SetValue("zoom", std::abs(zoom - 1.0) < 1e-6 ? QVariant() : QVariant(zoom));
 }
 
-QByteArray ReaderState::WindowGeometry() const
-{
-    return Value("geometry").toByteArray();
-}
+QByteArray ReaderState::WindowGeometry() const { return Value("geometry").toByteArray(); }
 
 void ReaderState::SetWindowGeometry(const QByteArray& geometry)
 {

@@ -23,7 +23,8 @@ ReaderTexts::ReaderTexts()
 
 ReaderTexts::ReaderTexts(ByteView languageFile) : ReaderTexts()
 {
-    language_ = IniFile::Parse(std::string_view(reinterpret_cast<const char*>(languageFile.data()), languageFile.size()));
+    language_ =
+        IniFile::Parse(std::string_view(reinterpret_cast<const char*>(languageFile.data()), languageFile.size()));
 }
 
 std::string ReaderTexts::Message(std::string_view key) const

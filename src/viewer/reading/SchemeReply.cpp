@@ -11,11 +11,12 @@ namespace folivo::reader {
 
 SchemeReply ProblemPage(int status, std::string_view heading, std::string_view bookPath, std::string_view detail)
 {
-    const std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + EscapeHtml(heading)
-        + "</title><style>body{font-family:sans-serif;margin:3em;color:#333}h1{font-size:1.4em;color:#1e6b52}"
-          "code{background:#f2f2f2;padding:.1em .3em}</style></head><body><h1>"
-        + EscapeHtml(heading) + "</h1><p><code>" + EscapeHtml(bookPath) + "</code></p><p>" + EscapeHtml(detail)
-        + "</p></body></html>";
+    const std::string html =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + EscapeHtml(heading) +
+        "</title><style>body{font-family:sans-serif;margin:3em;color:#333}h1{font-size:1.4em;color:#1e6b52}"
+        "code{background:#f2f2f2;padding:.1em .3em}</style></head><body><h1>" +
+        EscapeHtml(heading) + "</h1><p><code>" + EscapeHtml(bookPath) + "</code></p><p>" + EscapeHtml(detail) +
+        "</p></body></html>";
     SchemeReply reply;
     reply.status = status;
     reply.mimeType = "text/html; charset=utf-8";
@@ -41,8 +42,7 @@ SchemeReply ServeBookRequest(const ReaderBook& book, std::string_view urlPath, c
         return ProblemPage(500, "This page of the book is damaged", name, "It cannot be shown: " + page.detail + ".");
     case ReaderBook::Status::TooLarge:
         return ProblemPage(413, "This page is too large to show", name, "It cannot be shown: " + page.detail + ".");
-    case ReaderBook::Status::Ok:
-        break;
+    case ReaderBook::Status::Ok: break;
     }
     SchemeReply reply;
     reply.mimeType = std::string(MimeTypeForPath(name));

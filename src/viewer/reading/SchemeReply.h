@@ -11,8 +11,8 @@ class ReaderBook;
 
 // The answer to one request of the page view for a book URL.
 struct SchemeReply {
-    int status = 200;        // 200, or 404 / 500 / 413 with a page that says why
-    std::string mimeType;    // with "; charset=..." for pages whose encoding is known
+    int status = 200; // 200, or 404 / 500 / 413 with a page that says why
+    std::string mimeType; // with "; charset=..." for pages whose encoding is known
     Bytes body;
 };
 

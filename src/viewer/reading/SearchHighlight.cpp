@@ -15,8 +15,8 @@ namespace {
 bool StandsAlone(QChar c)
 {
     const std::vector<WordSpan> words = WordsOf(QString(c) + QString(c));
-    return words.size() == 2 || c.script() == QChar::Script_Thai || c.script() == QChar::Script_Lao
-        || c.script() == QChar::Script_Khmer || c.script() == QChar::Script_Myanmar;
+    return words.size() == 2 || c.script() == QChar::Script_Thai || c.script() == QChar::Script_Lao ||
+           c.script() == QChar::Script_Khmer || c.script() == QChar::Script_Myanmar;
 }
 
 } // namespace
@@ -151,7 +151,8 @@ QString SearchHighlightScript(const QStringList& parts)
   }
   if (first) first.scrollIntoView({ block: 'center' });
   return count;
-})(%1))JS").arg(json);
+})(%1))JS")
+        .arg(json);
 }
 
 } // namespace folivo::reader

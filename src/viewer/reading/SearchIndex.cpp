@@ -15,8 +15,8 @@ namespace folivo::reader {
 
 namespace {
 
-constexpr qsizetype kSnippetLead = 30;   // at most this much text before the hit
-constexpr qsizetype kSnippetTail = 160;  // and this much after it
+constexpr qsizetype kSnippetLead = 30; // at most this much text before the hit
+constexpr qsizetype kSnippetTail = 160; // and this much after it
 constexpr int kTextLevel = 1; // compression level code of the kept text: fastest
 constexpr size_t kMostOccurrencesForSpan = 4000;
 // Ends each heading among a page's heading terms: no part runs across it.
@@ -59,8 +59,8 @@ struct SearchIndex::PageWords {
 };
 
 struct SearchIndex::WordHits {
-    std::vector<uint32_t> pages;     // ascending
-    std::vector<uint32_t> offsets;   // pages.size() + 1 offsets into positions
+    std::vector<uint32_t> pages; // ascending
+    std::vector<uint32_t> offsets; // pages.size() + 1 offsets into positions
     std::vector<uint32_t> positions; // ascending within a page
 };
 
@@ -128,7 +128,8 @@ void SearchIndex::AddPage(const std::string& path, ByteView bytes, const std::st
         for (const QString& heading : headings) {
             std::vector<std::u16string>& terms = words.headings.emplace_back();
             const QStringView view(heading);
-            ForEachWord(view, [&](qsizetype start, qsizetype length) { terms.emplace_back(fold(view.mid(start, length))); });
+            ForEachWord(view,
+                        [&](qsizetype start, qsizetype length) { terms.emplace_back(fold(view.mid(start, length))); });
             if (terms.empty())
                 words.headings.pop_back();
         }
@@ -198,8 +199,8 @@ size_t SearchIndex::MemoryBytes() const
     for (const auto& [word, id] : termIds_)
         bytes += sizeof(word) + word.capacity() * sizeof(char16_t) + 32;
     for (const Page& page : pages_)
-        bytes += sizeof(Page) + page.path.capacity() + size_t(page.title.capacity() + page.location.capacity()) * 2
-            + (page.titleTerms.capacity() + page.headingTerms.capacity()) * 4 + page.text.capacity();
+        bytes += sizeof(Page) + page.path.capacity() + size_t(page.title.capacity() + page.location.capacity()) * 2 +
+                 (page.titleTerms.capacity() + page.headingTerms.capacity()) * 4 + page.text.capacity();
     return bytes;
 }
 
@@ -219,7 +220,8 @@ std::vector<uint32_t> SearchIndex::TermsFor(const QString& word, bool prefix) co
     return ids;
 }
 
-SearchIndex::WordHits SearchIndex::Decode(const std::vector<uint32_t>& ids, const std::vector<uint8_t>* candidates) const
+SearchIndex::WordHits SearchIndex::Decode(const std::vector<uint32_t>& ids,
+                                          const std::vector<uint8_t>* candidates) const
 {
     WordHits hits;
     if (ids.size() == 1) {

@@ -32,15 +32,15 @@ class KeywordIndex;
 class SearchIndex {
 public:
     struct Hit {
-        std::string path;    // book path of the page
-        QString title;       // the page's title, or its file name when it has none
-        QString location;    // the page's folder and file name, with '/'
-        int count = 0;       // occurrences of the query's words and phrases
-        int titleParts = 0;  // how many of them the title holds
-        int namedParts = 0;  // how many of them the title or a heading holds
+        std::string path; // book path of the page
+        QString title; // the page's title, or its file name when it has none
+        QString location; // the page's folder and file name, with '/'
+        int count = 0; // occurrences of the query's words and phrases
+        int titleParts = 0; // how many of them the title holds
+        int namedParts = 0; // how many of them the title or a heading holds
         uint32_t titleStart = std::numeric_limits<uint32_t>::max(); // the title's word where the first of them starts
-        double score = 0;    // how often and how close they stand, for ranking
-        QString snippet;     // text from just before the first occurrence on
+        double score = 0; // how often and how close they stand, for ranking
+        QString snippet; // text from just before the first occurrence on
         qsizetype snippetHitStart = -1; // where the occurrence stands in the snippet
         qsizetype snippetHitLength = 0;
         // Where to cut the snippet from, and book order (internal).
@@ -51,12 +51,12 @@ public:
     };
     // Where the time of reading a book goes, in nanoseconds of thread time.
     struct Stats {
-        std::atomic<uint64_t> readNs {0};    // file read, deciphering, inflating
-        std::atomic<uint64_t> textNs {0};    // encoding, decoding, visible text
-        std::atomic<uint64_t> wordsNs {0};   // word breaking and folding
-        std::atomic<uint64_t> mergeNs {0};   // adding to the shared index
-        std::atomic<uint64_t> storeNs {0};   // keeping the text (compressed) for snippets
-        std::atomic<uint64_t> bytes {0};     // decoded bytes read
+        std::atomic<uint64_t> readNs {0}; // file read, deciphering, inflating
+        std::atomic<uint64_t> textNs {0}; // encoding, decoding, visible text
+        std::atomic<uint64_t> wordsNs {0}; // word breaking and folding
+        std::atomic<uint64_t> mergeNs {0}; // adding to the shared index
+        std::atomic<uint64_t> storeNs {0}; // keeping the text (compressed) for snippets
+        std::atomic<uint64_t> bytes {0}; // decoded bytes read
     };
 
     SearchIndex();

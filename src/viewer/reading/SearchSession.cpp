@@ -17,10 +17,7 @@ bool SameQuery(const SearchQuery& a, const SearchQuery& b)
     return true;
 }
 
-bool HasSnippet(const SearchIndex::Hit& hit)
-{
-    return hit.snippetHitStart >= 0 || !hit.snippet.isEmpty();
-}
+bool HasSnippet(const SearchIndex::Hit& hit) { return hit.snippetHitStart >= 0 || !hit.snippet.isEmpty(); }
 
 } // namespace
 
@@ -36,7 +33,7 @@ SearchSession::Run SearchSession::NewRun(bool indexComplete, bool readAhead)
 }
 
 std::optional<SearchSession::Run> SearchSession::Ask(const QString& text, bool prefix, bool indexComplete,
-                                                    bool titlesOnly)
+                                                     bool titlesOnly)
 {
     SearchQuery query = SearchQuery::Parse(text, prefix);
     query.titlesOnly = titlesOnly;

@@ -27,21 +27,21 @@ public:
     // A search for the panel to run on its worker.
     struct Run {
         uint64_t generation = 0;
-        SearchQuery query;     // empty: no search, the list is cleared
+        SearchQuery query; // empty: no search, the list is cleared
         bool complete = false; // the index holds the whole book: the answer is final
         bool readAhead = false; // read the pages holding the words before the rest
     };
     enum class Kind {
-        Interim,  // a list while the search still reads pages ahead
-        Final,    // the search's list over the pages in the index
+        Interim, // a list while the search still reads pages ahead
+        Final, // the search's list over the pages in the index
         Snippets, // the same list with the snippets cut after it was shown
     };
     // What an answer changed in the rows.
     struct Change {
-        bool reset = false;         // the rows are new: show them all
-        size_t appendedFrom = 0;    // otherwise the rows from here on are new
+        bool reset = false; // the rows are new: show them all
+        size_t appendedFrom = 0; // otherwise the rows from here on are new
         std::vector<size_t> filled; // rows whose snippet came in
-        bool finished = false;      // the whole book is searched
+        bool finished = false; // the whole book is searched
     };
 
     // The reader typed a query (the last word a prefix) or asked for one in

@@ -26,25 +26,20 @@ WordKind KindOf(char32_t c)
     case QChar::Number_DecimalDigit:
     case QChar::Number_Letter:
     case QChar::Number_Other:
-    case QChar::Punctuation_Connector:
-        break;
-    default:
-        return WordKind::Other;
+    case QChar::Punctuation_Connector: break;
+    default: return WordKind::Other;
     }
     switch (QChar::script(c)) {
     case QChar::Script_Han:
     case QChar::Script_Hiragana:
     case QChar::Script_Katakana:
     case QChar::Script_Bopomofo:
-    case QChar::Script_Yi:
-        return WordKind::Single;
+    case QChar::Script_Yi: return WordKind::Single;
     case QChar::Script_Thai:
     case QChar::Script_Lao:
     case QChar::Script_Khmer:
-    case QChar::Script_Myanmar:
-        return WordKind::Complex;
-    default:
-        return WordKind::Word;
+    case QChar::Script_Myanmar: return WordKind::Complex;
+    default: return WordKind::Word;
     }
 }
 
@@ -80,10 +75,7 @@ bool IsLatinOrGreek(char32_t c)
     return script == QChar::Script_Latin || script == QChar::Script_Greek;
 }
 
-bool IsAccentMark(char32_t c)
-{
-    return c >= 0x0300 && c <= 0x036F;
-}
+bool IsAccentMark(char32_t c) { return c >= 0x0300 && c <= 0x036F; }
 
 // What a case-folded Latin or Greek letter counts as without its accents:
 // the letter its canonical decomposition starts with when the rest are

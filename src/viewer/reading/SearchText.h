@@ -30,9 +30,9 @@ struct WordSpan {
 
 namespace detail {
 enum class WordKind {
-    Other,   // separates words
-    Word,    // part of a word of a script written with spaces
-    Single,  // a word on its own (Chinese characters, kana)
+    Other, // separates words
+    Word, // part of a word of a script written with spaces
+    Single, // a word on its own (Chinese characters, kana)
     Complex, // a script without spaces that needs word breaks (Thai and its neighbours)
 };
 WordKind KindOf(char32_t c);
@@ -71,8 +71,8 @@ void ForEachWord(QStringView text, F&& callback)
         const char16_t unit = text[i].unicode();
         // Plain ASCII letters are most of most books: no table lookups for them.
         if (unit < 0x80) {
-            const bool isWord = (unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z')
-                || (unit >= '0' && unit <= '9') || unit == '_';
+            const bool isWord = (unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z') ||
+                                (unit >= '0' && unit <= '9') || unit == '_';
             if (!isWord)
                 endRun(i);
             else if (runStart < 0 || runKind != WordKind::Word) {
@@ -125,7 +125,7 @@ QString FoldWord(QStringView word);
 struct SearchQuery {
     struct Part {
         std::vector<QString> words; // folded
-        bool prefix = false;        // the last word matches any word it begins
+        bool prefix = false; // the last word matches any word it begins
     };
     std::vector<Part> parts;
     // Only pages whose title holds every part match.

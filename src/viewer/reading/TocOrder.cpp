@@ -10,10 +10,7 @@ namespace folivo::reader {
 
 namespace {
 
-std::string PageKey(const std::string& path)
-{
-    return LowerAscii(path.substr(0, path.find('#')));
-}
+std::string PageKey(const std::string& path) { return LowerAscii(path.substr(0, path.find('#'))); }
 
 } // namespace
 

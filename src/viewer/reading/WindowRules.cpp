@@ -6,10 +6,7 @@ namespace folivo::reader {
 
 namespace {
 
-int Clamp(int value, int low, int high)
-{
-    return std::max(low, std::min(value, std::max(low, high)));
-}
+int Clamp(int value, int low, int high) { return std::max(low, std::min(value, std::max(low, high))); }
 
 Size FitOnScreen(Size size, const Rect& screen)
 {
@@ -27,7 +24,8 @@ WindowPlacement PlaceWindow(const ViewerOption& viewer, const Rect& screen)
     const bool custom = !viewer.FullScreen() && !viewer.DefaultSize();
     // A custom size of 0 or less is no size at all; the default stands in.
     const bool usable = viewer.Width() > 0 && viewer.Height() > 0;
-    placement.size = FitOnScreen(custom && usable ? Size {viewer.Width(), viewer.Height()} : kDefaultWindowSize, screen);
+    placement.size =
+        FitOnScreen(custom && usable ? Size {viewer.Width(), viewer.Height()} : kDefaultWindowSize, screen);
 
     if (viewer.ScreenCenter() || viewer.FullScreen()) {
         placement.position = Point {screen.x + (screen.width - placement.size.width) / 2,

@@ -28,9 +28,9 @@ struct Rect {
 
 // Where and how large the reader's window opens.
 struct WindowPlacement {
-    bool maximized = false;          // FullScreen: the window opens maximised
-    Size size;                       // the normal size (also the size to restore to)
-    std::optional<Point> position;   // none: the window system places it
+    bool maximized = false; // FullScreen: the window opens maximised
+    Size size; // the normal size (also the size to restore to)
+    std::optional<Point> position; // none: the window system places it
 };
 
 // The reader's own size when the book keeps the default, and the smallest
@@ -57,7 +57,7 @@ struct ReaderSwitches {
     bool print = false;
     bool copy = false;
     bool viewSource = false;
-    bool toc = false;        // the book has a table of contents to show
+    bool toc = false; // the book has a table of contents to show
     bool tocAtStart = false; // and shows it when it opens
 };
 // AllowPrint, AllowCopy and AllowViewSource of MenuOption; the table of

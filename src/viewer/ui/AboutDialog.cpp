@@ -15,15 +15,9 @@ namespace folivo::reader {
 
 namespace {
 
-QString Qs(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
+QString Qs(const std::string& text) { return QString::fromStdString(text); }
 
-QString Label(const ReaderTexts& texts, const char* key)
-{
-    return Qs(texts.Message(key)) + u':';
-}
+QString Label(const ReaderTexts& texts, const char* key) { return Qs(texts.Message(key)) + u':'; }
 
 QLabel* Value(const QString& html, QWidget* parent)
 {
@@ -53,10 +47,7 @@ QString MailLink(const QString& address)
 
 } // namespace
 
-QString FormatBuildTime(double dateTime)
-{
-    return QString::fromStdString(DateTimeForDisplay(dateTime));
-}
+QString FormatBuildTime(double dateTime) { return QString::fromStdString(DateTimeForDisplay(dateTime)); }
 
 AboutDialog::AboutDialog(const ReaderBook& book, const QString& bookTitle, const ReaderTexts& texts, QWidget* parent)
     : QDialog(parent)

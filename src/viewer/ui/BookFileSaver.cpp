@@ -20,15 +20,10 @@ BookFileSaver::BookFileSaver(const ReaderBook& book, const ReaderTexts& texts, b
     dialogs_.askSavePath = [this](const QString& suggested) {
         return QFileDialog::getSaveFileName(window_, Tr("Save File"), suggested);
     };
-    dialogs_.tell = [this](const QString& text) {
-        QMessageBox::information(window_, window_->windowTitle(), text);
-    };
+    dialogs_.tell = [this](const QString& text) { QMessageBox::information(window_, window_->windowTitle(), text); };
 }
 
-QString BookFileSaver::Tr(const char* english) const
-{
-    return QString::fromStdString(texts_.Text(english));
-}
+QString BookFileSaver::Tr(const char* english) const { return QString::fromStdString(texts_.Text(english)); }
 
 void BookFileSaver::Handle(QWebEngineDownloadRequest* request)
 {
@@ -50,8 +45,8 @@ void BookFileSaver::Handle(QWebEngineDownloadRequest* request)
         return;
     }
     // A file a page's script made (data: or blob:): the engine writes it where the reader chooses.
-    const QString target = dialogs_.askSavePath(
-        QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)).filePath(name));
+    const QString target =
+        dialogs_.askSavePath(QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)).filePath(name));
     if (target.isEmpty()) {
         request->cancel();
         emit notSaved({});
@@ -72,24 +67,27 @@ void BookFileSaver::SaveBookFile(const std::string& bookPath)
 {
     const ReaderBook::Page page = book_.ReadPage(bookPath);
     if (page.status != ReaderBook::Status::Ok) {
-        const QString why = Tr("\"%1\" cannot be read from this book.").replace(QLatin1String("%1"), QString::fromStdString(bookPath));
+        const QString why =
+            Tr("\"%1\" cannot be read from this book.").replace(QLatin1String("%1"), QString::fromStdString(bookPath));
         dialogs_.tell(why);
         emit notSaved(why);
         return;
     }
     const QString name = QFileInfo(QString::fromStdString(bookPath).replace(u'\\', u'/')).fileName();
-    const QString target = dialogs_.askSavePath(
-        QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)).filePath(name));
+    const QString target =
+        dialogs_.askSavePath(QDir(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)).filePath(name));
     if (target.isEmpty()) {
         emit notSaved({});
         return;
     }
     QSaveFile file(target);
-    const bool ok = file.open(QIODevice::WriteOnly)
-        && file.write(reinterpret_cast<const char*>(page.data.data()), qint64(page.data.size())) == qint64(page.data.size())
-        && file.commit();
+    const bool ok = file.open(QIODevice::WriteOnly) &&
+                    file.write(reinterpret_cast<const char*>(page.data.data()), qint64(page.data.size())) ==
+                        qint64(page.data.size()) &&
+                    file.commit();
     if (!ok) {
-        const QString why = Tr("\"%1\" could not be saved: %2").replace(QLatin1String("%1"), target)
+        const QString why = Tr("\"%1\" could not be saved: %2")
+                                .replace(QLatin1String("%1"), target)
                                 .replace(QLatin1String("%2"), file.errorString());
         dialogs_.tell(why);
         emit notSaved(why);

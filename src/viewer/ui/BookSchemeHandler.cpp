@@ -45,7 +45,8 @@ BookSchemeHandler::BookSchemeHandler(const ReaderBook& book, QObject* parent)
 void BookSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job)
 {
     const QByteArray path = job->requestUrl().path(QUrl::FullyEncoded).toUtf8();
-    SchemeReply reply = ServeBookRequest(book_, std::string_view(path.constData(), size_t(path.size())), forcedCharset_);
+    SchemeReply reply =
+        ServeBookRequest(book_, std::string_view(path.constData(), size_t(path.size())), forcedCharset_);
     // The device lives as long as the job reads from it; the job does not own it.
     const std::string contentType = ReplyContentType(reply);
     auto* device = new ReplyDevice(std::move(reply.body), job);

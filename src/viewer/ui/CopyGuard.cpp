@@ -9,8 +9,8 @@ CopyGuard::CopyGuard(QWidget* view, QObject* parent) : QObject(parent), view_(vi
 
 bool CopyGuard::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride
-        && event->type() != QEvent::KeyRelease)
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride &&
+        event->type() != QEvent::KeyRelease)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || (widget != view_ && !view_->isAncestorOf(widget)))

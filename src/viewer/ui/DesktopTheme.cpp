@@ -24,7 +24,8 @@ bool GtkPrefersDark(const QString& gtkThemeVariable, const QString& gtkSettingsI
         QStringLiteral("^\\s*gtk-application-prefer-dark-theme\\s*=\\s*(1|true)\\s*$"),
         QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression darkTheme(QStringLiteral("^\\s*gtk-theme-name\\s*=.*dark"),
-                                              QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+                                              QRegularExpression::MultilineOption |
+                                                  QRegularExpression::CaseInsensitiveOption);
     return preferDark.match(gtkSettingsIni).hasMatch() || darkTheme.match(gtkSettingsIni).hasMatch();
 }
 

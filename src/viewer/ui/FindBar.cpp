@@ -42,10 +42,12 @@ FindBar::FindBar(QWebEnginePage* page, const ReaderTexts& texts, QWidget* parent
     count_->setMinimumWidth(90);
 
     QStyle* look = QApplication::style();
-    auto* previous = BarButton("findPrevious", QIcon::fromTheme(QStringLiteral("go-up"), look->standardIcon(QStyle::SP_ArrowUp)),
-                               Tr("Previous") + QStringLiteral(" (Shift+F3)"), this);
-    auto* next = BarButton("findNext", QIcon::fromTheme(QStringLiteral("go-down"), look->standardIcon(QStyle::SP_ArrowDown)),
-                           Tr("Next") + QStringLiteral(" (F3)"), this);
+    auto* previous =
+        BarButton("findPrevious", QIcon::fromTheme(QStringLiteral("go-up"), look->standardIcon(QStyle::SP_ArrowUp)),
+                  Tr("Previous") + QStringLiteral(" (Shift+F3)"), this);
+    auto* next =
+        BarButton("findNext", QIcon::fromTheme(QStringLiteral("go-down"), look->standardIcon(QStyle::SP_ArrowDown)),
+                  Tr("Next") + QStringLiteral(" (F3)"), this);
     auto* close = BarButton("findClose", look->standardIcon(QStyle::SP_TitleBarCloseButton), Tr("Close"), this);
 
     auto* layout = new QHBoxLayout(this);
@@ -59,9 +61,8 @@ FindBar::FindBar(QWebEnginePage* page, const ReaderTexts& texts, QWidget* parent
 
     // Typing finds from the top of the page as the words grow.
     connect(edit_, &QLineEdit::textChanged, this, [this] { Find(false); });
-    connect(edit_, &QLineEdit::returnPressed, this, [this] {
-        Find(QApplication::keyboardModifiers() & Qt::ShiftModifier);
-    });
+    connect(edit_, &QLineEdit::returnPressed, this,
+            [this] { Find(QApplication::keyboardModifiers() & Qt::ShiftModifier); });
     connect(previous, &QToolButton::clicked, this, &FindBar::FindPrevious);
     connect(next, &QToolButton::clicked, this, &FindBar::FindNext);
     connect(close, &QToolButton::clicked, this, &FindBar::Close);
@@ -69,10 +70,7 @@ FindBar::FindBar(QWebEnginePage* page, const ReaderTexts& texts, QWidget* parent
     hide();
 }
 
-QString FindBar::Tr(const char* english) const
-{
-    return QString::fromStdString(texts_.Text(english));
-}
+QString FindBar::Tr(const char* english) const { return QString::fromStdString(texts_.Text(english)); }
 
 void FindBar::Open()
 {
@@ -138,7 +136,8 @@ void FindBar::ShowResult(const QWebEngineFindTextResult& result)
         // A reddish field says "not found" before the label is read.
         edit_->setStyleSheet(QStringLiteral("QLineEdit { background: #f6d5d5; color: #000; }"));
     } else {
-        count_->setText(Tr("%1 of %2").replace(QLatin1String("%1"), QString::number(result.activeMatch()))
+        count_->setText(Tr("%1 of %2")
+                            .replace(QLatin1String("%1"), QString::number(result.activeMatch()))
                             .replace(QLatin1String("%2"), QString::number(count)));
         edit_->setStyleSheet(QString());
     }

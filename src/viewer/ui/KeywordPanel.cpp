@@ -48,9 +48,8 @@ KeywordPanel::KeywordPanel(std::shared_ptr<KeywordIndex> index, const ReaderText
     layout->addWidget(list_, 1);
 
     connect(edit_, &QLineEdit::textChanged, this, &KeywordPanel::Filter);
-    connect(edit_, &QLineEdit::returnPressed, this, [this] {
-        OpenRow(list_->currentIndex().isValid() ? list_->currentIndex().row() : 0);
-    });
+    connect(edit_, &QLineEdit::returnPressed, this,
+            [this] { OpenRow(list_->currentIndex().isValid() ? list_->currentIndex().row() : 0); });
     edit_->installEventFilter(this);
     connect(list_, &QListView::activated, this, [this](const QModelIndex& at) { OpenRow(at.row()); });
 
@@ -85,10 +84,13 @@ void KeywordPanel::Refresh(bool complete)
     }
     QThreadPool::globalInstance()->start([self, index] {
         std::shared_ptr<const KeywordIndex::Keywords> sorted = index->Sorted();
-        QMetaObject::invokeMethod(qApp, [self, sorted = std::move(sorted)]() mutable {
-            if (self && !self->complete_)
-                self->Show(std::move(sorted));
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, sorted = std::move(sorted)]() mutable {
+                if (self && !self->complete_)
+                    self->Show(std::move(sorted));
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -132,10 +134,10 @@ void KeywordPanel::ShowStatus()
 {
     const QString all = QString::number(model_->KeywordCount());
     QString status = model_->Filter().trimmed().isEmpty()
-        ? QString::fromStdString(texts_.Text("%1 keywords")).replace(QLatin1String("%1"), all)
-        : QString::fromStdString(texts_.Text("%1 of %2 keywords"))
-              .replace(QLatin1String("%1"), QString::number(model_->MatchedCount()))
-              .replace(QLatin1String("%2"), all);
+                       ? QString::fromStdString(texts_.Text("%1 keywords")).replace(QLatin1String("%1"), all)
+                       : QString::fromStdString(texts_.Text("%1 of %2 keywords"))
+                             .replace(QLatin1String("%1"), QString::number(model_->MatchedCount()))
+                             .replace(QLatin1String("%2"), all);
     if (!complete_)
         status += QStringLiteral(" \u2013 ") + QString::fromStdString(texts_.Text("the book is still being read"));
     status_->setText(status);
@@ -146,8 +148,8 @@ bool KeywordPanel::eventFilter(QObject* watched, QEvent* event)
     // Up and down in the box move through the list, as in a help index.
     if (watched == edit_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_PageDown || key == Qt::Key_PageUp)
-            && model_->rowCount() > 0) {
+        if ((key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_PageDown || key == Qt::Key_PageUp) &&
+            model_->rowCount() > 0) {
             QCoreApplication::sendEvent(list_, event);
             return true;
         }

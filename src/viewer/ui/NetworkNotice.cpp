@@ -56,14 +56,18 @@ void NetworkNotice::HeldBack(const QUrl& url)
         named.append(QStringLiteral("\u2026"));
     const QString where = named.join(QStringLiteral(", "));
     if (count_ == 1)
-        text_->setText(QString::fromStdString(
-                           texts_.Text("This book does not load content from the internet: one item of this page was held back (%1)."))
-                           .arg(where));
+        text_->setText(
+            QString::fromStdString(
+                texts_.Text(
+                    "This book does not load content from the internet: one item of this page was held back (%1)."))
+                .arg(where));
     else
-        text_->setText(QString::fromStdString(
-                           texts_.Text("This book does not load content from the internet: %1 items of this page were held back (%2)."))
-                           .arg(count_)
-                           .arg(where));
+        text_->setText(
+            QString::fromStdString(
+                texts_.Text(
+                    "This book does not load content from the internet: %1 items of this page were held back (%2)."))
+                .arg(count_)
+                .arg(where));
     show();
 }
 

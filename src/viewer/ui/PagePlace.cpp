@@ -59,7 +59,8 @@ QString CurrentSectionScript()
   // At the top of the page the place is the page itself.
   const place = window.scrollY < 2 ? '' : placeOf(heading) || fallback;
   return JSON.stringify({ place, heading: text });
-})(%1))JS").arg(CurrentPlaceScript());
+})(%1))JS")
+        .arg(CurrentPlaceScript());
 }
 
 } // namespace folivo::reader

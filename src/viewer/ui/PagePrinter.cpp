@@ -30,8 +30,7 @@ constexpr auto kShowMarks = R"JS((function () {
 
 PagePrinter::PagePrinter(QWebEngineView* view, QObject* parent) : QObject(parent), view_(view)
 {
-    connect(view_->page(), &QWebEnginePage::pdfPrintingFinished, this,
-            [this](const QString&, bool ok) { Done(ok); });
+    connect(view_->page(), &QWebEnginePage::pdfPrintingFinished, this, [this](const QString&, bool ok) { Done(ok); });
     connect(view_, &QWebEngineView::printFinished, this, &PagePrinter::Done);
 }
 

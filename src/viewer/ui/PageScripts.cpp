@@ -1,6 +1,5 @@
 #include "ui/PageScripts.h"
 
-
 namespace folivo::reader {
 
 QString NoCopyScript()
@@ -20,9 +19,6 @@ QString NoCopyScript()
 })();)JS");
 }
 
-QString CountHitsScript()
-{
-    return QStringLiteral("document.querySelectorAll('mark.folivo-hit').length");
-}
+QString CountHitsScript() { return QStringLiteral("document.querySelectorAll('mark.folivo-hit').length"); }
 
 } // namespace folivo::reader

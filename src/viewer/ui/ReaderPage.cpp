@@ -9,10 +9,7 @@ namespace folivo::reader {
 
 namespace {
 
-LinkTarget TargetOf(const QUrl& url)
-{
-    return ClassifyLinkScheme(url.scheme().toLower().toStdString());
-}
+LinkTarget TargetOf(const QUrl& url) { return ClassifyLinkScheme(url.scheme().toLower().toStdString()); }
 
 } // namespace
 
@@ -28,22 +25,16 @@ ReaderPage::ReaderPage(QWebEngineProfile* profile, QObject* parent)
 void ReaderPage::OpenFromNewWindow(const QUrl& url)
 {
     switch (TargetOf(url)) {
-    case LinkTarget::Book:
-        load(url);
-        break;
-    case LinkTarget::External:
-        opener_(url);
-        break;
-    case LinkTarget::Refused:
-        break;
+    case LinkTarget::Book: load(url); break;
+    case LinkTarget::External: opener_(url); break;
+    case LinkTarget::Refused: break;
     }
 }
 
 bool ReaderPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
     switch (TargetOf(url)) {
-    case LinkTarget::Book:
-        return true;
+    case LinkTarget::Book: return true;
     case LinkTarget::External:
         // A frame of a book page may show a web page; what the reader clicks
         // or where the whole page would go opens outside.
@@ -52,8 +43,7 @@ bool ReaderPage::acceptNavigationRequest(const QUrl& url, NavigationType type, b
             return false;
         }
         return true;
-    case LinkTarget::Refused:
-        return false;
+    case LinkTarget::Refused: return false;
     }
     return false;
 }

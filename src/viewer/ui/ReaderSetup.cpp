@@ -63,8 +63,8 @@ bool HaveRenderNode()
 
 bool DisplayNamed()
 {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
 DisplayWatch::DisplayWatch()
@@ -104,8 +104,8 @@ void PrepareWebEngineEnvironment()
     EngineSituation situation;
     situation.givenFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").toStdString();
     situation.gpu = HaveRenderNode();
-    situation.sandboxOff = qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX") == QLatin1String("1")
-        || situation.givenFlags.find("--no-sandbox") != std::string::npos;
+    situation.sandboxOff = qEnvironmentVariable("QTWEBENGINE_DISABLE_SANDBOX") == QLatin1String("1") ||
+                           situation.givenFlags.find("--no-sandbox") != std::string::npos;
     situation.platform = qgetenv("QT_QPA_PLATFORM").toStdString();
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", QByteArray::fromStdString(EngineFlags(situation)));
     for (const auto& [name, value] : ToolkitSettings(situation))

@@ -68,8 +68,8 @@ namespace {
 constexpr const char* kFallbackCharset = "windows-1252";
 
 // The zoom steps of the keyboard, as browsers have them.
-constexpr std::array<double, 17> kZoomSteps {0.25, 0.33, 0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
-                                             1.25, 1.5, 1.75, 2.0, 2.5, 3.0, 4.0, 5.0};
+constexpr std::array<double, 17> kZoomSteps {0.25, 0.33, 0.5,  0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
+                                             1.25, 1.5,  1.75, 2.0,  2.5,  3.0, 4.0, 5.0};
 
 // How long closing the window waits for the page to say where the reader is.
 constexpr int kPlaceWaitMs = 500;
@@ -129,15 +129,9 @@ ReaderWindow::~ReaderWindow()
     delete profile_;
 }
 
-QString ReaderWindow::Tr(const char* english) const
-{
-    return QString::fromStdString(texts_.Text(english));
-}
+QString ReaderWindow::Tr(const char* english) const { return QString::fromStdString(texts_.Text(english)); }
 
-QString ReaderWindow::Msg(const char* key) const
-{
-    return QString::fromStdString(texts_.Message(key));
-}
+QString ReaderWindow::Msg(const char* key) const { return QString::fromStdString(texts_.Message(key)); }
 
 void ReaderWindow::SetUpPageView()
 {
@@ -165,14 +159,14 @@ void ReaderWindow::SetUpPageView()
     column->addWidget(findBar_);
     setCentralWidget(middle);
     pagePrinter_ = new PagePrinter(view_, this);
-    connect(pagePrinter_, &PagePrinter::finished, this, [this](bool ok) {
-        statusBar()->showMessage(ok ? Tr("Printed") : Tr("Printing failed"), 5000);
-    });
+    connect(pagePrinter_, &PagePrinter::finished, this,
+            [this](bool ok) { statusBar()->showMessage(ok ? Tr("Printed") : Tr("Printing failed"), 5000); });
     // Files the view cannot show are saved from the book, where it allows copying.
     fileSaver_ = new BookFileSaver(*book_, texts_, switches_.copy, this);
     connect(profile_, &QWebEngineProfile::downloadRequested, fileSaver_, &BookFileSaver::Handle);
-    connect(fileSaver_, &BookFileSaver::saved, this,
-            [this](const QString& file) { statusBar()->showMessage(Tr("Saved %1").replace(QLatin1String("%1"), file), 5000); });
+    connect(fileSaver_, &BookFileSaver::saved, this, [this](const QString& file) {
+        statusBar()->showMessage(Tr("Saved %1").replace(QLatin1String("%1"), file), 5000);
+    });
 
     QWebEngineSettings* web = page_->settings();
     web->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
@@ -200,10 +194,9 @@ void ReaderWindow::SetUpPageView()
         noCopy.setWorldId(QWebEngineScript::ApplicationWorld);
         noCopy.setRunsOnSubFrames(true);
         page_->scripts().insert(noCopy);
-        for (const QWebEnginePage::WebAction action : {QWebEnginePage::Copy, QWebEnginePage::Cut,
-                                                       QWebEnginePage::CopyImageToClipboard,
-                                                       QWebEnginePage::CopyLinkToClipboard,
-                                                       QWebEnginePage::CopyImageUrlToClipboard})
+        for (const QWebEnginePage::WebAction action :
+             {QWebEnginePage::Copy, QWebEnginePage::Cut, QWebEnginePage::CopyImageToClipboard,
+              QWebEnginePage::CopyLinkToClipboard, QWebEnginePage::CopyImageUrlToClipboard})
             page_->action(action)->setEnabled(false);
         qApp->installEventFilter(new CopyGuard(view_, view_));
     }
@@ -357,10 +350,7 @@ void ReaderWindow::OpenFirstPage()
         statusBar()->showMessage(Tr("Reopened where you left off; Home goes to the start page."), 8000);
 }
 
-void ReaderWindow::OpenStartPage()
-{
-    OpenPage(book_->StartPath());
-}
+void ReaderWindow::OpenStartPage() { OpenPage(book_->StartPath()); }
 
 void ReaderWindow::OpenPage(const std::string& bookPath, const QStringList& highlight)
 {
@@ -496,8 +486,10 @@ void ReaderWindow::ShowRendererEnded()
 {
     if (closing_)
         return;
-    const QString detail = Tr("The engine that shows pages ended on this one; it may be too large. Other pages still open.");
-    const SchemeReply reply = ProblemPage(500, Tr("This page stopped").toStdString(), CurrentPath(), detail.toStdString());
+    const QString detail =
+        Tr("The engine that shows pages ended on this one; it may be too large. Other pages still open.");
+    const SchemeReply reply =
+        ProblemPage(500, Tr("This page stopped").toStdString(), CurrentPath(), detail.toStdString());
     page_->setHtml(QString::fromUtf8(reinterpret_cast<const char*>(reply.body.data()), qsizetype(reply.body.size())));
 }
 
@@ -520,12 +512,14 @@ void ReaderWindow::AddBookmark()
             statusBar()->showMessage(Tr("This place has a bookmark already"), 3000);
         emit bookmarkAdded();
     };
-    page_->runJavaScript(CurrentSectionScript(), QWebEngineScript::ApplicationWorld, [this, add](const QVariant& answer) {
-        if (closing_)
-            return;
-        const QJsonObject section = QJsonDocument::fromJson(answer.toString().toUtf8()).object();
-        add(section.value(QStringLiteral("place")).toString().toStdString(), section.value(QStringLiteral("heading")).toString());
-    });
+    page_->runJavaScript(CurrentSectionScript(), QWebEngineScript::ApplicationWorld,
+                         [this, add](const QVariant& answer) {
+                             if (closing_)
+                                 return;
+                             const QJsonObject section = QJsonDocument::fromJson(answer.toString().toUtf8()).object();
+                             add(section.value(QStringLiteral("place")).toString().toStdString(),
+                                 section.value(QStringLiteral("heading")).toString());
+                         });
     QTimer::singleShot(kPlaceWaitMs, this, [this, add] { add(view_->url().fragment().toStdString(), QString()); });
 }
 
@@ -553,8 +547,8 @@ void ReaderWindow::ShowSource()
     const ReaderBook::Page page = book_->ReadPage(path);
     if (page.status != ReaderBook::Status::Ok)
         return;
-    const std::string charset = scheme_->ForcedCharset().empty() ? PageCharset(page.data, kFallbackCharset)
-                                                                 : scheme_->ForcedCharset();
+    const std::string charset =
+        scheme_->ForcedCharset().empty() ? PageCharset(page.data, kFallbackCharset) : scheme_->ForcedCharset();
     auto* dialog = new SourceDialog(Msg("RM_VIEW_SRC") + QStringLiteral(" \u2013 ") + QString::fromStdString(path),
                                     DecodePageText(page.data, charset), switches_.copy, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

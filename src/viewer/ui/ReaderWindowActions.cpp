@@ -38,12 +38,10 @@ constexpr std::array<std::pair<const char*, const char*>, 10> kEncodings {{
     {"Korean (EUC-KR)", "euc-kr"},
 }};
 
-
 QIcon Themed(const char* name, QStyle::StandardPixmap fallback)
 {
     return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
 }
-
 
 } // namespace
 
@@ -161,7 +159,8 @@ void ReaderWindow::BuildActions()
         connect(copyAction_, &QAction::triggered, this, [this] { view_->triggerPageAction(QWebEnginePage::Copy); });
     }
     if (switches_.viewSource) {
-        sourceAction_ = new QAction(Themed("text-x-generic", QStyle::SP_FileDialogDetailedView), Msg("RM_VIEW_SRC"), this);
+        sourceAction_ =
+            new QAction(Themed("text-x-generic", QStyle::SP_FileDialogDetailedView), Msg("RM_VIEW_SRC"), this);
         sourceAction_->setObjectName("actionViewSource");
         connect(sourceAction_, &QAction::triggered, this, &ReaderWindow::ShowSource);
     }
@@ -260,7 +259,6 @@ void ReaderWindow::BuildToolBar()
     bar->addWidget(spacer);
     bar->addAction(aboutAction_);
 }
-
 
 QMenu* ReaderWindow::CreatePageMenu(QWidget* parent)
 {

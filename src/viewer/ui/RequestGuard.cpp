@@ -20,9 +20,8 @@ namespace {
 // nor load the engine's chrome: pages).
 bool StaysInside(const QString& scheme)
 {
-    return scheme == QLatin1String(kBookScheme.data(), qsizetype(kBookScheme.size())) || scheme == u"data"
-        || scheme == u"blob" || scheme == u"about" || scheme == u"chrome-extension"
-        || scheme == u"chrome";
+    return scheme == QLatin1String(kBookScheme.data(), qsizetype(kBookScheme.size())) || scheme == u"data" ||
+           scheme == u"blob" || scheme == u"about" || scheme == u"chrome-extension" || scheme == u"chrome";
 }
 
 } // namespace
@@ -44,7 +43,8 @@ void RequestGuard::interceptRequest(QWebEngineUrlRequestInfo& info)
     if (allowNetwork_)
         return;
     info.block(true);
-    QMetaObject::invokeMethod(this, [this, url = info.requestUrl()] { emit heldBack(url); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, url = info.requestUrl()] { emit heldBack(url); }, Qt::QueuedConnection);
 }
 
 ExternalLinkGate::ExternalLinkGate(QWidget* view, QObject* parent)

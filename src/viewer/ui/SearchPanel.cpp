@@ -75,7 +75,8 @@ void DrawSnippet(QPainter* painter, const QFont& font, const QRect& line, const 
     x += boldMetrics.horizontalAdvance(hit);
     painter->setFont(font);
     if (x < line.right())
-        painter->drawText(x, baseline, metrics.elidedText(snippet.mid(hitStart + hitLength), Qt::ElideRight, line.right() - x));
+        painter->drawText(x, baseline,
+                          metrics.elidedText(snippet.mid(hitStart + hitLength), Qt::ElideRight, line.right() - x));
 }
 
 // Three lines per hit: the page's title in bold, where the page lies in the
@@ -107,7 +108,8 @@ public:
         int top = area.top();
         painter->setFont(bold);
         painter->setPen(text);
-        painter->drawText(area.left(), top + boldMetrics.ascent(), boldMetrics.elidedText(title, Qt::ElideRight, area.width()));
+        painter->drawText(area.left(), top + boldMetrics.ascent(),
+                          boldMetrics.elidedText(title, Qt::ElideRight, area.width()));
         top += boldMetrics.height();
         painter->setFont(small);
         painter->setPen(dim);
@@ -116,9 +118,10 @@ public:
         const int countWidth = count.isEmpty() ? 0 : smallMetrics.horizontalAdvance(count);
         if (countWidth > 0)
             painter->drawText(area.right() - countWidth, top + smallMetrics.ascent(), count);
-        painter->drawText(area.left(), top + smallMetrics.ascent(),
-                          smallMetrics.elidedText(index.data(kLocationRole).toString(), Qt::ElideMiddle,
-                                                  std::max(0, area.width() - countWidth - (countWidth ? kPadding : 0))));
+        painter->drawText(
+            area.left(), top + smallMetrics.ascent(),
+            smallMetrics.elidedText(index.data(kLocationRole).toString(), Qt::ElideMiddle,
+                                    std::max(0, area.width() - countWidth - (countWidth ? kPadding : 0))));
         top += smallMetrics.height();
         painter->setFont(opt.font);
         painter->setPen(text);
@@ -134,8 +137,8 @@ public:
         bold.setBold(true);
         QFont small = option.font;
         small.setPointSizeF(option.font.pointSizeF() * 0.85);
-        return {200, QFontMetrics(bold).height() + QFontMetrics(small).height() + QFontMetrics(option.font).height()
-                         + kPadding};
+        return {200, QFontMetrics(bold).height() + QFontMetrics(small).height() + QFontMetrics(option.font).height() +
+                         kPadding};
     }
 };
 
@@ -258,8 +261,8 @@ SearchPanel::~SearchPanel()
 bool SearchPanel::eventFilter(QObject* watched, QEvent* event)
 {
     // Down in the search box goes on to the results.
-    if (watched == edit_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down
-        && results_->count() > 0) {
+    if (watched == edit_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && results_->count() > 0) {
         results_->setFocus();
         if (!results_->currentItem())
             results_->setCurrentRow(0);
@@ -328,24 +331,30 @@ void SearchPanel::Run(SearchSession::Run run)
         const uint64_t generation = run.generation;
         const bool complete = run.complete;
         auto answer = [&](std::vector<SearchIndex::Hit> hits, SearchSession::Kind kind) {
-            QMetaObject::invokeMethod(self, [self, generation, complete, kind, hits = std::move(hits)]() mutable {
-                if (self)
-                    self->ShowResults(generation, std::move(hits), complete, kind);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self,
+                [self, generation, complete, kind, hits = std::move(hits)]() mutable {
+                    if (self)
+                        self->ShowResults(generation, std::move(hits), complete, kind);
+                },
+                Qt::QueuedConnection);
         };
         if (run.readAhead) {
             // The pages that hold the query's words are read ahead of the
             // rest, and each few of them shows at once.
             auto shown = std::chrono::steady_clock::time_point();
-            scheduler->ReadPagesHolding(query, cancel.get(), [&] {
-                const auto now = std::chrono::steady_clock::now();
-                if (now - shown < kInterimResults)
-                    return;
-                shown = now;
-                std::vector<SearchIndex::Hit> hits = index->Find(query, cancel.get(), kFirstSnippets);
-                if (!cancel->load() && !hits.empty())
-                    answer(std::move(hits), SearchSession::Kind::Interim);
-            }, kIndexThreads);
+            scheduler->ReadPagesHolding(
+                query, cancel.get(),
+                [&] {
+                    const auto now = std::chrono::steady_clock::now();
+                    if (now - shown < kInterimResults)
+                        return;
+                    shown = now;
+                    std::vector<SearchIndex::Hit> hits = index->Find(query, cancel.get(), kFirstSnippets);
+                    if (!cancel->load() && !hits.empty())
+                        answer(std::move(hits), SearchSession::Kind::Interim);
+                },
+                kIndexThreads);
             if (cancel->load())
                 return;
         }
@@ -369,9 +378,11 @@ namespace {
 void SetHit(QListWidgetItem* item, const SearchIndex::Hit& hit, const ReaderTexts& texts)
 {
     item->setText(hit.title);
-    item->setData(kCountRole, hit.count == 1 ? QString::fromStdString(texts.Text("1 hit"))
-                                             : QString::fromStdString(texts.Text("%1 hits"))
-                                                   .replace(QLatin1String("%1"), QString::number(hit.count)));
+    item->setData(
+        kCountRole,
+        hit.count == 1
+            ? QString::fromStdString(texts.Text("1 hit"))
+            : QString::fromStdString(texts.Text("%1 hits")).replace(QLatin1String("%1"), QString::number(hit.count)));
     item->setData(kPathRole, QString::fromStdString(hit.path));
     item->setData(kLocationRole, hit.location);
     item->setData(kSnippetRole, hit.snippet);
@@ -415,10 +426,11 @@ void SearchPanel::ShowChange(const SearchSession::Change& change)
     const size_t later = session_.LaterOutOfOrder();
     order_->setVisible(later > 0);
     if (later > 0)
-        order_->setText(QStringLiteral("<a href=\"order\">")
-                        + QString::fromStdString(texts_.Text("%1 more – show in order"))
-                              .replace(QLatin1String("%1"), QString::number(later)).toHtmlEscaped()
-                        + QStringLiteral("</a>"));
+        order_->setText(QStringLiteral("<a href=\"order\">") +
+                        QString::fromStdString(texts_.Text("%1 more – show in order"))
+                            .replace(QLatin1String("%1"), QString::number(later))
+                            .toHtmlEscaped() +
+                        QStringLiteral("</a>"));
 }
 
 void SearchPanel::ShowInOrder()
@@ -433,21 +445,21 @@ void SearchPanel::ShowInOrder()
 void SearchPanel::ShowStatus(size_t pages, bool complete)
 {
     QString status = session_.Query().IsEmpty()
-        ? QString()
-        : QString::fromStdString(texts_.Text("Pages found:")) + u' ' + QString::number(pages);
+                       ? QString()
+                       : QString::fromStdString(texts_.Text("Pages found:")) + u' ' + QString::number(pages);
     if (!complete && pagesToIndex_.load() > 0)
-        status += QStringLiteral(" \u2013 ") + QString::fromStdString(texts_.Text("Reading the book's pages..."))
-            + u' ' + QString::number(indexedPages_.load()) + u'/' + QString::number(pagesToIndex_.load());
+        status += QStringLiteral(" \u2013 ") + QString::fromStdString(texts_.Text("Reading the book's pages...")) +
+                  u' ' + QString::number(indexedPages_.load()) + u'/' + QString::number(pagesToIndex_.load());
     // Pages left out of the index are said, never passed over in silence.
     const std::vector<std::pair<std::string, std::string>> skipped = scheduler_->SkippedPages();
     QString skippedList;
     if (!skipped.empty()) {
-        status += (status.isEmpty() ? QString() : QStringLiteral("\n"))
-            + QString::fromStdString(texts_.Text("%1 pages were not searched (too large)"))
-                               .replace(QLatin1String("%1"), QString::number(skipped.size()));
+        status += (status.isEmpty() ? QString() : QStringLiteral("\n")) +
+                  QString::fromStdString(texts_.Text("%1 pages were not searched (too large)"))
+                      .replace(QLatin1String("%1"), QString::number(skipped.size()));
         for (const auto& [path, why] : skipped)
-            skippedList += (skippedList.isEmpty() ? QString() : QStringLiteral("\n")) + QString::fromStdString(path)
-                + QStringLiteral(": ") + QString::fromStdString(why);
+            skippedList += (skippedList.isEmpty() ? QString() : QStringLiteral("\n")) + QString::fromStdString(path) +
+                           QStringLiteral(": ") + QString::fromStdString(why);
     }
     status_->setText(status);
     status_->setToolTip(skippedList);

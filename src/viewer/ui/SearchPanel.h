@@ -40,7 +40,8 @@ class SearchPanel final : public QWidget {
     Q_OBJECT
 public:
     // `state` keeps the book's search history (none: no history).
-    SearchPanel(const ReaderBook& book, const ReaderTexts& texts, ReaderState* state = nullptr, QWidget* parent = nullptr);
+    SearchPanel(const ReaderBook& book, const ReaderTexts& texts, ReaderState* state = nullptr,
+                QWidget* parent = nullptr);
     ~SearchPanel() override;
 
     // Begins reading the book into the index, unless it has begun.

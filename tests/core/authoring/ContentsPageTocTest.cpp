@@ -96,7 +96,9 @@ TEST_F(ContentsPageTocTest, ReadsDocBookContents)
  <dt><span class="preface"><a href="guide/one.html">Vorwort</a></span></dt>
  <dd><dl>
   <dt><span class="section"><a href="guide/one.html#_haftung">1. Haftungsausschlu&szlig;</a></span></dt>
-  <dt><span class="section"><a href="guide/one.html#%C3%BCber">2. )" "\xDC" R"(ber</a></span></dt>
+  <dt><span class="section"><a href="guide/one.html#%C3%BCber">2. )"
+                               "\xDC"
+                               R"(ber</a></span></dt>
  </dl></dd>
  <dt><span class="chapter"><a href="guide/deep/two.htm">1. Kapitel</a></span></dt>
  <dd><dl>
@@ -118,7 +120,8 @@ TEST_F(ContentsPageTocTest, ReadsDocBookContents)
     EXPECT_EQ(TocToOutline(r.Toc), "eBook\n"
                                    "  Vorwort | guide\\one.html\n"
                                    "    1. Haftungsausschlu\xC3\x9F | guide\\one.html#_haftung\n"
-                                   "    2. \xC3\x9C" "ber | guide\\one.html#%C3%BCber\n"
+                                   "    2. \xC3\x9C"
+                                   "ber | guide\\one.html#%C3%BCber\n"
                                    "  1. Kapitel | guide\\deep\\two.htm\n"
                                    "    1.1. A | guide\\deep\\two.htm#a\n"
                                    "      1.1.1. Tief | guide\\deep\\two.htm#a1\n"
@@ -137,10 +140,10 @@ TEST_F(ContentsPageTocTest, LikelyContentsPagesAreOfferedFirst)
     dir.Write("src/guide/index.html", "<a href=a>1</a><a href=b>2</a><a href=c>3</a><a href=d>4</a>");
     dir.Write("src/a/b/index.html", "many links, but too deep to be likely");
     project.Refresh();
-    EXPECT_EQ(ContentsPageChoices(project.Files, folder),
-              (std::vector<std::string> {"toc.htm", "index.html", "guide\\contents.html", "guide\\index.html",
-                                         "a\\b\\index.html", "big page.html", "guide\\deep\\two.htm",
-                                         "guide\\one.html"}));
+    EXPECT_EQ(
+        ContentsPageChoices(project.Files, folder),
+        (std::vector<std::string> {"toc.htm", "index.html", "guide\\contents.html", "guide\\index.html",
+                                   "a\\b\\index.html", "big page.html", "guide\\deep\\two.htm", "guide\\one.html"}));
 }
 
 // The three sources of Auto TOC, one door each, and their adoption ticks the
@@ -150,7 +153,8 @@ TEST_F(ContentsPageTocTest, EachSourceIsMadeInOnePlaceAndAdoptionEnablesTheTable
     EXPECT_EQ(TocToOutline(MakeToc(TocSource::PagesOnly, project.Files, folder, "eBook").Toc),
               TocToOutline(BuildPagesOnlyToc(project.Files, folder, "eBook")));
     project.AutoToc();
-    EXPECT_EQ(TocToOutline(MakeToc(TocSource::EveryFile, project.Files, folder, "eBook").Toc), TocToOutline(project.Toc));
+    EXPECT_EQ(TocToOutline(MakeToc(TocSource::EveryFile, project.Files, folder, "eBook").Toc),
+              TocToOutline(project.Toc));
 
     ASSERT_FALSE(project.Records.Source.EnableToc());
     ContentsPageResult made = MakeToc(TocSource::ContentsPage, project.Files, folder, "eBook", "guide/contents.html");
@@ -184,15 +188,14 @@ TEST_F(ContentsPageTocTest, OnlyIncludedFilesCount)
 
 TEST_F(ContentsPageTocTest, PagesOnlyLeavesOutOtherFilesAndEmptyFolders)
 {
-    EXPECT_EQ(TocToOutline(BuildPagesOnlyToc(project.Files, folder, "eBook")),
-              "eBook\n"
-              "  deep\n"
-              "    Two | guide\\deep\\two.htm\n"
-              "  guide\n"
-              "    Contents | guide\\contents.html\n"
-              "    One | guide\\one.html\n"
-              "  Big | big page.html\n"
-              "  Home | index.html\n");
+    EXPECT_EQ(TocToOutline(BuildPagesOnlyToc(project.Files, folder, "eBook")), "eBook\n"
+                                                                               "  deep\n"
+                                                                               "    Two | guide\\deep\\two.htm\n"
+                                                                               "  guide\n"
+                                                                               "    Contents | guide\\contents.html\n"
+                                                                               "    One | guide\\one.html\n"
+                                                                               "  Big | big page.html\n"
+                                                                               "  Home | index.html\n");
 }
 
 } // namespace

@@ -45,8 +45,8 @@ TEST(TocOutline, PathsThatWouldNotReadBackAreQuoted)
     TocTree toc;
     toc.Clear("eBook");
     TreeNode* root = toc.Root();
-    const std::vector<std::string> paths {"line\nbreak.html", "cr\rhere.htm", "\"quoted\".html", " lead.htm",
-                                          "trail.htm ", "dir\\new\\a \"b\".html"};
+    const std::vector<std::string> paths {"line\nbreak.html", "cr\rhere.htm", "\"quoted\".html",
+                                          " lead.htm",        "trail.htm ",   "dir\\new\\a \"b\".html"};
     for (const std::string& path : paths)
         toc.Nodes().Append(root, {"T\tab", path});
     const std::string outline = TocToOutline(toc);

@@ -23,10 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-size_t TaskCount()
-{
-    return size_t(std::distance(fs::directory_iterator("/proc/self/task"), {}));
-}
+size_t TaskCount() { return size_t(std::distance(fs::directory_iterator("/proc/self/task"), {})); }
 
 // The threads of the process. A thread sanitizer starts a background thread
 // of its own with the first thread the process makes, so one is made first.
@@ -97,8 +94,9 @@ struct Outcome {
 };
 
 // Runs WriteFiles on a copy of `start`; progress answers false on call number `stopAt` (0: never).
-Outcome BuildBook(TMakeBook& maker, const Bytes& start, const std::string& sourceDir, const std::vector<std::string>& include,
-                  const std::vector<std::string>& search = {}, size_t stopAt = 0)
+Outcome BuildBook(TMakeBook& maker, const Bytes& start, const std::string& sourceDir,
+                  const std::vector<std::string>& include, const std::vector<std::string>& search = {},
+                  size_t stopAt = 0)
 {
     Outcome out;
     MemoryStream image(start);

@@ -19,20 +19,21 @@ protected:
     {
         dir.Write("book/index.html",
                   "<html><head><title>Home</title><link rel=stylesheet href=style.css></head><body>\n" // 1
-                  "<h1 id=top-part>Home</h1>\n"                                                      // 2
-                  "<a href=\"sub/page.html?x=1#sec\">ok: query and fragment</a>\n"                    // 3
-                  "<a href=\"My%20File.html\">ok: percent-encoded</a>\n"                             // 4
-                  "<a href=\"#top-part\">ok: fragment only</a>\n"                                     // 5
-                  "<a href=\"missing.html\">missing</a>\n"                                            // 6
-                  "<img src=\"excluded.png\">\n"                                                      // 7
-                  "<a href=\"sub/page.html#nowhere\">no such id</a>\n"                                // 8
-                  "<a href=\"SUB/Page.html\">other case</a>\n"                                        // 9
-                  "<a href=\"file:///home/me/book/x.html\">local</a>\n"                               // 10
-                  "<a href=\"http://example.com/\">external</a> <a href=\"mailto:a@b.c\">mail</a>\n"  // 11
-                  "<a href=\"sub/based.html\">base</a> <a href=notitle.html>n</a>\n"                  // 12
-                  "<a href=dup1.html>1</a> <a href=dup2.html>2</a>\n"                                 // 13
+                  "<h1 id=top-part>Home</h1>\n" // 2
+                  "<a href=\"sub/page.html?x=1#sec\">ok: query and fragment</a>\n" // 3
+                  "<a href=\"My%20File.html\">ok: percent-encoded</a>\n" // 4
+                  "<a href=\"#top-part\">ok: fragment only</a>\n" // 5
+                  "<a href=\"missing.html\">missing</a>\n" // 6
+                  "<img src=\"excluded.png\">\n" // 7
+                  "<a href=\"sub/page.html#nowhere\">no such id</a>\n" // 8
+                  "<a href=\"SUB/Page.html\">other case</a>\n" // 9
+                  "<a href=\"file:///home/me/book/x.html\">local</a>\n" // 10
+                  "<a href=\"http://example.com/\">external</a> <a href=\"mailto:a@b.c\">mail</a>\n" // 11
+                  "<a href=\"sub/based.html\">base</a> <a href=notitle.html>n</a>\n" // 12
+                  "<a href=dup1.html>1</a> <a href=dup2.html>2</a>\n" // 13
                   "</body></html>");
-        dir.Write("book/sub/page.html", "<title>Page</title><h2 id=sec>S</h2><a href=\"../index.html#top-part\">up</a>");
+        dir.Write("book/sub/page.html",
+                  "<title>Page</title><h2 id=sec>S</h2><a href=\"../index.html#top-part\">up</a>");
         dir.Write("book/sub/based.html", "<title>Based</title><base href=\"../pics/\"><img src=\"logo.png\">");
         dir.Write("book/My File.html", "<title>Spaced</title>");
         dir.Write("book/notitle.html", "<html><head><title> </title></head></html>");
@@ -89,7 +90,8 @@ protected:
 TEST_F(BookCheckTest, ReportsEachFindingOnceAndNothingElse)
 {
     for (unsigned threads : {1u, 2u}) {
-        const CheckReport report = CheckBook(*GatherCheckInputs(project), {.External = true, .Threads = threads, .CachePath = {}, .Stop = {}});
+        const CheckReport report =
+            CheckBook(*GatherCheckInputs(project), {.External = true, .Threads = threads, .CachePath = {}, .Stop = {}});
         const std::vector<std::string> expected {
             "missing-target error index.html:6 missing.html",
             "not-included error index.html:7 excluded.png",
@@ -128,9 +130,9 @@ TEST_F(BookCheckTest, ContentsEntriesWithAPlace)
     project.Toc.Clear("eBook");
     Tree& toc = project.Toc.Nodes();
     TreeNode* root = project.Toc.Root();
-    for (const char* path : {"sub\\page.html#sec", "index.html#top", "index.html#top-part", "odd#name.html",
-                             "odd#name.html#here",
-                             "odd#name.html#%C3%BC%281%29"}) // as written, then percent-decoded, as browsers match
+    for (const char* path :
+         {"sub\\page.html#sec", "index.html#top", "index.html#top-part", "odd#name.html", "odd#name.html#here",
+          "odd#name.html#%C3%BC%281%29"}) // as written, then percent-decoded, as browsers match
         toc.Append(root, {"fine", path});
     const size_t nowhere = toc.CreationIndex(toc.Append(root, {"Nowhere", "sub\\page.html#nowhere"}));
     const size_t gone = toc.CreationIndex(toc.Append(root, {"Gone", "gone.html#sec"}));
@@ -143,8 +145,10 @@ TEST_F(BookCheckTest, ContentsEntriesWithAPlace)
             entries.push_back(*f.TocEntry);
         }
     EXPECT_EQ(found, (std::vector<std::string> {
-                         "missing-fragment odd#name.html#there: contents entry \"Odd\": no id or name \"there\" on \"odd#name.html\"",
-                         "missing-fragment sub\\page.html#nowhere: contents entry \"Nowhere\": no id or name \"nowhere\" on \"sub/page.html\"",
+                         "missing-fragment odd#name.html#there: contents entry \"Odd\": no id or name \"there\" on "
+                         "\"odd#name.html\"",
+                         "missing-fragment sub\\page.html#nowhere: contents entry \"Nowhere\": no id or name "
+                         "\"nowhere\" on \"sub/page.html\"",
                          "toc-missing gone.html#sec: contents entry \"Gone\": \"gone.html#sec\" is not in the book",
                      }));
     EXPECT_EQ(entries, (std::vector<size_t> {odd, nowhere, gone})); // in the report's order
@@ -210,7 +214,8 @@ TEST_F(BookCheckTest, KeptScansGiveTheSameReportAndFollowChanges)
     kept.External = true;
     kept.CachePath = dir / "cache/book.scan";
     const std::string& cache = kept.CachePath;
-    const std::vector<std::string> fresh = Listed(CheckBook(*GatherCheckInputs(project), {.External = true, .Threads = 0, .CachePath = {}, .Stop = {}}));
+    const std::vector<std::string> fresh =
+        Listed(CheckBook(*GatherCheckInputs(project), {.External = true, .Threads = 0, .CachePath = {}, .Stop = {}}));
     for (int run = 0; run < 2; ++run)
         EXPECT_EQ(Listed(CheckBook(*GatherCheckInputs(project), kept)), fresh) << run;
     ASSERT_TRUE(std::filesystem::exists(cache));
@@ -252,8 +257,8 @@ TEST_F(BookCheckTest, IncludedFilesThatAreGoneOrUnreadableAreReportedByName)
     std::filesystem::permissions(dir / "book/dup2.html", std::filesystem::perms::owner_all);
 
     // Book path and disk path of each.
-    std::vector<std::pair<std::string, std::string>> expected = {
-        {"pics\\logo.png", dir / "book/pics/logo.png"}, {"sub\\based.html", dir / "book/sub/based.html"}};
+    std::vector<std::pair<std::string, std::string>> expected = {{"pics\\logo.png", dir / "book/pics/logo.png"},
+                                                                 {"sub\\based.html", dir / "book/sub/based.html"}};
     if (unreadable)
         expected.insert(expected.begin(), {"dup2.html", dir / "book/dup2.html"});
     std::vector<std::pair<std::string, std::string>> missing;
@@ -286,8 +291,9 @@ TEST_F(BookCheckTest, ManyReferencesToOneTargetAreOneFinding)
         char name[16];
         std::snprintf(name, sizeof name, "many/p%02d.html", i);
         dir.Write(std::string("book/") + name,
-                  "<title>P" + std::to_string(i) + "</title>\n<a href=../gone.html>1</a>\n<a href=\"../GONE.html#x\">2</a>\n"
-                  "<a href=\"../many/../gone.html\">3</a>\n<a href=\"p01.html#nowhere\">4</a>");
+                  "<title>P" + std::to_string(i) +
+                      "</title>\n<a href=../gone.html>1</a>\n<a href=\"../GONE.html#x\">2</a>\n"
+                      "<a href=\"../many/../gone.html\">3</a>\n<a href=\"p01.html#nowhere\">4</a>");
     }
     project.Refresh();
     const CheckReport report = CheckBook(*GatherCheckInputs(project), {});
@@ -307,9 +313,10 @@ TEST_F(BookCheckTest, ManyReferencesToOneTargetAreOneFinding)
     ASSERT_EQ(g.Places.size(), kFindingPlaces);
     EXPECT_EQ(g.Places[4].PageName, "many/p05.html");
     EXPECT_EQ(g.Places[4].Count, 3u);
-    EXPECT_EQ(g.Message, "\"gone.html\" is not in the book: 36 references on 12 pages, first many/p01.html:2 (3 there), "
-                         "many/p02.html:2 (3 there), many/p03.html:2 (3 there), many/p04.html:2 (3 there), "
-                         "many/p05.html:2 (3 there) and 7 other pages");
+    EXPECT_EQ(g.Message,
+              "\"gone.html\" is not in the book: 36 references on 12 pages, first many/p01.html:2 (3 there), "
+              "many/p02.html:2 (3 there), many/p03.html:2 (3 there), many/p04.html:2 (3 there), "
+              "many/p05.html:2 (3 there) and 7 other pages");
     ASSERT_EQ(nowhere.size(), 1u);
     EXPECT_EQ(nowhere[0]->Count, 12u);
     // index.html's one link to missing.html is a finding of its own, said as before.
@@ -333,8 +340,9 @@ TEST_F(BookCheckTest, PercentEncodedPlacesAreFoundAsTheReaderFindsThem)
     for (const std::string& line : Listed(CheckBook(*GatherCheckInputs(project), {})))
         if (line.starts_with("missing-fragment"))
             fragments.push_back(line);
-    EXPECT_EQ(fragments, (std::vector<std::string> {"missing-fragment error index.html:8 sub/page.html#nowhere",
-                                                    "missing-fragment error orphan.html:6 #Get(System.String) Method"}));
+    EXPECT_EQ(fragments,
+              (std::vector<std::string> {"missing-fragment error index.html:8 sub/page.html#nowhere",
+                                         "missing-fragment error orphan.html:6 #Get(System.String) Method"}));
 }
 
 // Report paths are the files' own names below the folder; two files that
@@ -354,13 +362,14 @@ TEST_F(BookCheckTest, FilesAreNamedAsOnDisk)
             mixed = f.PageName + ": " + f.Message;
     }
     EXPECT_EQ(mixed, "Sub2/Page.HTML: link \"Gone.html\": \"Sub2/Gone.html\" is not in the book");
-    EXPECT_EQ(collisions,
-              (std::vector<std::string> {
-                  folder + "Dup.txt | " + folder + "dup.txt = \"Dup.txt\" and \"dup.txt\" differ only in letter case: the "
-                                                   "book keeps one name for both, and the reader can open only one of them",
-                  folder + "sub/page.html | " + folder + "sub\\page.html = \"sub/page.html\" and \"sub\\page.html\" would "
-                                                         "both be stored as \"sub\\page.html\" in the book; rename one of them",
-              }));
+    EXPECT_EQ(collisions, (std::vector<std::string> {
+                              folder + "Dup.txt | " + folder +
+                                  "dup.txt = \"Dup.txt\" and \"dup.txt\" differ only in letter case: the "
+                                  "book keeps one name for both, and the reader can open only one of them",
+                              folder + "sub/page.html | " + folder +
+                                  "sub\\page.html = \"sub/page.html\" and \"sub\\page.html\" would "
+                                  "both be stored as \"sub\\page.html\" in the book; rename one of them",
+                          }));
 }
 
 // Without its folder a project has one finding, not one for each of its files.

@@ -29,15 +29,15 @@ protected:
     {
         dir.Write("book/index.html",
                   "<title>Home</title><link rel=stylesheet href=style.css><link rel=stylesheet href=nostyle.css>\n" // 1
-                  "<a href=missing.html>m</a>\n"                                                                   // 2
-                  "<img src=excluded.png>\n"                                                                       // 3
-                  "<a href=\"sub/page.html#nowhere\">f</a>\n"                                                      // 4
-                  "<a href=\"SUB/Page.html\">c</a>\n"                                                              // 5
-                  "<a href=\"file:///home/me/x.html\">l</a>\n"                                                     // 6
-                  "<a href=\"http://example.com/\">e</a>\n"                                                        // 7
-                  "<script src=gone.js></script>\n"                                                                // 8
-                  "<iframe src=noframe.html></iframe>\n"                                                           // 9
-                  "<a href=twice.html>1</a> <a href=twice.html>2</a>\n"                                           // 10
+                  "<a href=missing.html>m</a>\n" // 2
+                  "<img src=excluded.png>\n" // 3
+                  "<a href=\"sub/page.html#nowhere\">f</a>\n" // 4
+                  "<a href=\"SUB/Page.html\">c</a>\n" // 5
+                  "<a href=\"file:///home/me/x.html\">l</a>\n" // 6
+                  "<a href=\"http://example.com/\">e</a>\n" // 7
+                  "<script src=gone.js></script>\n" // 8
+                  "<iframe src=noframe.html></iframe>\n" // 9
+                  "<a href=twice.html>1</a> <a href=twice.html>2</a>\n" // 10
                   "<a href=sub/page.html>p</a> <a href=notitle.html>n</a> <a href=dup1.html>d</a>"
                   "<a href=dup2.html>d</a> <a href=tri1.html>t</a><a href=tri2.html>t</a><a href=tri3.html>t</a>\n"
                   "<a href=p1.html>1</a><a href=p2.html>2</a><a href=p3.html>3</a><a href=p4.html>4</a>"
@@ -122,12 +122,13 @@ TEST_F(FindingTextTest, EachKindsKeyFillsToItsEnglishTextAndEveryLanguageHasIt)
         std::string message;
         std::function<void(CheckInputs&)> change = {}; // from the book above
     } cases[] = {
-        {FindingKind::SourceFolder, "the project has no source folder", [](CheckInputs& in) { in.SourceFolder.clear(); }},
+        {FindingKind::SourceFolder, "the project has no source folder",
+         [](CheckInputs& in) { in.SourceFolder.clear(); }},
         {FindingKind::SourceFolder, "the source folder \"" + dir / "gone" + "\" does not exist",
          [&](CheckInputs& in) { in.SourceFolder = dir / "gone/"; }},
         {FindingKind::MissingFile, "\"vanished.html\" is missing: the book cannot be built without it"},
-        {FindingKind::MissingFile,
-         "\"link.png\" is a symbolic link to \"/nowhere.png\", which is not there: the book cannot be built without it"},
+        {FindingKind::MissingFile, "\"link.png\" is a symbolic link to \"/nowhere.png\", which is not there: the book "
+                                   "cannot be built without it"},
         {FindingKind::MissingFile,
          "\"loop.png\" is a symbolic link that leads round in a loop: the book cannot be built without it"},
         {FindingKind::MissingFile, "\"folder.png\" is a folder, not a file: the book cannot be built without it"},
@@ -138,7 +139,8 @@ TEST_F(FindingTextTest, EachKindsKeyFillsToItsEnglishTextAndEveryLanguageHasIt)
         {FindingKind::MissingTarget, "script \"gone.js\": \"gone.js\" is not in the book"},
         {FindingKind::MissingTarget, "frame \"noframe.html\": \"noframe.html\" is not in the book"},
         {FindingKind::MissingTarget, "url() \"none.png\": \"none.png\" is not in the book"},
-        {FindingKind::MissingTarget, "\"twice.html\" is not in the book: 2 references on 1 page, first index.html:10 (2 there)"},
+        {FindingKind::MissingTarget,
+         "\"twice.html\" is not in the book: 2 references on 1 page, first index.html:10 (2 there)"},
         {FindingKind::MissingTarget,
          "\"three.html\" is not in the book: 3 references on 2 pages, first p1.html:1 (2 there), p2.html:1"},
         {FindingKind::MissingTarget, "\"six.html\" is not in the book: 6 references on 6 pages, first p1.html:1, "
@@ -185,9 +187,8 @@ TEST_F(FindingTextTest, EachKindsKeyFillsToItsEnglishTextAndEveryLanguageHasIt)
         if (c.change)
             c.change(in);
         const CheckReport report = CheckBook(in, {.External = true, .Threads = 2, .CachePath = {}, .Stop = {}});
-        const auto found = std::find_if(report.Findings.begin(), report.Findings.end(), [&](const Finding& f) {
-            return f.Kind == c.kind && f.Message == c.message;
-        });
+        const auto found = std::find_if(report.Findings.begin(), report.Findings.end(),
+                                        [&](const Finding& f) { return f.Kind == c.kind && f.Message == c.message; });
         ASSERT_NE(found, report.Findings.end()) << FindingKindName(c.kind) << ": " << c.message;
         kinds.insert(c.kind);
         for (const Finding& f : report.Findings) {

@@ -12,10 +12,8 @@ TEST(LinkResolver, EachReferenceLeadsWhereTheReaderWouldGo)
 {
     CheckInputs inputs;
     inputs.Files = {
-        {"index.html", "index.html", "", 0, true, {}},
-        {"sub\\page.html", "sub\\Page.html", "", 0, true, {}},
-        {"pics\\logo.png", "pics\\logo.png", "", 0, true, {}},
-        {"excluded.png", "excluded.png", "", 0, false, {}},
+        {"index.html", "index.html", "", 0, true, {}},         {"sub\\page.html", "sub\\Page.html", "", 0, true, {}},
+        {"pics\\logo.png", "pics\\logo.png", "", 0, true, {}}, {"excluded.png", "excluded.png", "", 0, false, {}},
         {"my file.html", "My File.html", "", 0, true, {}},
     };
     const LinkResolver resolver(inputs);
@@ -76,9 +74,9 @@ TEST(LinkResolver, APlaceIsFoundAsWrittenThenPercentDecoded)
         const char* fragment;
         bool found;
     } cases[] = {
-        {"a%28b%29", true},   // gettext's names, linked as written
+        {"a%28b%29", true}, // gettext's names, linked as written
         {"a(b)", false},
-        {"a%2528b%2529", true},  // decoded once, it is the name as written
+        {"a%2528b%2529", true}, // decoded once, it is the name as written
         {"a%252528b%252529", false}, // not twice
         {"c%28d%29", true},
         {"c(d)", true},
@@ -86,11 +84,11 @@ TEST(LinkResolver, APlaceIsFoundAsWrittenThenPercentDecoded)
         {"e f", true},
         {"%C3%BC", true},
         {"%c3%bc", true},
-        {"C(D)", false},        // ids are matched in their case
-        {"", true},             // the top of the page
+        {"C(D)", false}, // ids are matched in their case
+        {"", true}, // the top of the page
         {"top", true},
         {"TOP", true},
-        {"%74op", true},        // "top", decoded
+        {"%74op", true}, // "top", decoded
         {"top-part", false},
         {"%", false},
     };

@@ -11,8 +11,8 @@ namespace {
 PageScan SamplePage()
 {
     PageScan scan;
-    scan.References = {{"a.html#x", 3, ReferenceRole::Link}, {"p.png", 9, ReferenceRole::Picture},
-                       {"", 1, ReferenceRole::Url}};
+    scan.References = {
+        {"a.html#x", 3, ReferenceRole::Link}, {"p.png", 9, ReferenceRole::Picture}, {"", 1, ReferenceRole::Url}};
     scan.Anchors = {"x", "top", "\xE4\xB8\xAD"};
     scan.HasTitle = true;
     scan.Title = "A title";
@@ -29,8 +29,8 @@ bool SameScan(const PageScan& a, const PageScan& b)
         if (a.References[i].Text != b.References[i].Text || a.References[i].Line != b.References[i].Line ||
             a.References[i].Role != b.References[i].Role)
             return false;
-    return a.Anchors == b.Anchors && a.HasTitle == b.HasTitle && a.Title == b.Title &&
-           a.TitleLine == b.TitleLine && a.Base == b.Base;
+    return a.Anchors == b.Anchors && a.HasTitle == b.HasTitle && a.Title == b.Title && a.TitleLine == b.TitleLine &&
+           a.Base == b.Base;
 }
 
 TEST(ScanCacheTest, KeysDependOnBytesAndOnTheKindOfFile)

@@ -55,7 +55,7 @@ TEST(ContentCodec, EmptyFileStoredForms)
         Bytes expected = CompressBytes({}, code);
         expected.resize(16, 0);
         EXPECT_EQ(RawDecipher(stored, kKey), expected);
-        EXPECT_EQ(DecodeEntry(stored, kKey), Bytes{});
+        EXPECT_EQ(DecodeEntry(stored, kKey), Bytes {});
     }
 }
 
@@ -64,7 +64,7 @@ TEST(ContentCodec, StoredFormKnownAnswer)
     // P of one block under the worked-example key: one DES block, then p = 8.
     const std::string key = "\x34\x57\x79\x9B\xBC\xDF\xF1\x13";
     const Bytes p = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
-    EXPECT_EQ(EncryptBytes(p, key), (Bytes{0x85, 0xE8, 0x13, 0x54, 0x0F, 0x0A, 0xB4, 0x05, 8, 0, 0, 0}));
+    EXPECT_EQ(EncryptBytes(p, key), (Bytes {0x85, 0xE8, 0x13, 0x54, 0x0F, 0x0A, 0xB4, 0x05, 8, 0, 0, 0}));
 
     // A short P is padded with zeros to one block before enciphering.
     const Bytes shortP = {0x01, 0x23, 0x45};
@@ -164,7 +164,7 @@ TEST(ContentCodec, InvalidStoredFormsAreRefused)
         EXPECT_THROW(DecodeEntry(c.stored, kKey), FormatError);
     }
     // Four bytes of length 0 are a valid, empty P.
-    EXPECT_EQ(DecryptBytes(Bytes(4, 0), kKey), Bytes{});
+    EXPECT_EQ(DecryptBytes(Bytes(4, 0), kKey), Bytes {});
 }
 
 TEST(ContentCodec, DamageAndWrongKeysSurfaceInDecompression)
@@ -203,7 +203,7 @@ TEST(ContentCodecStreams, DecryptWritesAtTheDestinationPosition)
 
 TEST(ContentCodecStreams, InvalidInputLeavesTheDestinationUnchanged)
 {
-    for (const Bytes& bad : {Bytes{}, Bytes{1, 2}, Bytes(13, 7), Bytes(21, 7)}) {
+    for (const Bytes& bad : {Bytes {}, Bytes {1, 2}, Bytes(13, 7), Bytes(21, 7)}) {
         MemoryStream source(bad);
         MemoryStream destination(Text("keep me"));
         destination.SetPosition(3);

@@ -127,8 +127,9 @@ TEST(DesCipherBuffers, AgreeWithNettleAtEveryKindOfLength)
 {
     const Kernel& best = BestKernel();
     const size_t batch = best.batchBlocks, least = best.minBlocks;
-    const size_t blockCounts[] = {0, 1, least - 1, least, batch - 1, batch, batch + 1, batch + least - 1,
-                                  batch + least, 3 * batch + least + 5, 7 * batch};
+    const size_t blockCounts[] = {0,        1,         least - 1,         least,         batch - 1,
+                                  batch,    batch + 1, batch + least - 1, batch + least, 3 * batch + least + 5,
+                                  7 * batch};
     std::mt19937_64 rng(99);
     for (size_t blocks : blockCounts) {
         for (int trial = 0; trial < 20; ++trial) {

@@ -16,10 +16,10 @@ TEST(Des, KnownAnswers)
         SCOPED_TRACE(v.what);
         const DesCipher cipher(Hex8(v.key));
         const DesBlock plain = Hex8(v.plain);
-        DesBlock out{};
+        DesBlock out {};
         cipher.Encrypt(plain.data(), out.data(), 8);
         EXPECT_EQ(out, Hex8(v.cipher));
-        DesBlock back{};
+        DesBlock back {};
         cipher.Decrypt(out.data(), back.data(), 8);
         EXPECT_EQ(back, plain);
     }
@@ -53,11 +53,11 @@ TEST(Des, WholeBuffersAreEcbInPlace)
 
 TEST(FoldKey, FoldsCharactersOntoKeyBytes)
 {
-    EXPECT_EQ(FoldKey("mulbrow"), (DesKey{0x00, 'm', 'u', 'l', 'b', 'r', 'o', 'w'}));
-    EXPECT_EQ(FoldKey(""), DesKey{});
-    EXPECT_EQ(FoldKey("A"), (DesKey{0, 'A', 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(FoldKey("mulbrow"), (DesKey {0x00, 'm', 'u', 'l', 'b', 'r', 'o', 'w'}));
+    EXPECT_EQ(FoldKey(""), DesKey {});
+    EXPECT_EQ(FoldKey("A"), (DesKey {0, 'A', 0, 0, 0, 0, 0, 0}));
     // The 8th character lands on k[0], the 9th is added to the 1st on k[1].
-    EXPECT_EQ(FoldKey("abcdefghi"), (DesKey{'h', uint8_t('a' + 'i'), 'b', 'c', 'd', 'e', 'f', 'g'}));
+    EXPECT_EQ(FoldKey("abcdefghi"), (DesKey {'h', uint8_t('a' + 'i'), 'b', 'c', 'd', 'e', 'f', 'g'}));
     // Sums wrap modulo 256: k[1] gets characters 1, 9 and 17.
     const std::string seventeen(17, '\xFF');
     const DesKey k = FoldKey(seventeen);

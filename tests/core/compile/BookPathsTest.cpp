@@ -43,13 +43,12 @@ TEST(BookPaths, RecordedRelativeToTheProjectAndResolvedWhereTheBookLies)
     } cases[] = {
         {"book below the project's folder", "/w/co1/out/Book", "/w/co1/book.json", "./docs/", "./out/Book",
          "./art/book.ico", "../../usr/share/pictures/splash.jpg", "./docs/index.html", "/x/co2/out/Book"},
-        {"book in the source folder (the default)", "/w/co1/docs/eBook", "/w/co1/p.ebp", "./docs/",
-         "./docs/eBook", "./art/book.ico", "../../usr/share/pictures/splash.jpg", "./docs/index.html",
-         "/x/co2/docs/eBook"},
+        {"book in the source folder (the default)", "/w/co1/docs/eBook", "/w/co1/p.ebp", "./docs/", "./docs/eBook",
+         "./art/book.ico", "../../usr/share/pictures/splash.jpg", "./docs/index.html", "/x/co2/docs/eBook"},
         {"project in a subfolder", "/w/co1/out/Book", "/w/co1/proj/p.ebp", "../docs/", "Book", "../art/book.ico",
          "../../../usr/share/pictures/splash.jpg", "../docs/index.html", "/x/co2/proj/Book"},
-        {"book outside the project's folder", "/srv/books/Book", "/w/co1/p.ebp", "./docs/", "Book",
-         "./art/book.ico", "../../usr/share/pictures/splash.jpg", "./docs/index.html", "/x/co2/Book"}, // copied beside its project
+        {"book outside the project's folder", "/srv/books/Book", "/w/co1/p.ebp", "./docs/", "Book", "./art/book.ico",
+         "../../usr/share/pictures/splash.jpg", "./docs/index.html", "/x/co2/Book"}, // copied beside its project
         {"project never saved: the book's folder", "/w/co1/Book", "", "./docs/", "./Book", "./art/book.ico",
          "../../usr/share/pictures/splash.jpg", "./docs/index.html", "/x/co2/Book"},
         {"the project is the book", "/w/co1/Book", "/w/co1/Book", "./docs/", "./Book", "./art/book.ico",
@@ -102,8 +101,8 @@ TEST(BookPaths, AbsolutePathsOfOlderBooksAndPathsTooLongStayAsTheyAre)
 
     // A relative form longer than the field keeps the absolute path.
     ProjectRecords deep = Sample("/w");
-    const std::string far = "/" + std::string(60, 'a') + "/" + std::string(60, 'b') + "/" + std::string(60, 'c') +
-                            "/" + std::string(60, 'd') + "/Book";
+    const std::string far = "/" + std::string(60, 'a') + "/" + std::string(60, 'b') + "/" + std::string(60, 'c') + "/" +
+                            std::string(60, 'd') + "/Book";
     deep.Viewer.SetIconFile("/i.ico");
     const ProjectRecords book = RecordsForBook(deep, far, far);
     EXPECT_EQ(book.Viewer.IconFile(), "../../../../i.ico");

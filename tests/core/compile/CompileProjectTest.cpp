@@ -44,7 +44,7 @@ std::vector<std::string> Names(const std::vector<TResIdxEntry>& entries)
     return names;
 }
 
-const std::vector<std::string> kSettingsEntries = {"SourceInfo", "SourceTree", "TOCTree", "AboutInfo",
+const std::vector<std::string> kSettingsEntries = {"SourceInfo", "SourceTree",   "TOCTree", "AboutInfo",
                                                    "MenuOption", "ViewerOption", "Global"};
 
 class CompileProjectTest : public test::CompileFixture {};
@@ -80,11 +80,12 @@ TEST_F(CompileProjectTest, BuildsStubSettingsFilesAndLanguageInThatOrder)
     // them (its paths relative), raw.
     const ProjectRecords p = RecordsForBook(in.Project, output, in.ProjectPath);
     EXPECT_FALSE(p.Source.StartPage().empty());
-    const ByteView settings[] = {p.Source.View(), p.SourceTree, p.TocTree,      p.About.View(),
+    const ByteView settings[] = {p.Source.View(), p.SourceTree,    p.TocTree,          p.About.View(),
                                  p.Menu.View(),   p.Viewer.View(), p.GlobalInfo.View()};
     for (size_t i = 0; i < 7; ++i) {
         const Bytes data = EntryData(output, entries[i]);
-        EXPECT_TRUE(std::equal(data.begin(), data.end(), settings[i].begin(), settings[i].end())) << entries[i].EntryName;
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), settings[i].begin(), settings[i].end()))
+            << entries[i].EntryName;
         EXPECT_EQ(entries[i].ExtraSize, 0u);
     }
 
@@ -97,7 +98,8 @@ TEST_F(CompileProjectTest, BuildsStubSettingsFilesAndLanguageInThatOrder)
     };
     for (size_t i = 7; i < 11; ++i) {
         const auto& [content, search] = files.at(entries[i].EntryName);
-        EXPECT_EQ(DecodeEntry(EntryData(output, entries[i]), kDefaultContentKey), AsBytes(content)) << entries[i].EntryName;
+        EXPECT_EQ(DecodeEntry(EntryData(output, entries[i]), kDefaultContentKey), AsBytes(content))
+            << entries[i].EntryName;
         EXPECT_EQ(entries[i].ExtraData, (Bytes {0, search})) << entries[i].EntryName;
     }
     EXPECT_EQ(EntryData(output, entries.back()), ReadFileBytes(language));
@@ -166,7 +168,8 @@ TEST_F(CompileProjectTest, SplashIsConvertedFromJpegByExtensionInAnyCase)
         ASSERT_EQ(CompileProject(in, nullptr).Result, CompileResult::Done) << c.name;
 
         const std::vector<TResIdxEntry> entries = BookEntries(output);
-        const auto splash = std::find_if(entries.begin(), entries.end(), [](auto& e) { return e.EntryName == "Splash"; });
+        const auto splash =
+            std::find_if(entries.begin(), entries.end(), [](auto& e) { return e.EntryName == "Splash"; });
         if (c.stored.empty()) {
             EXPECT_EQ(splash, entries.end()) << c.name;
             continue;
@@ -445,7 +448,8 @@ TEST_F(CompileProjectTest, TheBookBuiltIntoTheSourceFolderNeverGoesIntoTheNextOn
     ASSERT_EQ(std::count(in.IncludeList.begin(), in.IncludeList.end(), book), 1);
     const CompileOutcome outcome = CompileProject(in, nullptr);
     ASSERT_EQ(outcome.Result, CompileResult::Done) << outcome.Message;
-    EXPECT_EQ(outcome.Notes, std::vector<std::string> {"The book file \"" + book + "\" itself is left out of the book"});
+    EXPECT_EQ(outcome.Notes,
+              std::vector<std::string> {"The book file \"" + book + "\" itself is left out of the book"});
     const auto names = Names(BookEntries(book));
     EXPECT_EQ(std::count(names.begin(), names.end(), "ebook"), 0);
     const auto lines = LogLines();

@@ -26,17 +26,17 @@ TEST(JpegToBitmap, WritesBitmapHeadersAtTheirOffsets)
     ASSERT_EQ(bmp.size(), 54u + stride * 8);
     EXPECT_EQ(bmp[0], 'B');
     EXPECT_EQ(bmp[1], 'M');
-    EXPECT_EQ(le::GetU32(&bmp[2]), bmp.size());   // bfSize
-    EXPECT_EQ(le::GetU32(&bmp[6]), 0u);           // reserved
-    EXPECT_EQ(le::GetU32(&bmp[10]), 54u);         // bfOffBits
-    EXPECT_EQ(le::GetU32(&bmp[14]), 40u);         // biSize
-    EXPECT_EQ(le::GetI32(&bmp[18]), 10);          // biWidth
-    EXPECT_EQ(le::GetI32(&bmp[22]), 8);           // biHeight, positive: bottom-up
-    EXPECT_EQ(le::GetU16(&bmp[26]), 1);           // biPlanes
-    EXPECT_EQ(le::GetU16(&bmp[28]), 24);          // biBitCount
-    EXPECT_EQ(le::GetU32(&bmp[30]), 0u);          // BI_RGB
-    EXPECT_EQ(le::GetU32(&bmp[34]), stride * 8);  // biSizeImage
-    for (size_t field = 38; field < 54; ++field)  // resolution and palette counts
+    EXPECT_EQ(le::GetU32(&bmp[2]), bmp.size()); // bfSize
+    EXPECT_EQ(le::GetU32(&bmp[6]), 0u); // reserved
+    EXPECT_EQ(le::GetU32(&bmp[10]), 54u); // bfOffBits
+    EXPECT_EQ(le::GetU32(&bmp[14]), 40u); // biSize
+    EXPECT_EQ(le::GetI32(&bmp[18]), 10); // biWidth
+    EXPECT_EQ(le::GetI32(&bmp[22]), 8); // biHeight, positive: bottom-up
+    EXPECT_EQ(le::GetU16(&bmp[26]), 1); // biPlanes
+    EXPECT_EQ(le::GetU16(&bmp[28]), 24); // biBitCount
+    EXPECT_EQ(le::GetU32(&bmp[30]), 0u); // BI_RGB
+    EXPECT_EQ(le::GetU32(&bmp[34]), stride * 8); // biSizeImage
+    for (size_t field = 38; field < 54; ++field) // resolution and palette counts
         EXPECT_EQ(bmp[field], 0) << field;
     for (uint32_t row = 0; row < 8; ++row) {
         const uint8_t* p = &bmp[54 + row * stride];
@@ -59,10 +59,10 @@ TEST(JpegToBitmap, StoresRowsBottomUpInBgrOrder)
     ASSERT_EQ(bmp.size(), 54u + 48 * 16);
     const uint8_t* bottomRow = &bmp[54];
     const uint8_t* topRow = &bmp[54 + 15 * 48];
-    ExpectNear(bottomRow, 0, 0, 64);             // dark red, left
-    ExpectNear(bottomRow + 15 * 3, 64, 0, 0);    // dark blue, right
-    ExpectNear(topRow, 0, 0, 255);               // bright red, left
-    ExpectNear(topRow + 15 * 3, 255, 0, 0);      // bright blue, right
+    ExpectNear(bottomRow, 0, 0, 64); // dark red, left
+    ExpectNear(bottomRow + 15 * 3, 64, 0, 0); // dark blue, right
+    ExpectNear(topRow, 0, 0, 255); // bright red, left
+    ExpectNear(topRow + 15 * 3, 255, 0, 0); // bright blue, right
 }
 
 TEST(JpegToBitmap, ConvertsGreyAndCmykPicturesToColour)

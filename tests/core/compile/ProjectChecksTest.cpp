@@ -12,7 +12,8 @@ using test::AsBytes;
 class ProjectChecksTest : public test::CompileFixture {};
 
 // The error a check raises, as "kind: message"; "ok" when it raises none.
-template <class F> std::string Outcome(F&& check)
+template <class F>
+std::string Outcome(F&& check)
 {
     try {
         check();

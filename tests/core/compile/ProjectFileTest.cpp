@@ -125,7 +125,9 @@ std::string OldProjectXml(const std::string& folder, const std::string& homePage
 {
     return "<ebook><user_settings><about><author>Ann</author><web_page>w</web_page><email>e</email>"
            "<copy_right>c</copy_right><misc>m</misc><make_time>36526,5</make_time></about>"
-           "<ebookid>{id}</ebookid><home_dir>" + folder + "</home_dir><home_page>" + homePage + "</home_page>"
+           "<ebookid>{id}</ebookid><home_dir>" +
+           folder + "</home_dir><home_page>" + homePage +
+           "</home_page>"
            "<output_dir>C:\\old\\book.exe</output_dir><compresstype>3</compresstype>"
            "<skin><title>T</title><icon/><splash/><left>1</left><top>2</top><height>3000</height><width>500</width>"
            "<windowstyle>center</windowstyle></skin></user_settings>"
@@ -214,7 +216,11 @@ TEST_F(ProjectFileTest, FilesThatAreNoProjectAreRefusedByName)
         {"text", AsBytes(std::string(200, 'x')), "is not a Folivo project"},
         {"text the size of a record", AsBytes(std::string(5000, 'x')), "is not a Folivo project"},
         {"zeros", Bytes(5000, 0), "is not a Folivo project"},
-        {"a program", AsBytes("\x7f" "ELF" + std::string(5000, 'R')), "is not a Folivo project"},
+        {"a program",
+         AsBytes("\x7f"
+                 "ELF" +
+                 std::string(5000, 'R')),
+         "is not a Folivo project"},
         {"cut project", Bytes(goodBytes.begin(), goodBytes.end() - 10), damaged + ": the index"},
         {"cut in the first record", Bytes(goodBytes.begin(), goodBytes.begin() + 600), damaged},
         {"cut after the first record", Bytes(goodBytes.begin(), goodBytes.begin() + 900), damaged},
@@ -418,7 +424,8 @@ TEST_F(ProjectFileTest, CompiledBooksInTheFolderAreListedUntickedAndLeftOut)
     const CompileOutcome outcome = CompileProject(in, nullptr);
     ASSERT_EQ(outcome.Result, CompileResult::Done) << outcome.Message;
     EXPECT_EQ(outcome.Notes,
-              std::vector<std::string> {"The file \"" + source + "sub/copy.exe\" is a compiled book; it is left out of the book"});
+              std::vector<std::string> {"The file \"" + source +
+                                        "sub/copy.exe\" is a compiled book; it is left out of the book"});
     for (const TResIdxEntry& e : test::BookEntries(output))
         EXPECT_NE(e.EntryName, "sub\\copy.exe");
 }

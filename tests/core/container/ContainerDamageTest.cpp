@@ -106,7 +106,7 @@ TEST(ContainerDamage, TheTrailerMayClaimEveryByteBeforeItAndNoMore)
 
     MemoryStream fresh;
     TResFileAccess writer(fresh);
-    writer.AddEntry(Bytes{}, "empty");
+    writer.AddEntry(Bytes {}, "empty");
     writer.FlushIndex();
     TResFileAccess reader(fresh);
     EXPECT_EQ(reader.ReadIndex(), fresh.Size() - 4) << "a container written from nothing reads back";
@@ -126,8 +126,8 @@ TEST(ContainerDamage, EntriesPointingOutsideTheStreamGiveNone)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        MemoryStream s(WithRawIndex(kData, Concat({Record("bad", c.offset, c.size, 2, 1), Bytes{0, 1},
-                                                    Record("good", 2, 3, 0, 0)})));
+        MemoryStream s(WithRawIndex(
+            kData, Concat({Record("bad", c.offset, c.size, 2, 1), Bytes {0, 1}, Record("good", 2, 3, 0, 0)})));
         TResFileAccess access(s);
         EXPECT_NE(access.ReadIndex(), 0u) << "the index itself is sound";
         const Bytes sentinel;
@@ -209,7 +209,7 @@ TEST(ContainerDamage, AddEntryRefusesOffsetsBeyond32Bits)
     EXPECT_EQ(access.Index().Count(), 1u);
 
     s.SetSize(uint64_t(1) << 33);
-    EXPECT_THROW(access.AddEntry(Bytes{}, "offset itself too large"), IoError);
+    EXPECT_THROW(access.AddEntry(Bytes {}, "offset itself too large"), IoError);
 }
 
 TEST(ContainerDamage, WriteFailuresReachTheCaller)

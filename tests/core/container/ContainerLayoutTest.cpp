@@ -19,7 +19,7 @@ Bytes SmallContainer()
     MemoryStream s(kStub);
     TResFileAccess access(s);
     access.AddEntry(Text("abc"), "SourceInfo");
-    access.AddEntry(Text("<html>"), "pages\\a.htm", Bytes{0, 1});
+    access.AddEntry(Text("<html>"), "pages\\a.htm", Bytes {0, 1});
     access.FlushIndex();
     return s.Data();
 }
@@ -72,8 +72,8 @@ TEST(ContainerLayout, EmptyContainerIsTheEmptyIndexAlone)
     TResFileAccess access(s);
     access.FlushIndex();
     const Bytes tail = {0x78, 0xDA, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01, // zlib stream of nothing
-                        0, 0, 0, 0,                                     // uncompressed length 0
-                        12, 0, 0, 0};                                   // L
+                        0,    0,    0,    0, // uncompressed length 0
+                        12,   0,    0,    0}; // L
     EXPECT_EQ(s.Data(), Concat({kStub, tail}));
 
     TResFileAccess reader(s);
@@ -98,7 +98,7 @@ TEST(ContainerLayout, ReadBackFindsEntriesIgnoringCaseWithTheirExtraData)
     EXPECT_EQ(page->Position(), 0u);
     EXPECT_EQ(page->Data(), Text("<html>"));
     ASSERT_NE(extra, nullptr);
-    EXPECT_EQ(*extra, (Bytes{0, 1}));
+    EXPECT_EQ(*extra, (Bytes {0, 1}));
 
     const TResIdxEntry& info = reader.Index().FindEntry("sOURCEiNFO");
     EXPECT_EQ(info.EntryName, "SourceInfo");
@@ -140,9 +140,9 @@ TEST(ContainerLayout, FirstOfTwoEqualNamesWinsAndEmptyEntriesGiveNone)
 {
     MemoryStream s;
     TResFileAccess writer(s);
-    writer.AddEntry(Text("first"), "Same", Bytes{1});
-    writer.AddEntry(Text("second"), "SAME", Bytes{2});
-    writer.AddEntry(Bytes{}, "Empty", Bytes{9, 9});
+    writer.AddEntry(Text("first"), "Same", Bytes {1});
+    writer.AddEntry(Text("second"), "SAME", Bytes {2});
+    writer.AddEntry(Bytes {}, "Empty", Bytes {9, 9});
     writer.FlushIndex();
 
     TResFileAccess reader(s);
@@ -226,7 +226,7 @@ TEST(ContainerLayout, ReadersAcceptAnyNonZeroExtraFlag)
     ASSERT_NE(reader.ReadIndex(), 0u);
     ASSERT_EQ(reader.Index().Count(), 2u);
     EXPECT_EQ(reader.Index().Entries()[0].ExtraData, Text("xyz"));
-    EXPECT_EQ(reader.Index().Entries()[1].ExtraData, Bytes{});
+    EXPECT_EQ(reader.Index().Entries()[1].ExtraData, Bytes {});
     EXPECT_EQ(reader.GetEntryStream("b")->Data(), Text("2"));
 
     // Written back, the flag becomes 1 and the record without extra data says 0.
@@ -247,7 +247,7 @@ TEST(ContainerLayout, WorksOnFilesOnDisk)
         f.Write(kStub);
         TResFileAccess writer(f);
         MemoryStream data(Text("file content"));
-        writer.AddEntry(data, "Page.htm", Bytes{0, 1});
+        writer.AddEntry(data, "Page.htm", Bytes {0, 1});
         writer.FlushIndex();
         MemoryStream more(Text("more"));
         writer.AppendStream(more, "more");

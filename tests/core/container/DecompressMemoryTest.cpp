@@ -18,8 +18,7 @@ std::atomic<size_t> gLargestAllocation {0};
 void* operator new(size_t n)
 {
     size_t seen = gLargestAllocation.load();
-    while (n > seen && !gLargestAllocation.compare_exchange_weak(seen, n)) {
-    }
+    while (n > seen && !gLargestAllocation.compare_exchange_weak(seen, n)) {}
     if (void* p = std::malloc(n ? n : 1))
         return p;
     throw std::bad_alloc();

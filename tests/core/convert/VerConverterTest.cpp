@@ -27,7 +27,8 @@ Settings SampleSettings()
         {"user_settings.about.web_page", "http://ann.example"},
         {"user_settings.about.email", "ann@example.org"},
         {"user_settings.about.copy_right", "(c) 2004 Ann &amp; Co"},
-        {"user_settings.about.misc", "Gr\xC3\xBC\xC3\x9F" "e"},
+        {"user_settings.about.misc", "Gr\xC3\xBC\xC3\x9F"
+                                     "e"},
         {"user_settings.about.make_time", "36526.5"},
         {"user_settings.skin.title", "Ann's Book"},
         {"user_settings.skin.icon", "/icons/ann.ico"},
@@ -208,9 +209,14 @@ TEST(TemVerConverter, WindowStyleAndSwitches)
         EXPECT_FALSE(set->Viewer.DefaultSize());
         EXPECT_FALSE(set->Viewer.DefaultPos());
     }
-    for (const auto& [text, on] : std::map<std::string, bool> {
-             {"true", true}, {" True ", true}, {"tRUE  ", true}, {"\ttrue", false}, {"yes", false}, {"1", false},
-             {"", false}, {"true false", false}}) {
+    for (const auto& [text, on] : std::map<std::string, bool> {{"true", true},
+                                                               {" True ", true},
+                                                               {"tRUE  ", true},
+                                                               {"\ttrue", false},
+                                                               {"yes", false},
+                                                               {"1", false},
+                                                               {"", false},
+                                                               {"true false", false}}) {
         const auto set = ConvertText(V1Text(With("security.global.copy_allow", text)));
         EXPECT_EQ(set->Menu.AllowCopy(), on) << '"' << text << '"';
     }
@@ -218,9 +224,12 @@ TEST(TemVerConverter, WindowStyleAndSwitches)
 
 TEST(TemVerConverter, NumbersAndDates)
 {
-    for (const auto& [text, time] : std::map<std::string, double> {
-             {"36526,5", 36526.5}, {"36526.5", 36526.5}, {" 36526.25 ", 36526.25}, {"-1,75", -1.75}, {"+2", 2.0},
-             {"38000", 38000.0}}) {
+    for (const auto& [text, time] : std::map<std::string, double> {{"36526,5", 36526.5},
+                                                                   {"36526.5", 36526.5},
+                                                                   {" 36526.25 ", 36526.25},
+                                                                   {"-1,75", -1.75},
+                                                                   {"+2", 2.0},
+                                                                   {"38000", 38000.0}}) {
         const auto set = ConvertText(V1Text(With("user_settings.about.make_time", text)));
         EXPECT_EQ(set->About.BuildTime(), time) << text;
     }
@@ -267,8 +276,14 @@ TEST(TemVerConverter, GetVersionLooksAtTheFirstBytes)
     const std::string pad(20, ' ');
     EXPECT_EQ(version("<ebook>" + pad), 1.0);
     EXPECT_EQ(version("<ebookproject>" + pad), 1.0);
-    EXPECT_EQ(version("\x05" "ebook" + pad), 1.0);
-    EXPECT_EQ(version("\x04" "ebook" + pad), 2.0);
+    EXPECT_EQ(version("\x05"
+                      "ebook" +
+                      pad),
+              1.0);
+    EXPECT_EQ(version("\x04"
+                      "ebook" +
+                      pad),
+              2.0);
     EXPECT_EQ(version("<Ebook>" + pad), 2.0);
     EXPECT_EQ(version("<?xml version=\"1.0\"?><ebook/>"), 2.0);
     EXPECT_EQ(version(std::string(300, '\0')), 2.0);

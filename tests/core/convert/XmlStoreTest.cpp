@@ -26,11 +26,11 @@ TEST(SplitString, CutsAtTheSeparatorAndAtLineBreaks)
     const Case cases[] = {
         {"user_settings.about.author", ".", {"user_settings", "about", "author"}},
         {"", ".", {}},
-        {"a.", ".", {"a"}},          // the final break adds no element
+        {"a.", ".", {"a"}}, // the final break adds no element
         {"a..b", ".", {"a", "", "b"}},
         {"x\ny\r\nz\rw", ".", {"x", "y", "z", "w"}},
         {"aANDb", "and", {"aANDb"}}, // compared with case
-        {"brand", "and", {"br"}},   // splits inside words
+        {"brand", "and", {"br"}}, // splits inside words
     };
     for (const Case& c : cases)
         EXPECT_EQ(SplitString(c.text, c.separator), c.expected) << c.text;
@@ -103,11 +103,11 @@ TEST(TDXMLInfo, ConditionsTestAttributesOfTheNamedElement)
         {"null", {"A", "B", "C"}},
         {"book.lang='de'", {"B", "C"}},
         {"book.lang=\"de\"", {"B", "C"}},
-        {"book.kind='novel'", {"A", "B"}},                // B has no kind: the clause leaves it true
+        {"book.kind='novel'", {"A", "B"}}, // B has no kind: the clause leaves it true
         {"book.lang='de' and book.kind='poem'", {"B", "C"}},
         {"chapter.id='9' and books.x='1'", {"A", "B", "C"}}, // clauses about other elements
-        {"book.brand='zzz'", {"A", "B", "C"}},            // "and" splits "brand": no clause is left
-        {"book='x'", {"A", "B", "C"}},                    // no attribute name: ignored
+        {"book.brand='zzz'", {"A", "B", "C"}}, // "and" splits "brand": no clause is left
+        {"book='x'", {"A", "B", "C"}}, // no attribute name: ignored
         {"book.lang='fr'", {}},
     };
     for (const Case& c : cases)
@@ -204,8 +204,7 @@ TEST(TDXMLInfo, TextThatIsNotWellFormedIsRefusedByName)
 TEST(TDXMLInfo, MalformedTextIsRefusedAndEmptiesTheStore)
 {
     const auto store = Loaded("<r><a>1</a></r>");
-    const std::string cases[] = {"", "   ", "<r><a></r>", "<r>", "<a/><b/>", "text only",
-                                 std::string("<r>\0</r>", 8)};
+    const std::string cases[] = {"", "   ", "<r><a></r>", "<r>", "<a/><b/>", "text only", std::string("<r>\0</r>", 8)};
     for (const std::string& text : cases) {
         try {
             store->LoadXML(text);

@@ -61,18 +61,46 @@ TEST_F(EditHistoryTest, EachKindOfEditIsUndoneAndRedoneExactly)
         {"Exclude", [&] { return project.Files.ClickInclude(File("a/one.html")); }},
         {"Search", [&] { return project.Files.ClickSearch(File("a/two.css")); }},
         {"Start page", [&] { return project.Files.ClickStart(File("a/two.css")); }},
-        {"Exclude", [&] { return ApplyFileActionTo(project.Files, folder, FileAction::Exclude, {project.Files.Root()}).Changed > 0; }},
-        {"Rename", [&] { project.Toc.Nodes().SetValue(Entry(0), TocColumn::Toc, "Renamed"); return true; }},
+        {"Exclude",
+         [&] {
+             return ApplyFileActionTo(project.Files, folder, FileAction::Exclude, {project.Files.Root()}).Changed > 0;
+         }},
+        {"Rename",
+         [&] {
+             project.Toc.Nodes().SetValue(Entry(0), TocColumn::Toc, "Renamed");
+             return true;
+         }},
         {"Insert", [&] { return project.Toc.Insert(Entry(0), "New") != nullptr; }},
         {"Child", [&] { return project.Toc.Child(Entry(1), "Inner") != nullptr; }},
         {"Delete", [&] { return project.Toc.Delete(Entry(0)); }},
         {"Down", [&] { return project.Toc.Down(Entry(0)); }},
-        {"Clear", [&] { project.Toc.Clear("eBook"); return true; }},
-        {"Drop", [&] { return project.Toc.AddFromSource(project.Files, File("index.html"), Entry(1), folder) != nullptr; }},
-        {"Auto TOC", [&] { project.AdoptToc(ProjectFile::BuildAutoToc(project.Files, folder, "eBook")); return true; }},
-        {"Refresh", [&] { edit.Refresh(); return true; }},
-        {"Enable Table Of Content", [&] { edit.SetEnableToc(true); return true; }},
-        {"Compression", [&] { edit.SetCompression(0); return true; }},
+        {"Clear",
+         [&] {
+             project.Toc.Clear("eBook");
+             return true;
+         }},
+        {"Drop",
+         [&] { return project.Toc.AddFromSource(project.Files, File("index.html"), Entry(1), folder) != nullptr; }},
+        {"Auto TOC",
+         [&] {
+             project.AdoptToc(ProjectFile::BuildAutoToc(project.Files, folder, "eBook"));
+             return true;
+         }},
+        {"Refresh",
+         [&] {
+             edit.Refresh();
+             return true;
+         }},
+        {"Enable Table Of Content",
+         [&] {
+             edit.SetEnableToc(true);
+             return true;
+         }},
+        {"Compression",
+         [&] {
+             edit.SetCompression(0);
+             return true;
+         }},
     };
     for (const auto& c : cases) {
         const Bytes before = State();
@@ -88,8 +116,7 @@ TEST_F(EditHistoryTest, EachKindOfEditIsUndoneAndRedoneExactly)
     }
     // All of them in turn, back to the start and forward again.
     EXPECT_EQ(history.UndoCount(), std::size(cases));
-    while (history.Undo()) {
-    }
+    while (history.Undo()) {}
     EXPECT_EQ(history.RedoCount(), std::size(cases));
     EXPECT_EQ(project.Toc.Root()->ChildCount(), 2u);
     EXPECT_EQ(Entry(0)->Value(TocColumn::Toc).Text(), "First");
@@ -128,9 +155,12 @@ TEST_F(EditHistoryTest, WhatCountsAsAStep)
     history.Clear();
     std::filesystem::remove(dir / "src/gone.html");
     const Bytes unbroken = State();
-    EXPECT_THROW(history.Record("Drop", [&] {
-        return project.Toc.AddFromSource(project.Files, File("gone.html"), nullptr, folder) != nullptr;
-    }), IoError);
+    EXPECT_THROW(history.Record("Drop",
+                                [&] {
+                                    return project.Toc.AddFromSource(project.Files, File("gone.html"), nullptr,
+                                                                     folder) != nullptr;
+                                }),
+                 IoError);
     ASSERT_TRUE(history.CanUndo());
     history.Undo();
     EXPECT_EQ(State(), unbroken);
@@ -193,8 +223,7 @@ TEST_F(EditHistoryTest, OldStepsGoFirstPastTheLimits)
             return true;
         });
     EXPECT_EQ(small.UndoCount(), 3u);
-    while (small.Undo()) {
-    }
+    while (small.Undo()) {}
     EXPECT_EQ(Entry(0)->Value(TocColumn::Toc).Text(), "Title 1") << "the two oldest steps are gone";
 
     // Steps that leave a tree as it was share its bytes: five title edits

@@ -37,33 +37,72 @@ protected:
 // (whole records compared, so a stray byte shows), and how many warnings.
 TEST_F(ProjectFieldsTest, SetChangesExactlyTheRecordBytesThePageWould)
 {
-    const std::string e200 = [] { std::string s; for (int i = 0; i < 200; ++i) s += "\xC3\xA9"; return s; }();
+    const std::string e200 = [] {
+        std::string s;
+        for (int i = 0; i < 200; ++i)
+            s += "\xC3\xA9";
+        return s;
+    }();
     const struct {
         std::vector<std::string> set;
         std::function<void(ProjectRecords&)> expect;
         size_t warnings;
     } cases[] = {
-        {{"title=Hello"}, [](auto& r) { r.Viewer.SetTitle("Hello"); r.Viewer.SetDefaultTitle(false); }, 0},
+        {{"title=Hello"},
+         [](auto& r) {
+             r.Viewer.SetTitle("Hello");
+             r.Viewer.SetDefaultTitle(false);
+         },
+         0},
         {{"title=Hello", "defaultTitle=true"}, [](auto& r) { r.Viewer.SetTitle("Hello"); }, 0},
-        {{"viewer.width=2000", "height=-1"}, [](auto& r) { r.Viewer.SetWidth(1024); r.Viewer.SetHeight(0); }, 2},
-        {{"left=17", "top=1024"}, [](auto& r) { r.Viewer.SetLeft(17); r.Viewer.SetTop(1024); }, 0},
-        {{"fullScreen=true"}, [](auto& r) { r.Viewer.SetFullScreen(true); r.Viewer.SetDefaultSize(false); }, 0},
-        {{"screenCenter=true"}, [](auto& r) { r.Viewer.SetScreenCenter(true); r.Viewer.SetDefaultPos(false); }, 0},
+        {{"viewer.width=2000", "height=-1"},
+         [](auto& r) {
+             r.Viewer.SetWidth(1024);
+             r.Viewer.SetHeight(0);
+         },
+         2},
+        {{"left=17", "top=1024"},
+         [](auto& r) {
+             r.Viewer.SetLeft(17);
+             r.Viewer.SetTop(1024);
+         },
+         0},
+        {{"fullScreen=true"},
+         [](auto& r) {
+             r.Viewer.SetFullScreen(true);
+             r.Viewer.SetDefaultSize(false);
+         },
+         0},
+        {{"screenCenter=true"},
+         [](auto& r) {
+             r.Viewer.SetScreenCenter(true);
+             r.Viewer.SetDefaultPos(false);
+         },
+         0},
         {{"screenCenter=false"}, [](auto&) {}, 0},
         {{"defaultPos=0"}, [](auto& r) { r.Viewer.SetDefaultPos(false); }, 0},
-        {{"allowPrint=1", "allowViewSource=true"},
-         [](auto& r) { r.Menu = MenuOption::FromValue(0x01000101); }, 0},
+        {{"allowPrint=1", "allowViewSource=true"}, [](auto& r) { r.Menu = MenuOption::FromValue(0x01000101); }, 0},
         {{"compression=smallest"}, [](auto& r) { r.Source.SetCompressLevel(3); }, 0},
         {{"showToc=true"}, [](auto&) {}, 1},
-        {{"showToc=true", "enableToc=true"}, [](auto& r) { r.Source.SetShowToc(true); r.Source.SetEnableToc(true); }, 0},
+        {{"showToc=true", "enableToc=true"},
+         [](auto& r) {
+             r.Source.SetShowToc(true);
+             r.Source.SetEnableToc(true);
+         },
+         0},
         {{"author=" + std::string(300, 'a')}, [](auto& r) { r.About.SetAuthor(std::string(255, 'a')); }, 1},
         // Cut before the character that would not fit whole.
         {{"copyright=" + e200}, [&](auto& r) { r.About.SetCopyRight(e200.substr(0, 254)); }, 1},
         {{"homePage=x.example", "email=a@x.example"},
-         [](auto& r) { r.About.SetHomePage("x.example"); r.About.SetEMail("a@x.example"); }, 0},
+         [](auto& r) {
+             r.About.SetHomePage("x.example");
+             r.About.SetEMail("a@x.example");
+         },
+         0},
         {{"misc=" + std::string(6000, 'm')}, [](auto& r) { r.About.SetMisc(std::string(5119, 'm')); }, 1},
         {{"bookId={ABCDEF01-2345-6789-abcd-ef0123456789}"},
-         [](auto& r) { r.About.SetBookId("{abcdef01-2345-6789-abcd-ef0123456789}"); }, 0},
+         [](auto& r) { r.About.SetBookId("{abcdef01-2345-6789-abcd-ef0123456789}"); },
+         0},
         {{"startPage=SUB/page.htm"}, [](auto& r) { r.Source.SetStartPage("sub\\page.htm"); }, 0},
     };
     const Bytes trees = project.Collect().TocTree;
@@ -144,8 +183,9 @@ TEST_F(ProjectFieldsTest, BadKeysAndValuesNameTheKey)
     }
     // Files the pages' checks refuse are bad files, not wrong usage.
     const std::string text = dir.Write("fake.ico", "not an icon");
-    for (const std::string& a : std::vector<std::string> {"icon=" + text, "splash=" + text, "folder=" + (dir / "gone"),
-                                 std::string("startPage=none.htm"), "output=" + std::string(300, 'o')}) {
+    for (const std::string& a :
+         std::vector<std::string> {"icon=" + text, "splash=" + text, "folder=" + (dir / "gone"),
+                                   std::string("startPage=none.htm"), "output=" + std::string(300, 'o')}) {
         try {
             Set({a});
             ADD_FAILURE() << a << " was taken";

@@ -67,20 +67,39 @@ TEST_F(Refresh, KeepsTheChoicesAndNamesWhatCameAndWent)
         Ticks_ changed; // "" for a file gone
         std::vector<std::string> added, gone;
     } cases[] = {
-        {"a file added", [&] { dir.Write("src/guide/c.html", "<title>C</title>"); }, {},
-         {{"guide/c.html", "IS-"}}, {"guide/c.html"}, {}},
-        {"a file removed", [&] { std::filesystem::remove(dir / "src/style.css"); }, {},
-         {{"style.css", ""}}, {}, {"style.css"}},
+        {"a file added",
+         [&] { dir.Write("src/guide/c.html", "<title>C</title>"); },
+         {},
+         {{"guide/c.html", "IS-"}},
+         {"guide/c.html"},
+         {}},
+        {"a file removed",
+         [&] { std::filesystem::remove(dir / "src/style.css"); },
+         {},
+         {{"style.css", ""}},
+         {},
+         {"style.css"}},
         {"a file renamed: the old one goes, the new one comes with the defaults",
-         [&] { std::filesystem::rename(dir / "src/guide/b.html", dir / "src/guide/b2.html"); }, {},
-         {{"guide/b.html", ""}, {"guide/b2.html", "IS-"}}, {"guide/b2.html"}, {"guide/b.html"}},
-        {"a folder added", [&] { dir.Write("src/new/one.html", "1"), dir.Write("src/new/two.txt", "2"); }, {},
-         {{"new/one.html", "IS-"}, {"new/two.txt", "IS-"}}, {"new/one.html", "new/two.txt"}, {}},
+         [&] { std::filesystem::rename(dir / "src/guide/b.html", dir / "src/guide/b2.html"); },
+         {},
+         {{"guide/b.html", ""}, {"guide/b2.html", "IS-"}},
+         {"guide/b2.html"},
+         {"guide/b.html"}},
+        {"a folder added",
+         [&] { dir.Write("src/new/one.html", "1"), dir.Write("src/new/two.txt", "2"); },
+         {},
+         {{"new/one.html", "IS-"}, {"new/two.txt", "IS-"}},
+         {"new/one.html", "new/two.txt"},
+         {}},
         {"rules give new files their verdict, the later winning; old files keep theirs",
-         [&] { dir.Write("src/new/one.html", "1"), dir.Write("src/new/keep.html", "2"), dir.Write("src/guide/d.html", "3"); },
+         [&] {
+             dir.Write("src/new/one.html", "1"), dir.Write("src/new/keep.html", "2"),
+                 dir.Write("src/guide/d.html", "3");
+         },
          {{FileAction::Exclude, "new/**"}, {FileAction::Include, "new/keep.html"}, {FileAction::NoSearch, "guide"}},
          {{"new/one.html", "---"}, {"new/keep.html", "I--"}, {"guide/d.html", "I--"}},
-         {"guide/d.html", "new/keep.html", "new/one.html"}, {}},
+         {"guide/d.html", "new/keep.html", "new/one.html"},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,7 +149,8 @@ TEST_F(Refresh, AStartPageOrContentsPageThatIsGoneIsSaid)
     ASSERT_EQ(report.TocGone.size(), 1u);
     EXPECT_NE(report.TocGone[0].find("old\\x.html"), std::string::npos) << report.TocGone[0];
     const auto said = [&](const std::string& text) {
-        return std::any_of(warnings.begin(), warnings.end(), [&](const EditWarning& w) { return w.Text.find(text) != std::string::npos; });
+        return std::any_of(warnings.begin(), warnings.end(),
+                           [&](const EditWarning& w) { return w.Text.find(text) != std::string::npos; });
     };
     EXPECT_TRUE(said("the start page \"guide/a.html\" is gone from the folder; \"index.html\" is the start page now"));
     EXPECT_TRUE(said("the contents entry"));
@@ -157,7 +177,8 @@ TEST_F(Refresh, ARuleForAFileNotThereYetIsKeptWithAWarning)
     EXPECT_EQ(Ticks(project).at("style.css"), "---");
     // The same rule again moves to the end rather than standing twice.
     edit.AddFileRules(FileAction::Exclude, {"drafts/**"});
-    EXPECT_EQ(project.Rules, (std::vector<FileRule> {{FileAction::Exclude, "style.css"}, {FileAction::Exclude, "drafts/**"}}));
+    EXPECT_EQ(project.Rules,
+              (std::vector<FileRule> {{FileAction::Exclude, "style.css"}, {FileAction::Exclude, "drafts/**"}}));
     dir.Write("src/drafts/wip.html", "w");
     edit.RefreshKeepingChoices();
     EXPECT_EQ(Ticks(project).at("drafts/wip.html"), "---");

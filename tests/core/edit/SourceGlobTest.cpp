@@ -97,8 +97,8 @@ class SourceSelection : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* name : {"index.html", "docs/a.html", "docs/api/b.html", "docs/api/c.png", "docsx/d.html",
-                                 "other/e.txt"})
+        for (const char* name :
+             {"index.html", "docs/a.html", "docs/api/b.html", "docs/api/c.png", "docsx/d.html", "other/e.txt"})
             dir.Write(std::string("src/") + name, "x");
         project.ChooseSourceFolder(dir / "src");
         folder = project.Records.Source.SourceDir();
@@ -168,7 +168,7 @@ TEST_F(SourceSelection, ActionsOnASelectionKeepThePageRules)
 
 TEST_F(SourceSelection, TheSpaceBarTurnsTheFocusedTickOver)
 {
-    TreeNode* png = Entry("c.png");  // included, not searched
+    TreeNode* png = Entry("c.png"); // included, not searched
     TreeNode* page = Entry("b.html"); // included and searched
     const std::vector<TreeNode*> both {png, page};
     EXPECT_EQ(ToggleAction(png, SourceColumn::Include, both), FileAction::Exclude);

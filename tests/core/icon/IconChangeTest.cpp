@@ -111,13 +111,10 @@ TEST(TIconChange, FindIconImageAnswersTheLastCompleteMarker)
     Append(two, m);
     Append(two, {0x28, 0, 0, 0, 0x20});
     const Case cases[] = {
-        {{}, 0},
-        {Bytes(m.begin(), m.end() - 1), 0},
+        {{}, 0},          {Bytes(m.begin(), m.end() - 1), 0},
         {m, 0}, // at offset 0: never a picture
-        {overlapping, 4},
-        {partialAtEnd, 9},
-        {two, 47},
-        {Fill(5000, 10), 0},
+        {overlapping, 4}, {partialAtEnd, 9},
+        {two, 47},        {Fill(5000, 10), 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TIconChange::FindIconImage(ByteView(c.data)), c.expected);
@@ -235,15 +232,19 @@ TEST(TIconChange, TheReplacedSpanDecodesToTheAuthorsPicture)
     Bytes out = stub.bytes;
     ASSERT_TRUE(TIconChange::ChangeIcon(out, icoPath));
 
-    const std::optional<IconImage> shown =
-        DecodeIconPicture(ByteView(out).subspan(stub.second32, kSpan));
+    const std::optional<IconImage> shown = DecodeIconPicture(ByteView(out).subspan(stub.second32, kSpan));
     ASSERT_TRUE(shown);
     const struct {
         int x, y;
         uint32_t argb;
     } expected[] = {
-        {0, 0, 0},            {2, 1, 0},            {3, 0, 0xFFC01020u}, {0, 2, 0xFFC01020u},
-        {15, 31, 0xFFC01020u}, {16, 0, 0xFF2040D0u}, {31, 31, 0xFF2040D0u},
+        {0, 0, 0},
+        {2, 1, 0},
+        {3, 0, 0xFFC01020u},
+        {0, 2, 0xFFC01020u},
+        {15, 31, 0xFFC01020u},
+        {16, 0, 0xFF2040D0u},
+        {31, 31, 0xFF2040D0u},
     };
     for (const auto& e : expected)
         EXPECT_EQ(shown->At(e.x, e.y), e.argb) << e.x << "," << e.y;

@@ -186,12 +186,9 @@ TEST(AtomicFile, TemporaryFilesAreNamedAfterTheirTarget)
         const char* target;
         bool is;
     } cases[] = {
-        {".book.ebp.folivo-tmp-a1B2c3", "book.ebp", true},
-        {".book.ebp.folivo-tmp-a1B2c", "book.ebp", false},
-        {".book.ebp.folivo-tmp-a1B2c34", "book.ebp", false},
-        {"book.ebp.folivo-tmp-a1B2c3", "book.ebp", false},
-        {".Book.ebp.folivo-tmp-a1B2c3", "book.ebp", false},
-        {".book.ebp.a1B2c3", "book.ebp", false},
+        {".book.ebp.folivo-tmp-a1B2c3", "book.ebp", true},   {".book.ebp.folivo-tmp-a1B2c", "book.ebp", false},
+        {".book.ebp.folivo-tmp-a1B2c34", "book.ebp", false}, {"book.ebp.folivo-tmp-a1B2c3", "book.ebp", false},
+        {".Book.ebp.folivo-tmp-a1B2c3", "book.ebp", false},  {".book.ebp.a1B2c3", "book.ebp", false},
         {".book.folivo-tmp-a1B2c3", "book.ebp", false},
     };
     for (const auto& c : cases)

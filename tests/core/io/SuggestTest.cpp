@@ -15,16 +15,16 @@ TEST(EditDistance, CountsEditsWithoutRegardToCase)
         {"", "", 0},
         {"", "abc", 3},
         {"title", "Title", 0},
-        {"widht", "width", 1},    // two neighbours swapped
+        {"widht", "width", 1}, // two neighbours swapped
         {"heigth", "height", 1},
         {"titel", "title", 1},
-        {"jsn", "json", 1},       // a letter left out
-        {"jsoon", "json", 1},     // one too many
+        {"jsn", "json", 1}, // a letter left out
+        {"jsoon", "json", 1}, // one too many
         {"biuld", "build", 1},
         {"exlude", "exclude", 1},
         {"kitten", "sitting", 3},
         {"ab", "ba", 1},
-        {"abc", "ca", 3},         // a swap is of neighbours only, and counted once
+        {"abc", "ca", 3}, // a swap is of neighbours only, and counted once
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EditDistance(c.a, c.b), c.distance) << c.a << " / " << c.b;
@@ -36,14 +36,15 @@ TEST(EditDistance, CountsEditsWithoutRegardToCase)
 // answered with, among the names the command line has.
 TEST(NearestNames, SuggestsWhatASlipMeant)
 {
-    const std::vector<std::string> commands = {"new", "build", "info", "extract", "convert", "set", "get",
-                                               "files", "toc", "export", "import", "check", "language"};
-    const std::vector<std::string> keys = {"folder", "startPage", "output", "compression", "enableToc",
-                                           "showToc", "title", "icon", "splash", "defaultTitle", "defaultIcon",
-                                           "noSplash", "defaultSize", "fullScreen", "defaultPos", "screenCenter",
-                                           "width", "height", "left", "top", "allowNetwork", "allowPrint",
-                                           "allowCopy", "allowViewSource", "author", "homePage", "email",
-                                           "copyright", "buildTime", "bookId", "misc"};
+    const std::vector<std::string> commands = {"new",   "build", "info",   "extract", "convert", "set",     "get",
+                                               "files", "toc",   "export", "import",  "check",   "language"};
+    const std::vector<std::string> keys = {
+        "folder",      "startPage",  "output",       "compression",  "enableToc",   "showToc",
+        "title",       "icon",       "splash",       "defaultTitle", "defaultIcon", "noSplash",
+        "defaultSize", "fullScreen", "defaultPos",   "screenCenter", "width",       "height",
+        "left",        "top",        "allowNetwork", "allowPrint",   "allowCopy",   "allowViewSource",
+        "author",      "homePage",   "email",        "copyright",    "buildTime",   "bookId",
+        "misc"};
     const std::vector<std::string> options = {"json", "external", "key", "no-cache", "threads", "help"};
     const struct {
         const char* word;
@@ -54,19 +55,19 @@ TEST(NearestNames, SuggestsWhatASlipMeant)
         {"buidl", &commands, {"build"}},
         {"chek", &commands, {"check"}},
         {"exprot", &commands, {"export"}},
-        {"lang", &commands, {"language"}},         // a beginning only one name has
-        {"et", &commands, {"set", "get"}},         // equally near: both, in the order given
+        {"lang", &commands, {"language"}}, // a beginning only one name has
+        {"et", &commands, {"set", "get"}}, // equally near: both, in the order given
         {"ge", &commands, {"get"}},
         {"sex", &commands, {"set"}},
         {"frobnicate", &commands, {}},
-        {"x", &commands, {}},                       // one letter is near everything: nothing
+        {"x", &commands, {}}, // one letter is near everything: nothing
         {"widht", &keys, {"width"}},
         {"WIDHT", &keys, {"width"}},
         {"start", &keys, {"startPage"}},
         {"start_page", &keys, {"startPage"}},
         {"titel", &keys, {"title"}},
         {"allowprnt", &keys, {"allowPrint"}},
-        {"default", &keys, {}},                     // the beginning of four keys tells nothing
+        {"default", &keys, {}}, // the beginning of four keys tells nothing
         {"colour", &keys, {}},
         {"jsn", &options, {"json"}},
         {"thread", &options, {"threads"}},

@@ -87,8 +87,8 @@ TEST(Text, CutUtf8EndsOnACharacterBoundary)
             s += unit;
         return s;
     };
-    const std::string e = "\xC3\xA9";            // é, 2 bytes
-    const std::string zhong = "\xE4\xB8\xAD";    // 中, 3 bytes
+    const std::string e = "\xC3\xA9"; // é, 2 bytes
+    const std::string zhong = "\xE4\xB8\xAD"; // 中, 3 bytes
     const std::string smile = "\xF0\x9F\x98\x80"; // 😀, 4 bytes
     const struct {
         const char* name;

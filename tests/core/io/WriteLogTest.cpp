@@ -64,8 +64,14 @@ TEST_F(WriteLogTest, TwoThreadsNeverMixInsideALine)
 {
     SetCommandLine(std::vector<std::string> {"/debug"});
     const std::string a(300, 'a'), b(300, 'b');
-    std::thread t1([&] { for (int i = 0; i < 200; ++i) WriteLog(a); });
-    std::thread t2([&] { for (int i = 0; i < 200; ++i) WriteLog(b); });
+    std::thread t1([&] {
+        for (int i = 0; i < 200; ++i)
+            WriteLog(a);
+    });
+    std::thread t2([&] {
+        for (int i = 0; i < 200; ++i)
+            WriteLog(b);
+    });
     t1.join();
     t2.join();
     std::istringstream in(test::ReadText(dir / "log.txt"));
@@ -96,11 +102,10 @@ TEST(LogLocation, ProgramFolderOnlyWhenItIsAWritableFolderOfItsOwn)
         bool writable;
         std::string expected;
     } cases[] = {
-        {build, installed, true, build + "log.txt"},
-        {build, "", true, build + "log.txt"},
-        {build, installed, false, state + "log.txt"},           // a read-only copy
-        {installed, installed, false, state + "log.txt"},       // the installed program
-        {installed, installed, true, state + "log.txt"},        // ... run by root
+        {build, installed, true, build + "log.txt"},      {build, "", true, build + "log.txt"},
+        {build, installed, false, state + "log.txt"}, // a read-only copy
+        {installed, installed, false, state + "log.txt"}, // the installed program
+        {installed, installed, true, state + "log.txt"}, // ... run by root
     };
     for (const auto& c : cases)
         EXPECT_EQ(DefaultLogFileName(c.programDir, c.installedDir, c.writable, state), c.expected)

@@ -75,15 +75,15 @@ TEST(IniFile, SplitsAtTheFirstEqualsSignAndLinesWithoutOneMatchNothing)
     EXPECT_EQ(ini.Find("s", "bare line"), std::nullopt);
     EXPECT_EQ(ini.Find("s", "bare"), std::nullopt);
     EXPECT_EQ(ini.SectionValues("s"),
-              (std::vector<std::string>{"url=http://x/?a=1&b=2", "=empty key", "empty value="}));
+              (std::vector<std::string> {"url=http://x/?a=1&b=2", "=empty key", "empty value="}));
 }
 
 TEST(IniFile, WritingReplacesInPlaceOrAppendsToTheSectionOrAddsTheSectionAtTheEnd)
 {
     IniFile ini = IniFile::Parse("[A]\r\none=1\r\nTwo=2\r\n[B]\r\nx=y\r\n");
-    ini.WriteString("a", "TWO", "deux");   // in place; the line keeps its key's spelling
-    ini.WriteString("A", "three", "3");    // end of its section, not of the file
-    ini.WriteString("New", "k", "v");      // new section at the end
+    ini.WriteString("a", "TWO", "deux"); // in place; the line keeps its key's spelling
+    ini.WriteString("A", "three", "3"); // end of its section, not of the file
+    ini.WriteString("New", "k", "v"); // new section at the end
     ini.WriteString("b", "x", "  spaced  "); // values are kept as given until read back
     EXPECT_EQ(ini.ToText(), "[A]\r\none=1\r\nTwo=deux\r\nthree=3\r\n\r\n"
                             "[B]\r\nx=  spaced  \r\n\r\n"
@@ -107,18 +107,12 @@ TEST(IniFile, RefusesKeysAndValuesThatWouldNotReadBack)
         bool storable;
     };
     const Case cases[] = {
-        {"plain key", "value", true},
-        {"caf\xC3\xA9", "\xE6\x96\x87", true},
-        {"a\0b"s, "c\0d"s, true},
-        {"", "v", false},
-        {"a=b", "v", false},
-        {"two\r\nlines", "v", false},
-        {"lf\nonly", "v", false},
-        {" padded", "v", false},
-        {"tab\t", "v", false},
-        {"; comment", "v", false},
-        {"[section]", "v", false},
-        {"k", "line\nbreak", false},
+        {"plain key", "value", true}, {"caf\xC3\xA9", "\xE6\x96\x87", true},
+        {"a\0b"s, "c\0d"s, true},     {"", "v", false},
+        {"a=b", "v", false},          {"two\r\nlines", "v", false},
+        {"lf\nonly", "v", false},     {" padded", "v", false},
+        {"tab\t", "v", false},        {"; comment", "v", false},
+        {"[section]", "v", false},    {"k", "line\nbreak", false},
         {"k", "cr\rbreak", false},
     };
     for (const Case& c : cases) {

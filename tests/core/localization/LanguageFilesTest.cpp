@@ -111,7 +111,7 @@ TEST(LanguageFile, ProblemsAreNamed)
 TEST(Placeholders, DollarNamesAndPercentNumbers)
 {
     EXPECT_EQ(Placeholders("Version $version, %1 of %22; 100% $ $_x1."),
-              (std::vector<std::string>{"$version", "%1", "%22", "$_x1"}));
+              (std::vector<std::string> {"$version", "%1", "%22", "$_x1"}));
     EXPECT_TRUE(Placeholders("no placeholders").empty());
 }
 
@@ -122,9 +122,10 @@ protected:
     std::string List() const { return dir / "languages/language.ini"; }
     void WriteList(const std::string& current)
     {
-        dir.Write("languages/language.ini", "[Language]\r\nCurrent=" + current +
-                                                "\r\n\r\n[list]\r\nEnglish.ini=English\r\nGerman.ini=Deutsch\r\n"
-                                                "SimplifiedChinese.ini=\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87\r\n\r\n");
+        dir.Write("languages/language.ini",
+                  "[Language]\r\nCurrent=" + current +
+                      "\r\n\r\n[list]\r\nEnglish.ini=English\r\nGerman.ini=Deutsch\r\n"
+                      "SimplifiedChinese.ini=\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87\r\n\r\n");
         dir.Write("languages/English.ini", "[Language]\r\nFile=File\r\n");
         dir.Write("languages/German.ini", "[Language]\r\nFile=Datei\r\n");
         dir.Write("languages/SimplifiedChinese.ini", "[Language]\r\nFile=\xE6\x96\x87\xE4\xBB\xB6\r\n");
@@ -139,9 +140,14 @@ TEST_F(Languages, FindsALanguageByFileOrShownNameInAnyCase)
     const struct {
         const char* name;
         const char* file; // nullptr: none
-    } cases[] = {{"German.ini", "German.ini"}, {"german", "German.ini"},    {"DEUTSCH", "German.ini"},
-                 {" Deutsch ", "German.ini"},  {"\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87", "SimplifiedChinese.ini"},
-                 {"Deutsch.ini", nullptr},     {"Germ", nullptr},            {"", nullptr}};
+    } cases[] = {{"German.ini", "German.ini"},
+                 {"german", "German.ini"},
+                 {"DEUTSCH", "German.ini"},
+                 {" Deutsch ", "German.ini"},
+                 {"\xE7\xAE\x80\xE4\xBD\x93\xE4\xB8\xAD\xE6\x96\x87", "SimplifiedChinese.ini"},
+                 {"Deutsch.ini", nullptr},
+                 {"Germ", nullptr},
+                 {"", nullptr}};
     for (const auto& c : cases) {
         const LanguageOffer* offer = FindLanguage(folder.languages, c.name);
         EXPECT_EQ(offer ? offer->file : "(none)", c.file ? c.file : "(none)") << c.name;

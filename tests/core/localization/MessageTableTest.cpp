@@ -15,10 +15,7 @@ using folivo::test::TempDir;
 
 namespace {
 
-std::string BaseText(const std::string& line)
-{
-    return line.substr(line.find('=') + 1);
-}
+std::string BaseText(const std::string& line) { return line.substr(line.find('=') + 1); }
 
 TEST(MessageTable, HoldsTheMessagesInTheirFixedOrder)
 {

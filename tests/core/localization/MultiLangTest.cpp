@@ -23,7 +23,8 @@ protected:
     void WriteList(const std::string& current)
     {
         dir.Write("languages/language.ini", "[Language]\r\nCurrent=" + current +
-                                                "\r\n\r\n[list]\r\nEnglish.ini=English\r\nFrench.ini=Fran\xC3\xA7" "ais\r\n\r\n");
+                                                "\r\n\r\n[list]\r\nEnglish.ini=English\r\nFrench.ini=Fran\xC3\xA7"
+                                                "ais\r\n\r\n");
     }
     TMultiLang Make(const std::vector<std::string>& table = DefaultMessageTable()) const
     {
@@ -45,16 +46,16 @@ TEST_F(Translator, MessageKeyGoesThroughItsBaseTextToTheLanguageFile)
     };
     const Case cases[] = {
         {"Save1", "Enregistrement..."},
-        {"SAVE1", "Enregistrement..."},       // table keys ignore case
-        {"note", "Avis"},                     // and so do language file keys ("Notice" vs "notice")
+        {"SAVE1", "Enregistrement..."}, // table keys ignore case
+        {"note", "Avis"}, // and so do language file keys ("Notice" vs "notice")
         {"NOTE", "Avis"},
-        {"Browse", "Parcourir"},              // a form text is its own base text
-        {"  Browse ", "Parcourir"},           // looked up trimmed of spaces
+        {"Browse", "Parcourir"}, // a form text is its own base text
+        {"  Browse ", "Parcourir"}, // looked up trimmed of spaces
         {"bROWSE", "Parcourir"},
-        {"Compile1", "Compile1"},             // a base text without a translation shows the key
-        {"Close", "Close"},                   // a form text without one stays as designed
+        {"Compile1", "Compile1"}, // a base text without a translation shows the key
+        {"Close", "Close"}, // a form text without one stays as designed
         {" Close  ", " Close  "},
-        {"start", "start"},                   // asked for by the program, not in the table
+        {"start", "start"}, // asked for by the program, not in the table
         {"", ""},
     };
     for (const Case& c : cases)
@@ -112,9 +113,10 @@ TEST_F(Translator, TheCurrentNameCannotReachOutsideTheLanguagesFolder)
 TEST_F(Translator, LanguageListHoldsTheLinesOfSectionList)
 {
     dir.Write("languages/language.ini", "[Language]\r\nCurrent=French.ini\r\n"
-                                        "[LIST]\r\nEnglish.ini = English\r\nno equals\r\nFrench.ini=Fran\xC3\xA7" "ais\r\n");
-    EXPECT_EQ(Make().GetLanguageList(),
-              (std::vector<std::string>{"English.ini=English", "French.ini=Fran\xC3\xA7" "ais"}));
+                                        "[LIST]\r\nEnglish.ini = English\r\nno equals\r\nFrench.ini=Fran\xC3\xA7"
+                                        "ais\r\n");
+    EXPECT_EQ(Make().GetLanguageList(), (std::vector<std::string> {"English.ini=English", "French.ini=Fran\xC3\xA7"
+                                                                                          "ais"}));
 }
 
 TEST_F(Translator, SetLanguageStoresTheNamePartAtOnceAndTakesEffectNextTime)
@@ -126,7 +128,8 @@ TEST_F(Translator, SetLanguageStoresTheNamePartAtOnceAndTakesEffectNextTime)
     lang.SetLanguage("/somewhere/else/German.ini");
 
     EXPECT_EQ(ReadText(ListPath()), "[Language]\r\nCurrent=German.ini\r\n\r\n"
-                                    "[list]\r\nEnglish.ini=English\r\nFrench.ini=Fran\xC3\xA7" "ais\r\n\r\n");
+                                    "[list]\r\nEnglish.ini=English\r\nFrench.ini=Fran\xC3\xA7"
+                                    "ais\r\n\r\n");
     EXPECT_EQ(lang.GetCurrentLanguage(), "German.ini");
     EXPECT_EQ(lang.CurrentLanguagePath(), LanguagePath("German.ini"));
     EXPECT_EQ(lang.Translate("Browse"), "Parcourir") << "the running translator keeps its language";
@@ -154,45 +157,44 @@ TEST_F(Translator, SaveFormWritesEachTextOnceAtItsFirstPosition)
     TMultiLang lang = Make();
     lang.SaveForm({" Browse ", "Cancel", "search", "None|Fast|Normal|Best|", "two\r\nlines", "a=b", "   ",
                    "; looks like a comment", "Browse"});
-    const std::string expected =
-        "[Language]\r\n"
-        "Browse=Browse\r\n"
-        "Cancel=Cancel\r\n"
-        "search=Search\r\n"
-        "None|Fast|Normal|Best|=None|Fast|Normal|Best|\r\n"
-        "TOC=TOC\r\n"
-        "Bookmark=Bookmark\r\n"
-        "eBook ID=eBook ID\r\n"
-        "About=About\r\n"
-        "Author=Author\r\n"
-        "Website=Website\r\n"
-        "eMail=eMail\r\n"
-        "Copyright=Copyright\r\n"
-        "Information=Information\r\n"
-        "Build Time=Build Time\r\n"
-        "Saving...=Saving...\r\n"
-        "Initializing...=Initializing...\r\n"
-        "File Writing...=File Writing...\r\n"
-        "Finishing...=Finishing...\r\n"
-        "Copy=Copy\r\n"
-        "Print=Print\r\n"
-        "View Source=View Source\r\n"
-        "Encoding=Encoding\r\n"
-        "Support=Support\r\n"
-        "Newer version ($version) was found, do you want to download?="
-        "Newer version ($version) was found, do you want to download?\r\n"
-        "Notice=Notice\r\n"
-        "The project has changed. Do you want to save the changes?="
-        "The project has changed. Do you want to save the changes?\r\n"
-        "The ebook is generated successfully, would you like open it for reading now?="
-        "The ebook is generated successfully, would you like open it for reading now?\r\n"
-        "Choose The Root Folder=Choose The Root Folder\r\n"
-        "eBook=eBook\r\n"
-        "New Document=New Document\r\n"
-        "Source=Source\r\n"
-        "Include=Include\r\n"
-        "Path=Path\r\n"
-        "\r\n";
+    const std::string expected = "[Language]\r\n"
+                                 "Browse=Browse\r\n"
+                                 "Cancel=Cancel\r\n"
+                                 "search=Search\r\n"
+                                 "None|Fast|Normal|Best|=None|Fast|Normal|Best|\r\n"
+                                 "TOC=TOC\r\n"
+                                 "Bookmark=Bookmark\r\n"
+                                 "eBook ID=eBook ID\r\n"
+                                 "About=About\r\n"
+                                 "Author=Author\r\n"
+                                 "Website=Website\r\n"
+                                 "eMail=eMail\r\n"
+                                 "Copyright=Copyright\r\n"
+                                 "Information=Information\r\n"
+                                 "Build Time=Build Time\r\n"
+                                 "Saving...=Saving...\r\n"
+                                 "Initializing...=Initializing...\r\n"
+                                 "File Writing...=File Writing...\r\n"
+                                 "Finishing...=Finishing...\r\n"
+                                 "Copy=Copy\r\n"
+                                 "Print=Print\r\n"
+                                 "View Source=View Source\r\n"
+                                 "Encoding=Encoding\r\n"
+                                 "Support=Support\r\n"
+                                 "Newer version ($version) was found, do you want to download?="
+                                 "Newer version ($version) was found, do you want to download?\r\n"
+                                 "Notice=Notice\r\n"
+                                 "The project has changed. Do you want to save the changes?="
+                                 "The project has changed. Do you want to save the changes?\r\n"
+                                 "The ebook is generated successfully, would you like open it for reading now?="
+                                 "The ebook is generated successfully, would you like open it for reading now?\r\n"
+                                 "Choose The Root Folder=Choose The Root Folder\r\n"
+                                 "eBook=eBook\r\n"
+                                 "New Document=New Document\r\n"
+                                 "Source=Source\r\n"
+                                 "Include=Include\r\n"
+                                 "Path=Path\r\n"
+                                 "\r\n";
     EXPECT_EQ(ReadText(LanguagePath("English.ini")), expected);
     EXPECT_EQ(lang.Translate("NewDoc"), "New Document") << "the running translator sees the new lines";
 }
@@ -237,7 +239,7 @@ TEST(DropDownItems, JoinEndsEveryItemWithABarAndSplitUndoesIt)
         EXPECT_EQ(SplitDropDownItems(c.joined), c.items) << c.joined;
     }
     // A translation that forgot the last bar still gives every item.
-    EXPECT_EQ(SplitDropDownItems("Aucune|Rapide"), (std::vector<std::string>{"Aucune", "Rapide"}));
+    EXPECT_EQ(SplitDropDownItems("Aucune|Rapide"), (std::vector<std::string> {"Aucune", "Rapide"}));
 }
 
 } // namespace

@@ -183,7 +183,8 @@ TEST(EBookSet, MissingRecordsAreReportedAndLeftZero)
     set.LoadFromStream(full);
 
     const ProjectRecords p = SampleProject();
-    MemoryStream partial = ContainerBuilder().Add("SourceInfo", p.Source.View()).Add("Global", p.GlobalInfo.View()).Finish();
+    MemoryStream partial =
+        ContainerBuilder().Add("SourceInfo", p.Source.View()).Add("Global", p.GlobalInfo.View()).Finish();
     set.LoadFromStream(partial);
     EXPECT_TRUE(set.ContainerFound);
     EXPECT_EQ(set.MissingRecords, (std::vector<std::string> {"AboutInfo", "MenuOption", "ViewerOption"}));

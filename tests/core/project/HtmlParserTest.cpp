@@ -67,7 +67,8 @@ TEST(HtmlParser, TitlesComeOutOfEveryCharsetAsUtf8)
         {"Latin-1, undeclared: not UTF-8, so windows-1252", "<title>Caf\xE9 \x97 na\xEFve</title>",
          "Caf\xC3\xA9 " + em + " na\xC3\xAFve"},
         {"declared ISO-8859-1, shown as windows-1252",
-         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\"><title>\x93Zitat\x94 \xDC</title>",
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\"><title>\x93Zitat\x94 "
+         "\xDC</title>",
          "\xE2\x80\x9CZitat\xE2\x80\x9D \xC3\x9C"},
         {"declared Shift_JIS, with a character of its Windows extension as browsers read it",
          "<meta charset=\"Shift_JIS\"><title>\x93\xFA\x96\x7B\x8C\xEA\x87\x40</title>",

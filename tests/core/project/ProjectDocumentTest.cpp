@@ -74,14 +74,14 @@ TEST(ProjectDocument, NewProjectWritesSixRawEntriesInOrder)
 
     TResFileAccess access(file);
     ASSERT_NE(access.ReadIndex(), 0u);
-    EXPECT_EQ(EntryNames(access),
-              (std::vector<std::string> {"SourceInfo", "TOCTree", "AboutInfo", "MenuOption", "ViewerOption", "Global"}));
+    EXPECT_EQ(EntryNames(access), (std::vector<std::string> {"SourceInfo", "TOCTree", "AboutInfo", "MenuOption",
+                                                             "ViewerOption", "Global"}));
 
     // The container starts at offset 0 and every entry is the record's bytes, without extra data.
     EXPECT_EQ(access.Index().Entries()[0].DataOffset, 0u);
     const std::pair<std::string_view, ByteView> expected[] = {
-        {"SourceInfo", p.Source.View()},   {"TOCTree", ByteView(p.TocTree)},  {"AboutInfo", p.About.View()},
-        {"MenuOption", p.Menu.View()},     {"ViewerOption", p.Viewer.View()}, {"Global", p.GlobalInfo.View()},
+        {"SourceInfo", p.Source.View()}, {"TOCTree", ByteView(p.TocTree)},  {"AboutInfo", p.About.View()},
+        {"MenuOption", p.Menu.View()},   {"ViewerOption", p.Viewer.View()}, {"Global", p.GlobalInfo.View()},
     };
     uint32_t offset = 0;
     for (const auto& [name, bytes] : expected) {
@@ -104,7 +104,7 @@ TEST(ProjectDocument, TreesAreWrittenOnlyWhenNotEmpty)
     TResFileAccess withBoth(both);
     withBoth.ReadIndex();
     EXPECT_EQ(EntryNames(withBoth), (std::vector<std::string> {"SourceInfo", "SourceTree", "TOCTree", "AboutInfo",
-                                                              "MenuOption", "ViewerOption", "Global"}));
+                                                               "MenuOption", "ViewerOption", "Global"}));
 
     p.SourceTree.clear();
     p.TocTree.clear();

@@ -60,7 +60,8 @@ public:
     }
 
 private:
-    template <class T> static T Pop(std::deque<T>& q)
+    template <class T>
+    static T Pop(std::deque<T>& q)
     {
         T v = std::move(q.front());
         q.pop_front();
@@ -244,12 +245,14 @@ TEST_F(ProjectSessionTest, ConvertedOldProjectAsksUntilSaved)
         "old.ebp",
         "<ebook><user_settings><about><author>Ann</author><web_page>w</web_page><email>e</email>"
         "<copy_right>c</copy_right><misc>m</misc><make_time>36526,5</make_time></about>"
-        "<ebookid>{id}</ebookid><home_dir>" + folder + "</home_dir><home_page>index.html</home_page>"
-        "<output_dir>C:\\old\\book.exe</output_dir><compresstype>3</compresstype>"
-        "<skin><title>T</title><icon/><splash/><left>1</left><top>2</top><height>300</height><width>500</width>"
-        "<windowstyle>center</windowstyle></skin></user_settings>"
-        "<security><global><print_allow>true</print_allow><copy_allow>no</copy_allow>"
-        "<source_access>true</source_access></global></security></ebook>");
+        "<ebookid>{id}</ebookid><home_dir>" +
+            folder +
+            "</home_dir><home_page>index.html</home_page>"
+            "<output_dir>C:\\old\\book.exe</output_dir><compresstype>3</compresstype>"
+            "<skin><title>T</title><icon/><splash/><left>1</left><top>2</top><height>300</height><width>500</width>"
+            "<windowstyle>center</windowstyle></skin></user_settings>"
+            "<security><global><print_allow>true</print_allow><copy_allow>no</copy_allow>"
+            "<source_access>true</source_access></global></security></ebook>");
     session.Load(old);
     ASSERT_TRUE(project.Converted);
     EXPECT_EQ(session.FileName(), old);

@@ -81,8 +81,7 @@ TEST(Records, ShortStringsAreByteCutAndZeroTailed)
 TEST(Records, GlobalUsesATenByteString)
 {
     const Global current = Global::Current();
-    EXPECT_EQ(Bytes(current.bytes.begin(), current.bytes.end()),
-              (Bytes {3, '2', '.', '1', 0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(Bytes(current.bytes.begin(), current.bytes.end()), (Bytes {3, '2', '.', '1', 0, 0, 0, 0, 0, 0, 0, 1}));
 
     Global g = current;
     g.SetVersion("1234567890ABC");
@@ -196,8 +195,8 @@ TEST(Records, DateTimesCountDaysSince1899)
 
 TEST(Records, DamagedDateTimesGiveADateInRange)
 {
-    const double values[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                             -1e300, 1e300, 0.99999999999};
+    const double values[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), -1e300,
+                             1e300, 0.99999999999};
     for (double v : values) {
         const std::tm t = FromDateTime(v);
         EXPECT_GE(t.tm_year + 1900, 1) << v;
@@ -251,8 +250,7 @@ TEST(Records, ViewerOptionNumbersAndFlags)
     v.SetWidth(800);
     v.SetFullScreen(true);
     v.SetNoSplash(true);
-    EXPECT_EQ(Slice(v.bytes, 768, 16),
-              (Bytes {0xFB, 0xFF, 0xFF, 0xFF, 7, 0, 0, 0, 0x58, 2, 0, 0, 0x20, 3, 0, 0}));
+    EXPECT_EQ(Slice(v.bytes, 768, 16), (Bytes {0xFB, 0xFF, 0xFF, 0xFF, 7, 0, 0, 0, 0x58, 2, 0, 0, 0x20, 3, 0, 0}));
     EXPECT_EQ(Slice(v.bytes, 784, 8), (Bytes {1, 0, 0, 0, 0, 0, 1, 0}));
     EXPECT_EQ(v.Left(), -5);
     EXPECT_EQ(v.Width(), 800);

@@ -102,14 +102,14 @@ TEST_F(PublishEpubTest, PackageHoldsEveryFileOnceWithMetadataSpineAndNavigation)
     EXPECT_TRUE(entries.count("EPUB/book/a_b.html"));
 
     const std::string& opf = entries["EPUB/package.opf"];
-    for (const char* part : {
-             "<dc:identifier id=\"book-id\">urn:uuid:5f0d1c2e-7a41-4c8e-9b3d-2e6f4a9c1b70</dc:identifier>",
-             "<dc:title>The Book</dc:title>", "<dc:language>en</dc:language>", "<dc:creator>Ann Author</dc:creator>",
-             "<dc:date>2026-05-01T12:00:00Z</dc:date>", "<meta property=\"dcterms:modified\">2026-05-01T12:00:00Z</meta>",
-             "href=\"book/sub/My%20Page.html\" media-type=\"application/xhtml+xml\" properties=\"scripted\"",
-             "href=\"book/Gr%C3%BC%C3%9Fe.html\" media-type=\"application/xhtml+xml\"/>",
-             "href=\"book/pics/%C3%BC.png\" media-type=\"image/png\"", "href=\"book/notes.txt\" media-type=\"text/plain\"",
-             "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>"})
+    for (const char* part :
+         {"<dc:identifier id=\"book-id\">urn:uuid:5f0d1c2e-7a41-4c8e-9b3d-2e6f4a9c1b70</dc:identifier>",
+          "<dc:title>The Book</dc:title>", "<dc:language>en</dc:language>", "<dc:creator>Ann Author</dc:creator>",
+          "<dc:date>2026-05-01T12:00:00Z</dc:date>", "<meta property=\"dcterms:modified\">2026-05-01T12:00:00Z</meta>",
+          "href=\"book/sub/My%20Page.html\" media-type=\"application/xhtml+xml\" properties=\"scripted\"",
+          "href=\"book/Gr%C3%BC%C3%9Fe.html\" media-type=\"application/xhtml+xml\"/>",
+          "href=\"book/pics/%C3%BC.png\" media-type=\"image/png\"", "href=\"book/notes.txt\" media-type=\"text/plain\"",
+          "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>"})
         EXPECT_NE(opf.find(part), std::string::npos) << part << "\n" << opf;
     // Every file of the book in the manifest, once.
     size_t bookFiles = 0;
@@ -134,8 +134,8 @@ TEST_F(PublishEpubTest, PackageHoldsEveryFileOnceWithMetadataSpineAndNavigation)
     std::string spine;
     for (size_t at = opf.find("<spine"); (at = opf.find("idref=\"", at)) != std::string::npos; at += 7)
         spine += opf.substr(at + 7, opf.find('"', at + 7) - at - 7) + " ";
-    EXPECT_EQ(spine, idOf("book/index.html") + " " + idOf("book/sub/My%20Page.html") + " " + idOf("book/a_b.html") + " " +
-                         idOf("book/Gr%C3%BC%C3%9Fe.html") + " ");
+    EXPECT_EQ(spine, idOf("book/index.html") + " " + idOf("book/sub/My%20Page.html") + " " + idOf("book/a_b.html") +
+                         " " + idOf("book/Gr%C3%BC%C3%9Fe.html") + " ");
 
     const std::string& nav = entries["EPUB/nav.xhtml"];
     EXPECT_NE(nav.find("<li><a href=\"book/index.html\">Home</a>\n"), std::string::npos) << nav;
@@ -150,9 +150,10 @@ TEST_F(PublishEpubTest, PackageHoldsEveryFileOnceWithMetadataSpineAndNavigation)
     // letter case of the file, the renamed file; what is not a page of the
     // EPUB reads as text.
     const std::string& index = entries["EPUB/book/index.html"];
-    for (const char* part : {"<a href=\"sub/My%20Page.html#part\">spaced</a>", "<a href=\"Gr%C3%BC%C3%9Fe.html\">umlaut</a>",
-                             "<a>gone</a>", "<a>notes</a>", "<img src=\"pics/%C3%BC.png\" alt=\"\"/>",
-                             "<a href=\"sub/My%20Page.html\">case</a>", "<a href=\"a_b.html\">bar</a>"})
+    for (const char* part :
+         {"<a href=\"sub/My%20Page.html#part\">spaced</a>", "<a href=\"Gr%C3%BC%C3%9Fe.html\">umlaut</a>",
+          "<a>gone</a>", "<a>notes</a>", "<img src=\"pics/%C3%BC.png\" alt=\"\"/>",
+          "<a href=\"sub/My%20Page.html\">case</a>", "<a href=\"a_b.html\">bar</a>"})
         EXPECT_NE(index.find(part), std::string::npos) << part << "\n" << index;
     EXPECT_NE(entries["EPUB/book/sub/My Page.html"].find("<a href=\"../index.html\">up</a>"), std::string::npos);
     bool said = false;
@@ -180,8 +181,8 @@ TEST_F(PublishEpubTest, AnEmptyContentsListsThePages)
 TEST_F(PublishEpubTest, TheSameProjectGivesTheSameBytes)
 {
     ASSERT_EQ(Publish(dir / "one.epub").Result, EpubResult::Done);
-    std::filesystem::last_write_time(dir / "book/index.html", std::filesystem::file_time_type::clock::now() -
-                                                                  std::chrono::hours(30));
+    std::filesystem::last_write_time(dir / "book/index.html",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(30));
     ASSERT_EQ(Publish(dir / "two.epub").Result, EpubResult::Done);
     EXPECT_EQ(test::ReadText(dir / "one.epub"), test::ReadText(dir / "two.epub"));
 }
@@ -189,8 +190,9 @@ TEST_F(PublishEpubTest, TheSameProjectGivesTheSameBytes)
 TEST_F(PublishEpubTest, AStopLeavesTheEarlierEpubAndNoTemporaryFile)
 {
     const std::string output = dir.Write("out/book.epub", "earlier");
-    const EpubOutcome outcome = PublishEpub(GatherEpubInputs(project), output, {.Force = true, .Threads = 1, .CachePath = {}},
-                                            [](size_t done, size_t) { return done < 3; });
+    const EpubOutcome outcome =
+        PublishEpub(GatherEpubInputs(project), output, {.Force = true, .Threads = 1, .CachePath = {}},
+                    [](size_t done, size_t) { return done < 3; });
     EXPECT_EQ(outcome.Result, EpubResult::Stopped);
     EXPECT_EQ(test::ReadText(output), "earlier");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "out"), {}), 1);
@@ -198,7 +200,8 @@ TEST_F(PublishEpubTest, AStopLeavesTheEarlierEpubAndNoTemporaryFile)
 
 TEST_F(PublishEpubTest, APageInAnotherCharsetBecomesUtf8)
 {
-    dir.Write("book/latin.html", "<html><head><meta charset=windows-1252><title>Gr\xFC\xDF" "e</title></head>"
+    dir.Write("book/latin.html", "<html><head><meta charset=windows-1252><title>Gr\xFC\xDF"
+                                 "e</title></head>"
                                  "<body>caf\xE9 &euro;</body></html>");
     project.ChooseSourceFolder(folder);
     ASSERT_EQ(Publish(dir / "out.epub").Result, EpubResult::Done);
@@ -214,8 +217,9 @@ TEST_F(PublishEpubTest, ABookWithoutPagesIsRefusedAndNothingWritten)
     ProjectFile pictures {"eBook"};
     pictures.ChooseSourceFolder(other / "pics/");
     const std::string output = dir / "out.epub";
-    EXPECT_THROW(PublishEpub(GatherEpubInputs(pictures), output, {.Force = true, .Threads = 1, .CachePath = {}}, nullptr),
-                 Error);
+    EXPECT_THROW(
+        PublishEpub(GatherEpubInputs(pictures), output, {.Force = true, .Threads = 1, .CachePath = {}}, nullptr),
+        Error);
     EXPECT_FALSE(std::filesystem::exists(output));
 }
 
@@ -253,7 +257,8 @@ TEST(EpubDocuments, NcxGivesOneTargetOnePlayOrderAndSkipsEmptyHeadings)
     // A heading leads to its first page.
     EXPECT_NE(ncx.find("<navPoint id=\"np3\" playOrder=\"2\">\n      <navLabel><text>Heading</text></navLabel>\n"
                        "      <content src=\"book/b.html#x\"/>"),
-              std::string::npos) << ncx;
+              std::string::npos)
+        << ncx;
     EXPECT_EQ(ncx.find("Empty heading"), std::string::npos);
     EXPECT_NE(ncx.find("<meta name=\"dtb:depth\" content=\"2\"/>"), std::string::npos);
     EXPECT_NE(ncx.find("<docTitle><text>T &amp; U</text></docTitle>"), std::string::npos);

@@ -30,7 +30,8 @@ TEST(XhtmlWriter, SerialisesEachKindOfMarkupAsWellFormedXhtml)
     };
     const Case cases[] = {
         // Entities become characters; what XML needs escaped stays escaped.
-        {"<p>&copy; &amp; &lt;x&gt; &nbsp;&#x1F600;&mdash;</p>", "<p>\u00a9 &amp; &lt;x&gt; \u00a0\U0001F600\u2014</p>"},
+        {"<p>&copy; &amp; &lt;x&gt; &nbsp;&#x1F600;&mdash;</p>",
+         "<p>\u00a9 &amp; &lt;x&gt; \u00a0\U0001F600\u2014</p>"},
         {"<br><img src=a.png alt=''><hr><input type=checkbox checked>",
          "<br/><img src=\"a.png\" alt=\"\"/><hr/><input type=\"checkbox\" checked=\"\"/>"},
         {"<p title='a \"b\" <c> & d\tend'>x</p>", "title=\"a &quot;b&quot; &lt;c&gt; &amp; d&#9;end\""},
@@ -41,8 +42,9 @@ TEST(XhtmlWriter, SerialisesEachKindOfMarkupAsWellFormedXhtml)
         {"<style>a > b { color: red }</style>", "<style><![CDATA[a > b { color: red }]]></style>"},
         {"<script>plain()</script>", "<script>plain()</script>"},
         {"<html lang=de><p>x", "lang=\"de\" xml:lang=\"de\""},
-        {"<p>x</p>", "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\" lang=\"en\" "
-                     "xml:lang=\"en\">"},
+        {"<p>x</p>",
+         "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\" lang=\"en\" "
+         "xml:lang=\"en\">"},
         {"<span xml:lang=fr>oui</span>", "<span lang=\"fr\" xml:lang=\"fr\">oui</span>"},
         {"<p>Grüße 中文 \xF0\x9F\x8C\xBF</p>", "<p>Grüße 中文 \xF0\x9F\x8C\xBF</p>"},
         // Names XML cannot hold go; the rest of the element stays.
@@ -77,8 +79,14 @@ TEST(XhtmlWriter, SerialisesEachKindOfMarkupAsWellFormedXhtml)
 TEST(XhtmlWriter, LeavesOutWhatXmlCannotHold)
 {
     std::string out;
-    AppendXmlText(out, "a\x01" "b\x0b" "c\xEF\xBF\xBE" "d\xEF\xBF\xBF" "e\t\n\xEF\xBF\xBD");
-    EXPECT_EQ(out, "abc\xEF\xBF\xBD" "d\xEF\xBF\xBD" "e\t\n\xEF\xBF\xBD");
+    AppendXmlText(out, "a\x01"
+                       "b\x0b"
+                       "c\xEF\xBF\xBE"
+                       "d\xEF\xBF\xBF"
+                       "e\t\n\xEF\xBF\xBD");
+    EXPECT_EQ(out, "abc\xEF\xBF\xBD"
+                   "d\xEF\xBF\xBD"
+                   "e\t\n\xEF\xBF\xBD");
     out.clear();
     AppendXmlAttribute(out, "a\x02\"\n<&");
     EXPECT_EQ(out, "a&quot;&#10;&lt;&amp;");

@@ -252,7 +252,8 @@ TEST(SourceTree, PipesSocketsAndDevicesAreLeftOutAndNamed)
     EXPECT_EQ(tree.SkippedSpecialFiles(), (std::vector<std::string> {dir / "null.htm", dir / "pipe.htm",
                                                                      dir / "socket.txt", dir / "sub/deep.fifo"}));
     tree.SetSourceFolder(dir / "sub/", "eBook");
-    EXPECT_EQ(tree.SkippedSpecialFiles(), (std::vector<std::string> {dir / "sub/deep.fifo"})) << "a new scan starts afresh";
+    EXPECT_EQ(tree.SkippedSpecialFiles(), (std::vector<std::string> {dir / "sub/deep.fifo"}))
+        << "a new scan starts afresh";
 }
 
 // Only the folder's own index page counts: one in a subfolder is just a page.
@@ -310,7 +311,9 @@ TEST(SourceTree, EnsureStartPageCases)
         {"upper-case extension is no html", {{"A.HTM", true}, {"b.jpg", true}}, "b.jpg"},
         {"last file excluded: none", {{"a.txt", true}, {"b.jpg", false}}, ""},
         {"the folder's index page before the first page", {{"about.html", true}, {"index.html", true}}, "index.html"},
-        {"index.htm and default.htm in turn", {{"a.htm", true}, {"default.htm", true}, {"index.htm", true}}, "index.htm"},
+        {"index.htm and default.htm in turn",
+         {{"a.htm", true}, {"default.htm", true}, {"index.htm", true}},
+         "index.htm"},
         {"default.htm", {{"a.htm", true}, {"Default.HTM", true}}, "default.htm"},
         {"an excluded index page is no start page", {{"about.html", true}, {"index.html", false}}, "about.html"},
         {"no file", {}, ""},
@@ -379,12 +382,12 @@ TEST(SourceTree, WhichCellsShowAndTakeTicks)
     TreeNode* excluded = t.File(t.root, "e.jpg", false);
     t.tree.ClickStart(start);
 
-    const size_t columns[] = {SourceColumn::Source, SourceColumn::StartPage, SourceColumn::Search,
-                              SourceColumn::Include, SourceColumn::RealPath, SourceColumn::IsDir};
+    const size_t columns[] = {SourceColumn::Source,  SourceColumn::StartPage, SourceColumn::Search,
+                              SourceColumn::Include, SourceColumn::RealPath,  SourceColumn::IsDir};
     struct Case {
         const char* name;
         TreeNode* node;
-        const char* shows;    // over the columns above
+        const char* shows; // over the columns above
         const char* editable;
     } cases[] = {
         {"root", t.root, "------", "------"},

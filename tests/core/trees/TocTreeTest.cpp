@@ -222,10 +222,9 @@ TEST(TocTree, AutoTocTitles)
     toc.AutoToc(source, dir.Folder(), "eBook");
 
     const std::pair<const char*, const char*> want[] = {
-        {"blank.htm", "blank.htm"},   // a blank title gives the file name
-        {"spaced.htm", "Spaced"},     // blanks collapsed, as a browser shows the title
-        {"quote.html", "A \"B\""},
-        {"pic.jpg", "not a page"},    // every included file is read for a title
+        {"blank.htm", "blank.htm"}, // a blank title gives the file name
+        {"spaced.htm", "Spaced"}, // blanks collapsed, as a browser shows the title
+        {"quote.html", "A \"B\""},  {"pic.jpg", "not a page"}, // every included file is read for a title
         {"plain.txt", "plain.txt"},
     };
     ASSERT_EQ(toc.Root()->ChildCount(), 5u);
@@ -272,11 +271,23 @@ TEST_F(TocLog, PruneWalksByCreationIndexAndLogsEachVisit)
     toc.AutoToc(s.tree, folder, "eBook");
     EXPECT_EQ(Shape(toc.Nodes()), "eBook(g(N),page.txt)");
     const std::vector<std::string> expected = {
-        "e1| 1",              "has children False", "Nodes count6", "delete",
-        "e2| 1",              "has children False", "Nodes count5", "delete",
-        "g| 1",               "has children True",  "Nodes count4",
-        "N|g\\n.htm 2",       "has children False", "Nodes count4",
-        "page.txt|page.txt 3", "has children False", "Nodes count4",
+        "e1| 1",
+        "has children False",
+        "Nodes count6",
+        "delete",
+        "e2| 1",
+        "has children False",
+        "Nodes count5",
+        "delete",
+        "g| 1",
+        "has children True",
+        "Nodes count4",
+        "N|g\\n.htm 2",
+        "has children False",
+        "Nodes count4",
+        "page.txt|page.txt 3",
+        "has children False",
+        "Nodes count4",
     };
     EXPECT_EQ(LogLines(dir / "log.txt"), expected);
 }
@@ -358,13 +369,13 @@ TEST(TocTree, DropFromTheSourceTree)
         const char* path;
     } cases[] = {
         {"Index.HTML", false, "Index.HTML", "index.html"}, // upper-case extension: titled by file name
-        {"page.html", false, "", "page.html"},             // no title element: empty title
+        {"page.html", false, "", "page.html"}, // no title element: empty title
         {"intro.htm", true, "Intro", "sub\\intro.htm"},
         {"pic.jpg", true, "pic.jpg", "pic.jpg"},
     };
     for (const auto& c : cases) {
-        TreeNode* entry = toc.AddFromSource(source, FindSource(source, c.file), c.onTarget ? target : nullptr,
-                                            dir.Folder());
+        TreeNode* entry =
+            toc.AddFromSource(source, FindSource(source, c.file), c.onTarget ? target : nullptr, dir.Folder());
         ASSERT_NE(entry, nullptr) << c.file;
         EXPECT_EQ(entry->Parent(), c.onTarget ? target : toc.Root()) << c.file;
         EXPECT_EQ(entry->Row(), entry->Parent()->ChildCount() - 1) << c.file << " goes last";

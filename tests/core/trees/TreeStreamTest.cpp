@@ -62,13 +62,13 @@ TEST(TreeStream, KnownBytes)
 {
     const Bytes b = SerializeTree(SmallToc());
     const Bytes expected = {
-        'F', 'V', 'T', 'R', 1, 0, 2, 0, 3, 0, 0, 0,      // signature, version 1, 2 columns, 3 nodes
-        0, 0, 0, 0, 0, 0, 0, 0,                          // node 0: top level, position 0
-        3, 5, 0, 0, 0, 'e', 'B', 'o', 'o', 'k', 0,       //   "eBook", unset
-        1, 0, 0, 0, 1, 0, 0, 0,                          // node 1 (a): parent node 0, position 1
-        3, 1, 0, 0, 0, 'a', 3, 5, 0, 0, 0, 'a', '.', 'h', 't', 'm',
-        1, 0, 0, 0, 0, 0, 0, 0,                          // node 2 (b): parent node 0, position 0
-        3, 1, 0, 0, 0, 'b', 3, 0, 0, 0, 0,               //   "b", "" (empty text, not unset)
+        'F', 'V', 'T', 'R', 1, 0,   2,   0,   3,   0,   0, 0, // signature, version 1, 2 columns, 3 nodes
+        0,   0,   0,   0,   0, 0,   0,   0, // node 0: top level, position 0
+        3,   5,   0,   0,   0, 'e', 'B', 'o', 'o', 'k', 0, //   "eBook", unset
+        1,   0,   0,   0,   1, 0,   0,   0, // node 1 (a): parent node 0, position 1
+        3,   1,   0,   0,   0, 'a', 3,   5,   0,   0,   0, 'a',
+        '.', 'h', 't', 'm', 1, 0,   0,   0,   0,   0,   0, 0, // node 2 (b): parent node 0, position 0
+        3,   1,   0,   0,   0, 'b', 3,   0,   0,   0,   0, //   "b", "" (empty text, not unset)
     };
     EXPECT_EQ(b, expected);
 

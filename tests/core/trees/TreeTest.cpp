@@ -301,7 +301,8 @@ TEST(Tree, RandomEditsKeepTheObserversCopyInStep)
     int names = 0;
     for (int step = 0; step < 3000; ++step) {
         auto pick = [&]() -> TreeNode* {
-            return tree.Empty() ? nullptr : tree.NodeAt(std::uniform_int_distribution<size_t>(0, tree.Count() - 1)(rng));
+            return tree.Empty() ? nullptr
+                                : tree.NodeAt(std::uniform_int_distribution<size_t>(0, tree.Count() - 1)(rng));
         };
         const int op = std::uniform_int_distribution<int>(0, 9)(rng);
         TreeNode* node = pick();

@@ -12,7 +12,9 @@ TEST(FramePageTest, AddressesKeepOddNamesWhole)
     const std::vector<std::pair<std::string, std::string>> cases {
         {"plain/page-1_x.html", "plain/page-1_x.html"},
         {"my page.html", "my%20page.html"},
-        {"\xC3\xBC" "ber/\xE4\xB8\xAD.html", "%C3%BCber/%E4%B8%AD.html"},
+        {"\xC3\xBC"
+         "ber/\xE4\xB8\xAD.html",
+         "%C3%BCber/%E4%B8%AD.html"},
         {"odd#name?.html", "odd%23name%3F.html"},
         {"100%.html", "100%25.html"},
         {"a\\b&c'.html", "a%5Cb%26c%27.html"},
@@ -28,22 +30,24 @@ TEST(FramePageTest, AddressesKeepOddNamesWhole)
 TEST(FramePageTest, ContentsNestAndEscape)
 {
     std::vector<WebHelpTocEntry> toc {
-        {"Book <1> & \"more\"", "", "", {
-            {"Intro", "my page.html", "top", {}},
-            {"", "\xC3\xBC.html", "", {}},
-        }},
+        {"Book <1> & \"more\"",
+         "",
+         "",
+         {
+             {"Intro", "my page.html", "top", {}},
+             {"", "\xC3\xBC.html", "", {}},
+         }},
         {"Last", "x.html", "", {}},
     };
-    EXPECT_EQ(ContentsHtml(toc),
-              "<ul class=\"toc\">\n"
-              "<li><span class=\"group\">Book &lt;1&gt; &amp; &quot;more&quot;</span>\n"
-              "<ul>\n"
-              "<li><a href=\"my%20page.html#top\" target=\"page\">Intro</a></li>\n"
-              "<li><a href=\"%C3%BC.html\" target=\"page\">\xC3\xBC.html</a></li>\n"
-              "</ul>\n"
-              "</li>\n"
-              "<li><a href=\"x.html\" target=\"page\">Last</a></li>\n"
-              "</ul>\n");
+    EXPECT_EQ(ContentsHtml(toc), "<ul class=\"toc\">\n"
+                                 "<li><span class=\"group\">Book &lt;1&gt; &amp; &quot;more&quot;</span>\n"
+                                 "<ul>\n"
+                                 "<li><a href=\"my%20page.html#top\" target=\"page\">Intro</a></li>\n"
+                                 "<li><a href=\"%C3%BC.html\" target=\"page\">\xC3\xBC.html</a></li>\n"
+                                 "</ul>\n"
+                                 "</li>\n"
+                                 "<li><a href=\"x.html\" target=\"page\">Last</a></li>\n"
+                                 "</ul>\n");
 }
 
 TEST(FramePageTest, AboutShowsTheAuthorsTextsSafely)
@@ -71,7 +75,8 @@ TEST(FramePageTest, AboutShowsTheAuthorsTextsSafely)
     EXPECT_EQ(unsafe.find("href=\"javascript"), std::string::npos);
     EXPECT_NE(unsafe.find("<dd>javascript:alert(1)</dd>"), std::string::npos);
     about.SetHomePage(" www.example.org ");
-    EXPECT_NE(AboutHtml("T", about).find("<a href=\"https://www.example.org\" target=\"_blank\" rel=\"noopener\">www.example.org</a>"),
+    EXPECT_NE(AboutHtml("T", about)
+                  .find("<a href=\"https://www.example.org\" target=\"_blank\" rel=\"noopener\">www.example.org</a>"),
               std::string::npos);
     // Fields left empty are not shown.
     EXPECT_EQ(AboutHtml("T", AboutInfo {}), "<h2>T</h2>\n<dl>\n</dl>\n");
@@ -115,7 +120,15 @@ TEST(FramePageTest, TextsComeFromTheLanguageFile)
     EXPECT_NE(html.find(">Suche &lt;&amp;&gt;</button>"), std::string::npos);
     EXPECT_NE(html.find("placeholder=\"Suche &lt;&amp;&gt;\""), std::string::npos);
     EXPECT_NE(html.find(" data-found=\"Pages found:\""), std::string::npos);
-    EXPECT_NE(AboutHtml("T", [] { AboutInfo a; a.SetAuthor("X"); return a; }(), german).find("<dt>Autor</dt>"),
+    EXPECT_NE(AboutHtml(
+                  "T",
+                  [] {
+                      AboutInfo a;
+                      a.SetAuthor("X");
+                      return a;
+                  }(),
+                  german)
+                  .find("<dt>Autor</dt>"),
               std::string::npos);
 }
 

@@ -29,7 +29,7 @@ TEST(IndexWriterTest, WritesPagesAndPositions)
               "[\"b%20c.html\",\"B \\\"quoted\\\"\",41,\"summary\"],\n"
               "[\"d.html\",\"\",1,\"summary\"]\n"
               "],\"terms\":{\n"
-              "\"b\":\"1:14\",\n"  // page 1, position 40
+              "\"b\":\"1:14\",\n" // page 1, position 40
               "\"pad\":\"1:0,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\",\n"
               "\"x\":\"0:0,2;2:0\",\n" // page 0 at 0 and 2, page 2 at 0
               "\"y\":\"0:1\"\n"
@@ -60,10 +60,9 @@ TEST(IndexWriterTest, JsonStringsCannotBreakOut)
 // in the charset the page declares.
 TEST(IndexWriterTest, ReadsPagesAsTheReaderDoes)
 {
-    const PageWords html = ReadPageWords(
-        "<html><head><meta charset=\"windows-1252\"><title>Caf\xE9</title></head>"
-        "<body><p>Some <b>bold</b> text</p><script>hidden()</script></body></html>",
-        true);
+    const PageWords html = ReadPageWords("<html><head><meta charset=\"windows-1252\"><title>Caf\xE9</title></head>"
+                                         "<body><p>Some <b>bold</b> text</p><script>hidden()</script></body></html>",
+                                         true);
     EXPECT_EQ(html.Title, "Caf\xC3\xA9");
     EXPECT_EQ(html.Words, (std::vector<std::string> {"caf\xC3\xA9", "some", "bold", "text"}));
     EXPECT_EQ(html.Summary, "Some bold text");

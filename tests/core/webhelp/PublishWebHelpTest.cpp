@@ -40,7 +40,8 @@ protected:
     void SetUp() override
     {
         dir.Write("book/index.html", "<title>Start</title><p>alpha <a href=\"sub/my%20p%C3%A4ge.html\">next</a>");
-        dir.Write("book/sub/my p\xC3\xA4ge.html", "<title>P\xC3\xA4ge & more</title><p>beta \xE4\xB8\xAD\xE6\x96\x87 gamma");
+        dir.Write("book/sub/my p\xC3\xA4ge.html",
+                  "<title>P\xC3\xA4ge & more</title><p>beta \xE4\xB8\xAD\xE6\x96\x87 gamma");
         dir.Write("book/secret.html", "<title>Secret</title><p>hushword");
         dir.Write("book/pic.png", std::string("\x89PNG\r\n\x1a\n\0\0", 10));
         dir.Write("book/_sources/index.rst.txt", "alpha source");
@@ -76,7 +77,8 @@ TEST_F(PublishWebHelpTest, CopiesTheBookAndAddsTheHelp)
     EXPECT_EQ(outcome.Files, 6u);
     EXPECT_EQ(outcome.Indexed, 3u); // index.html, my päge.html, notes.txt
     const auto files = FilesBelow(out);
-    for (const char* name : {"index.html", "sub/my p\xC3\xA4ge.html", "secret.html", "pic.png", "_sources/index.rst.txt"})
+    for (const char* name :
+         {"index.html", "sub/my p\xC3\xA4ge.html", "secret.html", "pic.png", "_sources/index.rst.txt"})
         EXPECT_EQ(files.at(name), Read(dir / (std::string("book/") + name))) << name;
     EXPECT_EQ(files.size(), 6u + 4u); // the frame page, script, style and index
 
@@ -131,7 +133,8 @@ TEST_F(PublishWebHelpTest, AHugePageIsCopiedButNotSearched)
     const WebHelpOutcome outcome = Publish();
     EXPECT_EQ(fs::file_size(fs::path(out) / "huge.html"), huge.size());
     EXPECT_EQ(Read(fs::path(out) / "_folivo/search-index.js").find("hugeword"), std::string::npos);
-    EXPECT_EQ(outcome.Notes, (std::vector<std::string> {"\"huge.html\" is larger than 32 MB; it is left out of the search"}));
+    EXPECT_EQ(outcome.Notes,
+              (std::vector<std::string> {"\"huge.html\" is larger than 32 MB; it is left out of the search"}));
 }
 
 TEST_F(PublishWebHelpTest, SameBytesTwice)
@@ -212,9 +215,15 @@ TEST(HelpNamesTest, TheHelpsNamesAvoidTheBooks)
 TEST(PagesToIndexTest, SearchFlagAndSourcesOfPages)
 {
     const std::vector<WebHelpFile> files {
-        {"a.html", "", true},  {"b.htm", "", false},           {"_sources/a.rst.txt", "", true},
-        {"a.txt", "", true},   {"other.txt", "", true},        {"pic.png", "", true},
-        {"b.txt", "", true},   {"deep/_src/x/a.txt", "", true}, {"x/a.txt", "", true}, // one folder more, not two
+        {"a.html", "", true},
+        {"b.htm", "", false},
+        {"_sources/a.rst.txt", "", true},
+        {"a.txt", "", true},
+        {"other.txt", "", true},
+        {"pic.png", "", true},
+        {"b.txt", "", true},
+        {"deep/_src/x/a.txt", "", true},
+        {"x/a.txt", "", true}, // one folder more, not two
     };
     // b.htm is not searched, so its text source is the only place of its words.
     EXPECT_EQ(PagesToIndex(files), (std::vector<bool> {true, false, false, false, true, false, true, true, false}));

@@ -169,10 +169,7 @@ QStringList ButtonKeyFaults(const TfrmCheck& panel)
     return faults;
 }
 
-QAction* MenuItem(TFrmMain& window, const char* name)
-{
-    return window.MainMenu()->findChild<QAction*>(name);
-}
+QAction* MenuItem(TFrmMain& window, const char* name) { return window.MainMenu()->findChild<QAction*>(name); }
 
 } // namespace
 
@@ -241,7 +238,7 @@ private slots:
 
         // A new project's panel would point into the old one: it goes.
         f.dialogs.Answers.push_back(QMessageBox::No); // the save question
-        f.dialogs.FileNames.push_back("");             // no folder for the new project
+        f.dialogs.FileNames.push_back(""); // no folder for the new project
         window->NewCommand();
         QVERIFY(QTest::qWaitFor([&] { return !window->Check()->Panel(); }, 5000));
     }
@@ -277,8 +274,9 @@ private slots:
         BrokenBook f;
         for (int i = 1; i <= 7; ++i)
             f.dir.Write("broken/pages/p" + std::to_string(i) + ".htm",
-                        "<title>P" + std::to_string(i) + "</title>\n<a href=missing.htm>1</a> <a href=../index.htm>h</a>\n"
-                        "<a href=missing.htm#x>2</a>");
+                        "<title>P" + std::to_string(i) +
+                            "</title>\n<a href=missing.htm>1</a> <a href=../index.htm>h</a>\n"
+                            "<a href=missing.htm#x>2</a>");
         auto window = f.Start();
         QVERIFY(f.NewWithFolder(*window));
         MenuItem(*window, "CheckBook1")->trigger();
@@ -318,16 +316,23 @@ private slots:
         QTest::addColumn<QString>("counts");
         QTest::addColumn<QString>("rest");
         QTest::addColumn<QString>("close");
-        QTest::newRow("German") << "German.ini" << "Verweise auf fehlende Dateien (1)"
-                                << "„pages/missing.htm“ ist nicht im Buch: 15 Verweise auf 8 Seiten, zuerst index.htm:3, "
-                                   "pages/p1.htm:2 (2 dort), pages/p2.htm:2 (2 dort)"
-                                << "Inhaltseintrag „Gone“: „pages/gone.htm“ ist nicht im Buch"
-                                << "2 Fehler, " << "... und 3 weitere Seiten" << "&Schließen";
-        QTest::newRow("Chinese") << "SimplifiedChinese.ini" << "指向缺失文件的链接 (1)"
+        QTest::newRow("German")
+            << "German.ini"
+            << "Verweise auf fehlende Dateien (1)"
+            << "„pages/missing.htm“ ist nicht im Buch: 15 Verweise auf 8 Seiten, zuerst index.htm:3, "
+               "pages/p1.htm:2 (2 dort), pages/p2.htm:2 (2 dort)"
+            << "Inhaltseintrag „Gone“: „pages/gone.htm“ ist nicht im Buch"
+            << "2 Fehler, "
+            << "... und 3 weitere Seiten"
+            << "&Schließen";
+        QTest::newRow("Chinese") << "SimplifiedChinese.ini"
+                                 << "指向缺失文件的链接 (1)"
                                  << "“pages/missing.htm”不在电子书中：8 个页面中有 15 处引用，首先是 index.htm:3、"
                                     "pages/p1.htm:2（该处 2 处）、pages/p2.htm:2（该处 2 处）"
                                  << "目录条目“Gone”：“pages/gone.htm”不在电子书中"
-                                 << "9 个页面中有 2 个错误" << "……以及另外 3 个页面" << "关闭(&C)";
+                                 << "9 个页面中有 2 个错误"
+                                 << "……以及另外 3 个页面"
+                                 << "关闭(&C)";
     }
 
     // The panel in the author's language: its findings (grouped ones with
@@ -338,8 +343,9 @@ private slots:
         BrokenBook f;
         for (int i = 1; i <= 7; ++i)
             f.dir.Write("broken/pages/p" + std::to_string(i) + ".htm",
-                        "<title>P" + std::to_string(i) + "</title>\n<a href=missing.htm>1</a> <a href=../index.htm>h</a>\n"
-                        "<a href=missing.htm#x>2</a>");
+                        "<title>P" + std::to_string(i) +
+                            "</title>\n<a href=missing.htm>1</a> <a href=../index.htm>h</a>\n"
+                            "<a href=missing.htm#x>2</a>");
         SpeakFrom(f, file);
         auto window = f.Start();
         QVERIFY(f.NewWithFolder(*window));
@@ -437,10 +443,10 @@ private slots:
         const struct {
             QRect window, screen, expected;
         } cases[] = {
-            {{0, 0, 800, 600}, {0, 0, 1600, 1000}, {800, 0, 720, 600}},        // room on the right
-            {{700, 50, 800, 600}, {0, 0, 1600, 1000}, {0, 50, 700, 600}},      // more on the left, narrowed to it
-            {{0, 0, 1200, 300}, {0, 0, 1280, 1000}, {0, 300, 720, 420}},       // neither side: below
-            {{0, 0, 1280, 900}, {0, 0, 1280, 1000}, {640, 580, 640, 420}},     // no room: the lower right corner
+            {{0, 0, 800, 600}, {0, 0, 1600, 1000}, {800, 0, 720, 600}}, // room on the right
+            {{700, 50, 800, 600}, {0, 0, 1600, 1000}, {0, 50, 700, 600}}, // more on the left, narrowed to it
+            {{0, 0, 1200, 300}, {0, 0, 1280, 1000}, {0, 300, 720, 420}}, // neither side: below
+            {{0, 0, 1280, 900}, {0, 0, 1280, 1000}, {640, 580, 640, 420}}, // no room: the lower right corner
             {{1000, 900, 300, 200}, {0, 0, 1600, 1000}, {280, 760, 720, 240}}, // kept on the screen, no lower than it
         };
         for (const auto& c : cases) {
@@ -497,7 +503,7 @@ private slots:
         QCOMPARE(watch.Shown, 1);
         QVERIFY(listed >= 2);
         buttons.sort();
-        QCOMPARE(buttons, (QStringList{"btnCancel=&Cancel", "btnCompileAnyway=Compile &Anyway"}));
+        QCOMPARE(buttons, (QStringList {"btnCancel=&Cancel", "btnCompileAnyway=Compile &Anyway"}));
         QVERIFY(!fs::exists(output));
         QVERIFY(f.dialogs.Questions.isEmpty());
 

@@ -91,10 +91,7 @@ struct Fixture : MainWindowFixture {
         start.FileDialogs.clear();
         start.StartPaths.clear();
     }
-    void Publish(const char* item)
-    {
-        window->MainMenu()->findChild<QAction*>(item)->trigger();
-    }
+    void Publish(const char* item) { window->MainMenu()->findChild<QAction*>(item)->trigger(); }
     bool WaitIdle()
     {
         auto* command = window->findChild<PublishCommand*>();
@@ -132,10 +129,11 @@ private slots:
 
         QVERIFY(StartsWithZipAndMimetype(epub));
         QCOMPARE(f.start.Questions.size(), 1);
-        const QString size = QLocale(QLocale::English).formattedDataSize(QFileInfo(epub).size(), 1,
-                                                                         QLocale::DataSizeTraditionalFormat);
-        QCOMPARE(f.start.Questions[0].Text, QStringLiteral("The EPUB %1 (%2) is published. Would you like to open it now?")
-                                                 .arg(QDir::toNativeSeparators(epub), size));
+        const QString size =
+            QLocale(QLocale::English).formattedDataSize(QFileInfo(epub).size(), 1, QLocale::DataSizeTraditionalFormat);
+        QCOMPARE(f.start.Questions[0].Text,
+                 QStringLiteral("The EPUB %1 (%2) is published. Would you like to open it now?")
+                     .arg(QDir::toNativeSeparators(epub), size));
         QVERIFY(f.start.QuestionLabels[0].contains({QMessageBox::Open, "Show in &Folder"}));
         QCOMPARE(f.start.OpenedUrls, QList<QUrl> {QUrl::fromLocalFile(f.Path("out"))});
     }
@@ -197,7 +195,8 @@ private slots:
         QFETCH(QString, item);
         folivo::test::TempDir big;
         // Enough pages that the worker is still busy when Cancel is clicked.
-        const std::string page = "<html><head><title>P</title></head><body>" + std::string(20000, 'x') + "</body></html>";
+        const std::string page =
+            "<html><head><title>P</title></head><body>" + std::string(20000, 'x') + "</body></html>";
         for (int i = 0; i < 1500; ++i)
             big.Write("book/p" + std::to_string(i) + ".html", page);
         Fixture f(big / "book");
@@ -207,9 +206,8 @@ private slots:
         if (item != "PublishEpub1")
             fs::create_directories(output.toStdString());
 
-        WhenUp cancel("TfrmBar", [](QWidget* bar) {
-            QTest::mouseClick(bar->findChild<QPushButton*>("Button1"), Qt::LeftButton);
-        });
+        WhenUp cancel("TfrmBar",
+                      [](QWidget* bar) { QTest::mouseClick(bar->findChild<QPushButton*>("Button1"), Qt::LeftButton); });
         f.Publish(item.toLatin1().constData());
         QVERIFY(cancel.Done);
         QVERIFY(f.start.Questions.isEmpty());
@@ -261,7 +259,8 @@ private slots:
         QVERIFY(StartsWithZipAndMimetype(epub));
         // The core's note on the link it made plain text is shown, not dropped.
         QCOMPARE(f.start.Messages.size(), 1);
-        QVERIFY2(f.start.Messages[0].Text.contains("plain text") || f.start.Messages[0].Text.contains("not in the book"),
+        QVERIFY2(f.start.Messages[0].Text.contains("plain text") ||
+                     f.start.Messages[0].Text.contains("not in the book"),
                  qPrintable(f.start.Messages[0].Text));
         QCOMPARE(f.start.Questions.size(), 1);
     }

@@ -40,7 +40,8 @@ struct BoundPage {
     }
 
     // The page's widget of that name; a missing one ends the test program.
-    template <class W> W* Get(const char* name) const
+    template <class W>
+    W* Get(const char* name) const
     {
         W* widget = page.template findChild<W*>(name);
         if (!widget)

@@ -298,20 +298,20 @@ void SourcePageTest::columnShares()
 {
     // 55 % and 10 %, to the nearest pixel with halves to even.
     QCOMPARE(SourceView::Share(1000, 55), 550);
-    QCOMPARE(SourceView::Share(1001, 55), 551);  // 550.55
-    QCOMPARE(SourceView::Share(110, 55), 60);    // 60.5 -> 60
-    QCOMPARE(SourceView::Share(130, 55), 72);    // 71.5 -> 72
-    QCOMPARE(SourceView::Share(25, 10), 2);      // 2.5 -> 2
-    QCOMPARE(SourceView::Share(35, 10), 4);      // 3.5 -> 4
+    QCOMPARE(SourceView::Share(1001, 55), 551); // 550.55
+    QCOMPARE(SourceView::Share(110, 55), 60); // 60.5 -> 60
+    QCOMPARE(SourceView::Share(130, 55), 72); // 71.5 -> 72
+    QCOMPARE(SourceView::Share(25, 10), 2); // 2.5 -> 2
+    QCOMPARE(SourceView::Share(35, 10), 4); // 3.5 -> 4
     QCOMPARE(SourceView::Share(0, 10), 0);
 
     // Tick columns at least as wide as their header texts need, taken from
     // what the names leave unused, then from the names (down to a third).
     using Widths = QList<int>;
     QCOMPARE(SourceView::ColumnWidths(1000, {40, 50, 60}), (Widths {550, 100, 100, 100}));
-    QCOMPARE(SourceView::ColumnWidths(300, {40, 50, 60}), (Widths {150, 40, 50, 60}));   // 165 + 150 > 300
-    QCOMPARE(SourceView::ColumnWidths(400, {40, 50, 60}), (Widths {220, 40, 50, 60}));   // the 15 % unused is enough
-    QCOMPARE(SourceView::ColumnWidths(200, {80, 80, 80}), (Widths {66, 80, 80, 80}));    // a third at least
+    QCOMPARE(SourceView::ColumnWidths(300, {40, 50, 60}), (Widths {150, 40, 50, 60})); // 165 + 150 > 300
+    QCOMPARE(SourceView::ColumnWidths(400, {40, 50, 60}), (Widths {220, 40, 50, 60})); // the 15 % unused is enough
+    QCOMPARE(SourceView::ColumnWidths(200, {80, 80, 80}), (Widths {66, 80, 80, 80})); // a third at least
 
     Fixture f;
     f.page.resize(1600, 640); // room for the shares
@@ -326,7 +326,8 @@ void SourcePageTest::columnShares()
     QTRY_VERIFY(view->viewport()->width() < 400);
     for (int column : {SourceTreeModel::Start, SourceTreeModel::Search, SourceTreeModel::Include}) {
         const QString text = view->model()->headerData(column, Qt::Horizontal).toString();
-        QVERIFY2(view->header()->sectionSize(column) > view->header()->fontMetrics().horizontalAdvance(text), qPrintable(text));
+        QVERIFY2(view->header()->sectionSize(column) > view->header()->fontMetrics().horizontalAdvance(text),
+                 qPrintable(text));
     }
 }
 
@@ -605,7 +606,8 @@ void SourcePageTest::manyFilesAtOnce()
     // though the tree shows it beside sub/.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowPoint("sub/"));
     QTest::mouseClick(view->viewport(), Qt::RightButton, {}, rowPoint("sub/"));
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, rowPoint("sub/"), view->viewport()->mapToGlobal(rowPoint("sub/")));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, rowPoint("sub/"),
+                                view->viewport()->mapToGlobal(rowPoint("sub/")));
     QApplication::sendEvent(view->viewport(), &menuEvent);
     auto* menu = f.Get<QMenu>("mnuFiles");
     QTRY_VERIFY(menu->isVisible());
@@ -706,29 +708,79 @@ void SourcePageTest::undoAndRedoEveryEdit()
         std::function<void()> edit;
     } cases[] = {
         {"Include", [&] { f.ClickTick("pic.jpg", SourceTreeModel::Include); }},
-        {"Exclude", [&] { f.Files()->setCurrentIndex(f.FileRow("sub/")); f.page.ApplyToChosen(FileAction::Exclude); }},
+        {"Exclude",
+         [&] {
+             f.Files()->setCurrentIndex(f.FileRow("sub/"));
+             f.page.ApplyToChosen(FileAction::Exclude);
+         }},
         // Insert and Child open the new title for typing; it is typed.
-        {"Insert", [&] { toc->setCurrentIndex(f.TocIndex(f.project.Toc.Root())); click("btnInsert"); rename("A"); }},
-        {"Insert", [&] { click("btnInsert"); rename("B"); }},
-        {"Edit Entry", [&] { focus("A"); QTest::keyClick(toc, Qt::Key_F2); rename("A1"); }},
-        {"Child", [&] { focus("A1"); click("btnChild"); rename("Inner"); }},
-        {"Down", [&] { focus("A1"); click("btnDown"); }},
-        {"Up", [&] { focus("A1"); click("btnUp"); }},
-        {"Bottom", [&] { focus("A1"); click("btnBottom"); }},
-        {"Top", [&] { focus("A1"); click("btnTop"); }},
-        {"Add Files", [&] {
+        {"Insert",
+         [&] {
+             toc->setCurrentIndex(f.TocIndex(f.project.Toc.Root()));
+             click("btnInsert");
+             rename("A");
+         }},
+        {"Insert",
+         [&] {
+             click("btnInsert");
+             rename("B");
+         }},
+        {"Edit Entry",
+         [&] {
+             focus("A");
+             QTest::keyClick(toc, Qt::Key_F2);
+             rename("A1");
+         }},
+        {"Child",
+         [&] {
+             focus("A1");
+             click("btnChild");
+             rename("Inner");
+         }},
+        {"Down",
+         [&] {
+             focus("A1");
+             click("btnDown");
+         }},
+        {"Up",
+         [&] {
+             focus("A1");
+             click("btnUp");
+         }},
+        {"Bottom",
+         [&] {
+             focus("A1");
+             click("btnBottom");
+         }},
+        {"Top",
+         [&] {
+             focus("A1");
+             click("btnTop");
+         }},
+        {"Add Files",
+         [&] {
              std::unique_ptr<QMimeData> data(f.DragFiles({"index.html", "pic.jpg"}));
              QVERIFY(f.Drop(data.get(), toc->visualRect(f.TocIndex(f.TocEntry("B"))).center()));
          }},
-        {"Move Entry", [&] {
-             std::unique_ptr<QMimeData> data(static_cast<TocTreeModel*>(toc->model())->mimeData({f.TocIndex(f.TocEntry("B"))}));
+        {"Move Entry",
+         [&] {
+             std::unique_ptr<QMimeData> data(
+                 static_cast<TocTreeModel*>(toc->model())->mimeData({f.TocIndex(f.TocEntry("B"))}));
              QVERIFY(f.Drop(data.get(), toc->visualRect(f.TocIndex(f.TocEntry("Inner"))).center()));
          }},
-        {"Delete", [&] { focus("Inner"); click("btnDelete"); }}, // a group, in one step
+        {"Delete",
+         [&] {
+             focus("Inner");
+             click("btnDelete");
+         }}, // a group, in one step
         {"Clear", [&] { click("btnClear"); }},
         {"Auto TOC", [&] { QVERIFY(f.AutoToc("actAutoEveryFile")); }},
         {"Show TOC at Startup", [&] { QTest::mouseClick(f.Get<QCheckBox>("chkShowToc"), Qt::LeftButton); }},
-        {"Refresh", [&] { f.dir.Write("later.htm", "<title>Later</title>"); QVERIFY(f.Click("btnRefresh")); }},
+        {"Refresh",
+         [&] {
+             f.dir.Write("later.htm", "<title>Later</title>");
+             QVERIFY(f.Click("btnRefresh"));
+         }},
         {"Refresh, Starting Over", [&] { QVERIFY(f.AutoToc("actRefreshStartOver")); }},
     };
     for (const auto& c : cases) {
@@ -940,7 +992,8 @@ void SourcePageTest::filesLeftOutOfTheScanAreNamed()
     }
     QVERIFY(f.Click("btnRefresh"));
     const QString text = leftOut->text();
-    QVERIFY2(text.startsWith("Left out 4 files that are not regular files (pipes, sockets or devices): "), qPrintable(text));
+    QVERIFY2(text.startsWith("Left out 4 files that are not regular files (pipes, sockets or devices): "),
+             qPrintable(text));
     QVERIFY2(text.endsWith(QStringLiteral(", \u2026")) && text.section(": ", 1).count(", ") == 3, qPrintable(text));
     QStringList tip = leftOut->toolTip().split('\n');
     tip.sort();
@@ -963,7 +1016,8 @@ void SourcePageTest::filesLeftOutOfTheScanAreNamed()
         built.ChooseSourceFolder(other);
         CompileInputs in = GatherCompileInputs(built.Collect(), built.Files);
         in.Source.SetOutputFile(f.dir / "sub/E-Book");
-        in.StubPath = f.dir.Write("stub", "\x7f" "ELF a reader program");
+        in.StubPath = f.dir.Write("stub", "\x7f"
+                                          "ELF a reader program");
         in.LanguagePath = f.dir.Write("German.ini", "[Language]\n");
         QCOMPARE(int(CompileProject(in, {}).Result), int(CompileResult::Done));
     }

@@ -86,8 +86,8 @@ void ViewerPagesTest::newProjectShowsDefaults()
     QVERIFY(f.Get<QRadioButton>("rdoDefaultPos")->isChecked());
     for (const char* box : {"chkTitle", "chkIcon", "chkSplash"})
         QVERIFY2(!f.Get<QCheckBox>(box)->isChecked(), box);
-    for (const char* control : {"edtTitle", "edtIcon", "btnIcon", "edtSplash", "btnSplash", "edtWidth", "edtHeight",
-                                "edtX", "edtY"})
+    for (const char* control :
+         {"edtTitle", "edtIcon", "btnIcon", "edtSplash", "btnSplash", "edtWidth", "edtHeight", "edtX", "edtY"})
         QVERIFY2(!f.Enabled(control), control);
     QVERIFY(f.Enabled("rdoScreenCenter"));
     QCOMPARE(f.Get<QSpinBox>("edtWidth")->value(), 800);
@@ -391,8 +391,9 @@ void ViewerPagesTest::aboutFields()
     picker->setFocus();
     QTest::keyClick(picker, Qt::Key_Up); // the year, the first section
     QVERIFY(f.project.Records.About.BuildTime() > stored + 364);
-    QCOMPARE(std::round((f.project.Records.About.BuildTime() - std::floor(f.project.Records.About.BuildTime())) * 86400),
-             std::round(timeOfDay * 86400));
+    QCOMPARE(
+        std::round((f.project.Records.About.BuildTime() - std::floor(f.project.Records.About.BuildTime())) * 86400),
+        std::round(timeOfDay * 86400));
 
     // A shown record: every field and the build time as stored.
     AboutInfo about;

@@ -49,12 +49,15 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("exec");
-        QTest::newRow("plain") << "/opt/folivo/folivo" << "\"/opt/folivo/folivo\"";
-        QTest::newRow("spaces") << "/home/a b/folivo" << "\"/home/a b/folivo\"";
+        QTest::newRow("plain") << "/opt/folivo/folivo"
+                               << "\"/opt/folivo/folivo\"";
+        QTest::newRow("spaces") << "/home/a b/folivo"
+                                << "\"/home/a b/folivo\"";
         // Each reserved character gets a backslash, and the file's own escaping doubles it.
         QTest::newRow("reserved") << "/x/a\"b$c`d\\e"
                                   << "\"/x/a\\\\\"b\\\\$c\\\\`d\\\\\\\\e\"";
-        QTest::newRow("percent") << "/x/100%/folivo" << "\"/x/100%%/folivo\"";
+        QTest::newRow("percent") << "/x/100%/folivo"
+                                 << "\"/x/100%%/folivo\"";
     }
     void quoting()
     {
@@ -67,7 +70,7 @@ private slots:
     {
         const QString program = QString::fromStdString(dir_.Write("program folder/folivo", "#!/bin/sh\n"));
         QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
-        const FileTypeRegistration registration{program, DataHome(), true};
+        const FileTypeRegistration registration {program, DataHome(), true};
         QVERIFY(registration.Register());
         QVERIFY(QFileInfo(registration.MimePackagePath()).isFile());
         QVERIFY(QFileInfo(registration.DesktopEntryPath()).isFile());
@@ -92,28 +95,28 @@ private slots:
 
     void anUnchangedRegistrationWritesNothing()
     {
-        const FileTypeRegistration registration{"/opt/folivo/folivo", DataHome() + "/again", true};
+        const FileTypeRegistration registration {"/opt/folivo/folivo", DataHome() + "/again", true};
         QVERIFY(registration.Register());
         const QDateTime written = QFileInfo(registration.DesktopEntryPath()).lastModified();
         QVERIFY(!registration.Register());
         QCOMPARE(QFileInfo(registration.DesktopEntryPath()).lastModified(), written);
         // A moved program is registered afresh.
-        const FileTypeRegistration moved{"/opt/folivo2/folivo", DataHome() + "/again", true};
+        const FileTypeRegistration moved {"/opt/folivo2/folivo", DataHome() + "/again", true};
         QVERIFY(moved.Register());
     }
 
     void anInstalledFolivoTakesOverTheAssociation()
     {
         const QString home = DataHome() + "/installed";
-        const FileTypeRegistration fromBuild{"/home/a/folivo/build/bin/folivo", home, true};
+        const FileTypeRegistration fromBuild {"/home/a/folivo/build/bin/folivo", home, true};
         QVERIFY(fromBuild.Register());
 
         // The package's desktop entry in a system data folder: the per-user
         // copies go, so the menu and the file type lead to the installed program.
-        const QString system = QString::fromStdString(dir_.Write("system/applications/example.tarnel.folivo.desktop",
-                                                                 "[Desktop Entry]\n"));
-        FileTypeRegistration installed{"/usr/lib/folivo/folivo", home, true,
-                                       {DataHome() + "/nothing", QFileInfo(system).absolutePath() + "/.."}};
+        const QString system = QString::fromStdString(
+            dir_.Write("system/applications/example.tarnel.folivo.desktop", "[Desktop Entry]\n"));
+        FileTypeRegistration installed {
+            "/usr/lib/folivo/folivo", home, true, {DataHome() + "/nothing", QFileInfo(system).absolutePath() + "/.."}};
         QVERIFY(installed.InstalledBySystem());
         QVERIFY(installed.Register());
         QVERIFY(!QFileInfo::exists(installed.MimePackagePath()));
@@ -128,7 +131,7 @@ private slots:
     void aFolderThatCannotBeWrittenIsIgnored()
     {
         const QString blocked = QString::fromStdString(dir_.Write("blocked", "a file, not a folder"));
-        const FileTypeRegistration registration{"/opt/folivo/folivo", blocked, true};
+        const FileTypeRegistration registration {"/opt/folivo/folivo", blocked, true};
         QVERIFY(!registration.Register());
     }
 };

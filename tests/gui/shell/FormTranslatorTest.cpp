@@ -27,7 +27,8 @@ using namespace folivo::gui;
 
 namespace {
 
-template <typename W> W* Named(QWidget* parent, const char* name, W* widget)
+template <typename W>
+W* Named(QWidget* parent, const char* name, W* widget)
 {
     widget->setObjectName(QLatin1String(name));
     if (parent && parent->layout())
@@ -159,9 +160,18 @@ private slots:
     {
         Form form;
         const std::vector<std::string> texts = FormTexts(&form.window);
-        const std::vector<std::string> expected{"&File", "&Open...", " Source Folder ", "Choose the folder", "Browse",
-                                                "Scan again", "Refresh", "Enable Table Of Content", "Screen Center",
-                                                "Window Size", "Default|None|Fastest|Smallest|", "Free text"};
+        const std::vector<std::string> expected {"&File",
+                                                 "&Open...",
+                                                 " Source Folder ",
+                                                 "Choose the folder",
+                                                 "Browse",
+                                                 "Scan again",
+                                                 "Refresh",
+                                                 "Enable Table Of Content",
+                                                 "Screen Center",
+                                                 "Window Size",
+                                                 "Default|None|Fastest|Smallest|",
+                                                 "Free text"};
         QCOMPARE(texts, expected);
     }
 

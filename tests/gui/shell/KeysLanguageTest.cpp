@@ -74,17 +74,23 @@ private slots:
             const char* label;
             QStringList order;
         } steps[] = {
-            {Qt::Key_2, TfrmShell::tbAbout, "lblAbout",
+            {Qt::Key_2,
+             TfrmShell::tbAbout,
+             "lblAbout",
              {"edtAuthor", "edtHomePage", "edteMail", "edtCopyRight", "calBuildTime", "edteBookId", "btnNewId",
               "edtMisc", "btnUseAsDefaults"}},
             {Qt::Key_3, TfrmShell::tbMenu, "lblMenu", {"chkPrint", "chkCopy", "chkViewSource"}},
-            {Qt::Key_4, TfrmShell::tbViewer, "lblViewer",
+            {Qt::Key_4,
+             TfrmShell::tbViewer,
+             "lblViewer",
              {"chkTitle", "chkIcon", "chkSplash", "chkNetwork", "rdoDefaultSize", "rdoDefaultPos"}},
-            {Qt::Key_1, TfrmShell::tbBasic, "lblBasic",
+            {Qt::Key_1,
+             TfrmShell::tbBasic,
+             "lblBasic",
              // The contents editor stays in sight, greyed, while the table is
              // off; Tab passes it by.
-             {"edtSource", "btnRefresh", "btnRefreshMore", "btnBrowse", "edtOutPut", "btnOutPut", "cboCompress", "btnCompile",
-              "edtFilter", "tvlSource", "chkEnableToc"}},
+             {"edtSource", "btnRefresh", "btnRefreshMore", "btnBrowse", "edtOutPut", "btnOutPut", "cboCompress",
+              "btnCompile", "edtFilter", "tvlSource", "chkEnableToc"}},
         };
         for (const auto& step : steps) {
             QTest::keyClick(window.get(), step.key, Qt::ControlModifier);

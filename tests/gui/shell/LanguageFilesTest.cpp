@@ -88,9 +88,12 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("sample");
-        QTest::newRow("English") << "English.ini" << "Basic Settings";
-        QTest::newRow("German") << "German.ini" << "Allgemein";
-        QTest::newRow("Chinese") << "SimplifiedChinese.ini" << "基本设置";
+        QTest::newRow("English") << "English.ini"
+                                 << "Basic Settings";
+        QTest::newRow("German") << "German.ini"
+                                << "Allgemein";
+        QTest::newRow("Chinese") << "SimplifiedChinese.ini"
+                                 << "基本设置";
     }
 
     void eachLanguageShowsEveryPageWhole()
@@ -124,12 +127,14 @@ private slots:
         // The About box and the check panel that asks before a compile.
         TAboutBox about(window->Lang(), {QStringLiteral("https://books.example/"), QString()}, false, window.get());
         TfrmCheck check(window->Lang(), TfrmCheck::Mode::BeforeCompile, window.get());
-        for (QWidget* dialog : std::initializer_list<QWidget*>{&about, &check}) {
+        for (QWidget* dialog : std::initializer_list<QWidget*> {&about, &check}) {
             dialog->show();
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
-            SaveScreenshot(dialog, QStringLiteral("language-%1-%2").arg(QFileInfo(file).baseName(), dialog->objectName()));
+            SaveScreenshot(dialog,
+                           QStringLiteral("language-%1-%2").arg(QFileInfo(file).baseName(), dialog->objectName()));
             const QStringList cut = CutTexts(dialog);
-            QVERIFY2(cut.isEmpty(), qPrintable(dialog->objectName() + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
+            QVERIFY2(cut.isEmpty(),
+                     qPrintable(dialog->objectName() + QStringLiteral(": ") + cut.join(QStringLiteral("; "))));
             dialog->close();
         }
     }

@@ -45,13 +45,13 @@ public:
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(dir / "config"));
         // No network unless a test asks for the check.
         WriteSettings("[Settings]\nCheckNewVersion=0\n");
-        folivo::SetCommandLine(std::vector<std::string>{});
+        folivo::SetCommandLine(std::vector<std::string> {});
         folivo::SetLogFileName(dir / "program/log.txt");
         book = dir.Write("book/index.htm", "<html><head><title>Home</title></head><body>Hi</body></html>");
         dir.Write("book/pages/a.htm", "<html><head><title>A</title></head><body>A</body></html>");
         bookFolder = Q(dir / "book");
     }
-    ~MainWindowFixture() { folivo::SetCommandLine(std::vector<std::string>{}); }
+    ~MainWindowFixture() { folivo::SetCommandLine(std::vector<std::string> {}); }
 
     static QString Q(const std::string& text) { return QString::fromStdString(text); }
     QString ProgramDir() const { return Q(dir / "program") + '/'; }

@@ -120,25 +120,25 @@ private slots:
         auto window = f.Start();
         QMenuBar* bar = window->MainMenu();
         QList<QAction*> top = bar->actions();
-        QCOMPARE(Entries(top), (QStringList{"&File", "&Edit", "&View", "&Tools", "&Help", "Lan&guage"}));
+        QCOMPARE(Entries(top), (QStringList {"&File", "&Edit", "&View", "&Tools", "&Help", "Lan&guage"}));
         // The languages of the program folder, by their own names, the current one ticked.
-        QCOMPARE(Entries(top[5]->menu()->actions()), (QStringList{"&1 English", "&2 Deutsch", "&3 简体中文"}));
+        QCOMPARE(Entries(top[5]->menu()->actions()), (QStringList {"&1 English", "&2 Deutsch", "&3 简体中文"}));
         QVERIFY(top[5]->menu()->actions()[0]->isChecked());
-        QCOMPARE(Entries(top[1]->menu()->actions()), (QStringList{"&Undo", "&Redo"}));
+        QCOMPARE(Entries(top[1]->menu()->actions()), (QStringList {"&Undo", "&Redo"}));
         QCOMPARE(Entries(top[2]->menu()->actions()),
-                 (QStringList{"&Basic Settings", "&About Dialog", "Viewer &Option", "Viewer &Style"}));
+                 (QStringList {"&Basic Settings", "&About Dialog", "Viewer &Option", "Viewer &Style"}));
         top.removeAt(1); // Edit
         top.removeAt(1); // View
         QCOMPARE(Entries(top[0]->menu()->actions()),
-                 (QStringList{"&New...", "&Open...", "&Save", "Save &As...", "-", "&Compile", "Check &Book",
-                              "&Publish As", "-", "&Recent Projects", "E&xit"}));
+                 (QStringList {"&New...", "&Open...", "&Save", "Save &As...", "-", "&Compile", "Check &Book",
+                               "&Publish As", "-", "&Recent Projects", "E&xit"}));
         QCOMPARE(Entries(window->MainMenu()->findChild<QMenu*>("PublishAs1")->actions()),
-                 (QStringList{"&EPUB...", "&Web Help..."}));
-        QCOMPARE(Entries(top[1]->menu()->actions()), QStringList{"&Check New Version on Startup"});
-        QCOMPARE(Entries(top[2]->menu()->actions()),
-                 (QStringList{"H&elp Topics", "-", "&Send eMail To Support", "Folivo &Home Page", "-",
-                              "&About Folivo..."}));
-        QCOMPARE(ToolBarEntries(window->ToolBar()), (QStringList{"New", "Open", "Save", "-", "Compile", "Check Book", "-", "Help"}));
+                 (QStringList {"&EPUB...", "&Web Help..."}));
+        QCOMPARE(Entries(top[1]->menu()->actions()), QStringList {"&Check New Version on Startup"});
+        QCOMPARE(Entries(top[2]->menu()->actions()), (QStringList {"H&elp Topics", "-", "&Send eMail To Support",
+                                                                   "Folivo &Home Page", "-", "&About Folivo..."}));
+        QCOMPARE(ToolBarEntries(window->ToolBar()),
+                 (QStringList {"New", "Open", "Save", "-", "Compile", "Check Book", "-", "Help"}));
         for (const char* name : {"btnNew", "btnOpen", "btnSave", "btnCompile", "btnCheckBook", "btnHelp"}) {
             auto* button = window->ToolBar()->findChild<QToolButton*>(name);
             QVERIFY(button);
@@ -162,8 +162,10 @@ private slots:
         const struct {
             const char* label;
             int page;
-        } steps[] = {{"lblAbout", TfrmShell::tbAbout}, {"lblAbout", TfrmShell::tbAbout},
-                     {"lblMenu", TfrmShell::tbMenu},   {"lblViewer", TfrmShell::tbViewer},
+        } steps[] = {{"lblAbout", TfrmShell::tbAbout},
+                     {"lblAbout", TfrmShell::tbAbout},
+                     {"lblMenu", TfrmShell::tbMenu},
+                     {"lblViewer", TfrmShell::tbViewer},
                      {"lblBasic", TfrmShell::tbBasic}};
         for (const auto& step : steps) {
             QTest::mouseClick(Label(*window, step.label), Qt::LeftButton);
@@ -203,7 +205,8 @@ private slots:
         width->selectAll();
         QTest::keyClicks(width, "1300");
         width->clearFocus();
-        QCOMPARE(window->statusBar()->currentMessage(), QString("Die Breite 1300 wurde auf 1024 begrenzt (0 bis 1024)"));
+        QCOMPARE(window->statusBar()->currentMessage(),
+                 QString("Die Breite 1300 wurde auf 1024 begrenzt (0 bis 1024)"));
     }
 
     void hoverLookOfTheBar()
@@ -343,7 +346,7 @@ private slots:
         f.WriteSettings("[Settings]\nCheckNewVersion=0\n[Custom]\n" + link.toStdString());
         auto window = f.Start();
         window->OpenHomePage();
-        QCOMPARE(f.dialogs.OpenedUrls, QList<QUrl>{opened});
+        QCOMPARE(f.dialogs.OpenedUrls, QList<QUrl> {opened});
         QVERIFY(!opened.isRelative());
     }
 
@@ -359,12 +362,12 @@ private slots:
         QVERIFY(f.dialogs.StartedPrograms.isEmpty());
         f.dir.Write("program/docs/help.exe", "a book");
         window->HelpTopics();
-        QCOMPARE(f.dialogs.StartedPrograms, QStringList{f.ProgramDir() + "docs/help.exe"});
+        QCOMPARE(f.dialogs.StartedPrograms, QStringList {f.ProgramDir() + "docs/help.exe"});
 
         window->SendMailToSupport();
         window->OpenHomePage();
         QCOMPARE(f.dialogs.OpenedUrls,
-                 (QList<QUrl>{QUrl("mailto:support@tarnel.example"), QUrl("https://books.example/")}));
+                 (QList<QUrl> {QUrl("mailto:support@tarnel.example"), QUrl("https://books.example/")}));
 
         QString custom;
         QTimer::singleShot(0, this, [&custom] {
@@ -431,7 +434,7 @@ private slots:
         }
         QCOMPARE(f.dialogs.Questions.size(), 1);
         QCOMPARE(f.dialogs.Questions[0].Text, QString("Newer version (2.2) was found, do you want to download?"));
-        QCOMPARE(f.dialogs.OpenedUrls, QList<QUrl>{QUrl("https://books.example/")});
+        QCOMPARE(f.dialogs.OpenedUrls, QList<QUrl> {QUrl("https://books.example/")});
     }
 
     void settingOfTheWrongTypeIsShownAndStartGoesOn()
@@ -518,11 +521,11 @@ private slots:
         QFile language(f.ProgramDir() + "languages/English.ini");
         QVERIFY(language.open(QIODevice::ReadOnly));
         const QByteArray text = language.readAll();
-        for (const char* line : {"&File=&File\r\n", "Save &As...=Save &As...\r\n", "Compile=Compile\r\n",
-                                 "Basic Settings=Basic Settings\r\n", "Task List=Task List\r\n",
-                                 "Use your own icon for eBook=Use your own icon for eBook\r\n",
-                                 "Product Name=Product Name\r\n", "Notice=Notice\r\n",
-                                 "Compile Anyway=Compile Anyway\r\n"})
+        for (const char* line :
+             {"&File=&File\r\n", "Save &As...=Save &As...\r\n", "Compile=Compile\r\n",
+              "Basic Settings=Basic Settings\r\n", "Task List=Task List\r\n",
+              "Use your own icon for eBook=Use your own icon for eBook\r\n", "Product Name=Product Name\r\n",
+              "Notice=Notice\r\n", "Compile Anyway=Compile Anyway\r\n"})
             QVERIFY2(text.contains(line), line);
         // The About box made for it stays open.
         bool aboutOpen = false;

@@ -241,7 +241,7 @@ private slots:
         QVERIFY(window->Session().HasChanged());
         QCOMPARE(ReadAll(bad), content);
         QCOMPARE(ReadAll(mine), saved);
-        QCOMPARE(QDir(f.Path("")).entryList(QDir::Files), (QStringList{"bad file.ebp", "mine.ebp"}));
+        QCOMPARE(QDir(f.Path("")).entryList(QDir::Files), (QStringList {"bad file.ebp", "mine.ebp"}));
     }
 
     void bookOpenedAsAProjectIsNeverWrittenOver()
@@ -262,7 +262,8 @@ private slots:
             built.Open(project.toStdString());
             folivo::CompileInputs in = folivo::GatherCompileInputs(built.Collect(), built.Files);
             in.Source.SetOutputFile(bookFile);
-            in.StubPath = f.dir.Write("stub", "\x7f" "ELF a reader program");
+            in.StubPath = f.dir.Write("stub", "\x7f"
+                                              "ELF a reader program");
             in.LanguagePath = f.dir.Write("empty.ini", "");
             QCOMPARE(int(folivo::CompileProject(in, {}).Result), int(folivo::CompileResult::Done));
         }
@@ -323,7 +324,7 @@ private slots:
         window->OpenCommand();
         QVERIFY(!QFileInfo::exists(log)); // no switch, no file
 
-        folivo::SetCommandLine(std::vector<std::string>{"/DEBUG"});
+        folivo::SetCommandLine(std::vector<std::string> {"/DEBUG"});
         f.dialogs.FileNames.push_back(path);
         window->OpenCommand();
         const QString text = QString::fromUtf8(ReadAll(log));

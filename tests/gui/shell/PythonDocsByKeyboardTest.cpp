@@ -150,7 +150,8 @@ private slots:
         keys.Press(Qt::Key_A, Qt::AltModifier);
         QTRY_VERIFY_WITH_TIMEOUT(menuSeen, 5000);
         QComboBox* pages = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((pages = window->findChild<QComboBox*>("cboContentsPage")) && pages->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((pages = window->findChild<QComboBox*>("cboContentsPage")) && pages->isVisible(),
+                                 5000);
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pages));
         const bool typedContents = pages->currentText() != "contents.html";
         if (typedContents)

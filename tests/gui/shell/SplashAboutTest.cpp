@@ -113,7 +113,7 @@ private slots:
         QTest::mouseClick(website, Qt::LeftButton);
         QTest::mouseClick(support, Qt::LeftButton);
         QCOMPARE(dialogs.OpenedUrls,
-                 (QList<QUrl>{QUrl("https://books.example/home"), QUrl("mailto:support@tarnel.example")}));
+                 (QList<QUrl> {QUrl("https://books.example/home"), QUrl("mailto:support@tarnel.example")}));
         QTest::mouseClick(box.findChild<QPushButton*>("OKButton"), Qt::LeftButton);
         QCOMPARE(box.result(), int(QDialog::Accepted));
     }

@@ -36,19 +36,19 @@ private slots:
         QTest::addColumn<bool>("withPath");
         const QString project = QString::fromStdString(dir_.Write("my book.ebp", "x"));
         const QString folder = QString::fromStdString(dir_.Path());
-        QTest::newRow("none") << QStringList{"folivo"} << int(Kind::Normal) << false;
-        QTest::newRow("debug") << QStringList{"folivo", "/debug"} << int(Kind::Debug) << false;
-        QTest::newRow("DeBuG") << QStringList{"folivo", "/DeBuG"} << int(Kind::Debug) << false;
-        QTest::newRow("saveform") << QStringList{"folivo", "/SAVEFORM"} << int(Kind::SaveForm) << false;
-        QTest::newRow("existing file") << QStringList{"folivo", project} << int(Kind::OpenProject) << true;
+        QTest::newRow("none") << QStringList {"folivo"} << int(Kind::Normal) << false;
+        QTest::newRow("debug") << QStringList {"folivo", "/debug"} << int(Kind::Debug) << false;
+        QTest::newRow("DeBuG") << QStringList {"folivo", "/DeBuG"} << int(Kind::Debug) << false;
+        QTest::newRow("saveform") << QStringList {"folivo", "/SAVEFORM"} << int(Kind::SaveForm) << false;
+        QTest::newRow("existing file") << QStringList {"folivo", project} << int(Kind::OpenProject) << true;
         // Only the first argument counts: a switch after a project does nothing.
-        QTest::newRow("file then debug") << QStringList{"folivo", project, "/debug"} << int(Kind::OpenProject) << true;
-        QTest::newRow("debug then file") << QStringList{"folivo", "/debug", project} << int(Kind::Debug) << false;
-        QTest::newRow("missing file") << QStringList{"folivo", folder + "/gone.ebp"} << int(Kind::Normal) << false;
-        QTest::newRow("folder") << QStringList{"folivo", folder} << int(Kind::Normal) << false;
+        QTest::newRow("file then debug") << QStringList {"folivo", project, "/debug"} << int(Kind::OpenProject) << true;
+        QTest::newRow("debug then file") << QStringList {"folivo", "/debug", project} << int(Kind::Debug) << false;
+        QTest::newRow("missing file") << QStringList {"folivo", folder + "/gone.ebp"} << int(Kind::Normal) << false;
+        QTest::newRow("folder") << QStringList {"folivo", folder} << int(Kind::Normal) << false;
         // A path with spaces split by a shell into pieces names no file.
-        QTest::newRow("split path") << QStringList{"folivo", folder + "/my", "book.ebp"} << int(Kind::Normal) << false;
-        QTest::newRow("other switch") << QStringList{"folivo", "/debugx"} << int(Kind::Normal) << false;
+        QTest::newRow("split path") << QStringList {"folivo", folder + "/my", "book.ebp"} << int(Kind::Normal) << false;
+        QTest::newRow("other switch") << QStringList {"folivo", "/debugx"} << int(Kind::Normal) << false;
     }
     void firstArgument()
     {

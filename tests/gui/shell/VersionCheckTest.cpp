@@ -44,7 +44,9 @@ private slots:
         const QString newer = "Newer version (2.2) was found, do you want to download?";
         QTest::newRow("newer") << QByteArray("2.2") << newer;
         QTest::newRow("newer with blank lines") << QByteArray("\r\n\r\n  2.2 \r\n\r\n") << newer;
-        QTest::newRow("control characters") << QByteArray("\t\x01" "2.2\x1f\n") << newer;
+        QTest::newRow("control characters") << QByteArray("\t\x01"
+                                                          "2.2\x1f\n")
+                                            << newer;
         QTest::newRow("same") << QByteArray("2.1") << QString();
         QTest::newRow("same, other spelling") << QByteArray("2.10") << QString();
         QTest::newRow("older") << QByteArray("2.0") << QString();
@@ -80,8 +82,8 @@ private slots:
     {
         TinyHttpServer server;
         server.body = "\r\n\r\n2.2\r\n\r\n";
-        QCOMPARE(RunCheck(server.Prefix()), QStringList{"Newer version (2.2) was found, do you want to download?"});
-        QCOMPARE(server.requestLines, QList<QByteArray>{"GET /inf/upgrade.php?production=folivo&ver=2.1 HTTP/1.1"});
+        QCOMPARE(RunCheck(server.Prefix()), QStringList {"Newer version (2.2) was found, do you want to download?"});
+        QCOMPARE(server.requestLines, QList<QByteArray> {"GET /inf/upgrade.php?production=folivo&ver=2.1 HTTP/1.1"});
     }
 
     void nothingToAsk_data()

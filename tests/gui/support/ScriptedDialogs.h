@@ -19,7 +19,7 @@ public:
     ~ScriptedDialogs() override { SetAppDialogs(nullptr); }
 
     std::deque<QMessageBox::StandardButton> Answers; // for Question
-    std::deque<QString> FileNames;                   // for OpenFileName, SaveFileName, ExistingDirectory
+    std::deque<QString> FileNames; // for OpenFileName, SaveFileName, ExistingDirectory
 
     struct Shown {
         QString Title;
@@ -27,7 +27,7 @@ public:
         QMessageBox::Icon Icon;
     };
     QList<Shown> Questions; // every question asked, in order
-    QList<Shown> Messages;  // every message shown, in order
+    QList<Shown> Messages; // every message shown, in order
     QList<ButtonLabels> QuestionLabels; // the buttons' own texts of each named question
     QStringList FileDialogs; // the caption of every file or folder dialog, in order
     QList<QUrl> OpenedUrls;

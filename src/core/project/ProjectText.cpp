@@ -162,8 +162,9 @@ std::vector<FileRule> ReadRules(const Json& j, const TextReader& in)
     return rules;
 }
 
-// The viewer's record, by the names and units of set and get.
-void ReadViewer(const Json& v, const TextReader& in, ViewerOption& vo)
+} // namespace
+
+void ReadViewerWindow(const Json& v, const TextReader& in, ViewerOption& vo)
 {
     vo.SetTitle(in.Text(v, "title", "viewer"));
     vo.SetIconFile(in.PathOf(v["icon"], "viewer.icon"));
@@ -179,6 +180,14 @@ void ReadViewer(const Json& v, const TextReader& in, ViewerOption& vo)
     vo.SetHeight(int32_t(in.Integer(v, "height", "viewer", 0, 1024)));
     vo.SetLeft(int32_t(in.Integer(v, "left", "viewer", 0, 1024)));
     vo.SetTop(int32_t(in.Integer(v, "top", "viewer", 0, 1024)));
+}
+
+namespace {
+
+// The viewer's record, by the names and units of set and get.
+void ReadViewer(const Json& v, const TextReader& in, ViewerOption& vo)
+{
+    ReadViewerWindow(v, in, vo);
     vo.SetNoNetwork(!in.Flag(v, "allowNetwork", "viewer"));
 }
 

@@ -184,6 +184,10 @@ Bytes SourceEntriesFromText(const Json& entries, const std::string& sourceFolder
 std::vector<Json> TocEntriesToText(const TocTree& toc);
 Bytes TocEntriesFromText(const Json& entries, const TextReader& in);
 
+// The viewer object's fields both formats name alike: the title, icon,
+// splash and the window's size and place (not the network switch).
+void ReadViewerWindow(const Json& viewer, const TextReader& in, ViewerOption& out);
+
 // The short texts of the source, viewer and about objects (both formats
 // name them alike) that would not fit their record are refused rather than cut.
 void CheckRecordTexts(const TextReader& in, const Json& source, const Json& viewer, const Json& about);

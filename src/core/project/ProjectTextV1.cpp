@@ -93,20 +93,7 @@ void ReadFormat1(const Json& j, const TextReader& in, ProjectRecords& r, SourceT
                                "screenCenter", "defaultSize", "defaultPos", "left", "top", "width", "height"},
                               {"noNetwork"});
     ViewerOption& vo = r.Viewer;
-    vo.SetTitle(in.Text(v, "title", "viewer"));
-    vo.SetIconFile(in.PathOf(v["icon"], "viewer.icon"));
-    vo.SetSplashFile(in.PathOf(v["splash"], "viewer.splash"));
-    vo.SetDefaultTitle(in.Flag(v, "defaultTitle", "viewer"));
-    vo.SetDefaultIcon(in.Flag(v, "defaultIcon", "viewer"));
-    vo.SetNoSplash(in.Flag(v, "noSplash", "viewer"));
-    vo.SetFullScreen(in.Flag(v, "fullScreen", "viewer"));
-    vo.SetScreenCenter(in.Flag(v, "screenCenter", "viewer"));
-    vo.SetDefaultSize(in.Flag(v, "defaultSize", "viewer"));
-    vo.SetDefaultPos(in.Flag(v, "defaultPos", "viewer"));
-    vo.SetLeft(int32_t(in.Integer(v, "left", "viewer", 0, 1024)));
-    vo.SetTop(int32_t(in.Integer(v, "top", "viewer", 0, 1024)));
-    vo.SetWidth(int32_t(in.Integer(v, "width", "viewer", 0, 1024)));
-    vo.SetHeight(int32_t(in.Integer(v, "height", "viewer", 0, 1024)));
+    ReadViewerWindow(v, in, vo);
     vo.SetNoNetwork(v.contains("noNetwork") && in.Flag(v, "noNetwork", "viewer"));
 
     const Json& m = in.Object(j, "menu", "", {"allowPrint", "allowCopy", "allowViewSource"});

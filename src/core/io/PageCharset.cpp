@@ -1,6 +1,7 @@
 #include "io/PageCharset.h"
 
 #include "io/Paths.h"
+#include "io/Text.h"
 
 #include <algorithm>
 #include <array>
@@ -22,25 +23,6 @@ constexpr size_t kDeclarationBytes = 1024;
 constexpr size_t kGuessBytes = 64 * 1024;
 constexpr size_t kGuessLeastBytes = 4;
 constexpr int32_t kGuessLeastConfidence = 30;
-
-void AppendUtf8(std::string& out, uint32_t code)
-{
-    if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | (code >> 6));
-        out += char(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += char(0xE0 | (code >> 12));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xF0 | (code >> 18));
-        out += char(0x80 | ((code >> 12) & 0x3F));
-        out += char(0x80 | ((code >> 6) & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    }
-}
 
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
 {

@@ -1,5 +1,9 @@
 #include "io/Text.h"
 
+#include <array>
+#include <charconv>
+#include <utility>
+
 namespace folivo {
 
 std::u16string Utf8ToUtf16(std::string_view s)
@@ -101,6 +105,58 @@ std::string CollapseHtmlBlanks(std::string_view text)
         }
     }
     return out;
+}
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, char32_t>, 38> kEntities {{
+    {"amp", U'&'},        {"lt", U'<'},          {"gt", U'>'},          {"quot", U'"'},        {"apos", U'\''},
+    {"nbsp", U'\u00A0'},  {"copy", U'\u00A9'},   {"reg", U'\u00AE'},    {"trade", U'\u2122'},  {"mdash", U'\u2014'},
+    {"ndash", U'\u2013'}, {"hellip", U'\u2026'}, {"laquo", U'\u00AB'},  {"raquo", U'\u00BB'},  {"lsquo", U'\u2018'},
+    {"rsquo", U'\u2019'}, {"ldquo", U'\u201C'},  {"rdquo", U'\u201D'},  {"bull", U'\u2022'},   {"middot", U'\u00B7'},
+    {"euro", U'\u20AC'},  {"pound", U'\u00A3'},  {"yen", U'\u00A5'},    {"cent", U'\u00A2'},   {"sect", U'\u00A7'},
+    {"deg", U'\u00B0'},   {"plusmn", U'\u00B1'}, {"times", U'\u00D7'},  {"divide", U'\u00F7'}, {"para", U'\u00B6'},
+    {"auml", U'\u00E4'},  {"ouml", U'\u00F6'},   {"uuml", U'\u00FC'},   {"Auml", U'\u00C4'},   {"Ouml", U'\u00D6'},
+    {"Uuml", U'\u00DC'},  {"szlig", U'\u00DF'},  {"eacute", U'\u00E9'},
+}};
+
+} // namespace
+
+std::optional<char32_t> HtmlReferenceCharacter(std::string_view body)
+{
+    if (body.starts_with('#')) {
+        const bool hex = body.size() > 1 && (body[1] == 'x' || body[1] == 'X');
+        const std::string_view digits = body.substr(hex ? 2 : 1);
+        uint32_t code = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+        if (error == std::errc() && end == digits.data() + digits.size() && !digits.empty() && code > 0 &&
+            code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF))
+            return char32_t(code);
+        return std::nullopt;
+    }
+    for (const auto& [entity, c] : kEntities)
+        if (body == entity)
+            return c;
+    return std::nullopt;
+}
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
 }
 
 std::string EscapeHtml(std::string_view text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,13 @@ bool IsHtmlBlank(char c);
 // Runs of HTML blanks as one space and none at either end, as a browser
 // shows a title.
 std::string CollapseHtmlBlanks(std::string_view text);
+
+// The character a character reference stands for, from its body between '&'
+// and ';' ("amp", "#233", "#xE9"): any valid code point by number, by name
+// the ones pages commonly use; none for anything else, which stays text.
+std::optional<char32_t> HtmlReferenceCharacter(std::string_view body);
+// A code point appended as UTF-8.
+void AppendUtf8(std::string& out, char32_t code);
 
 // Text as HTML text or a quoted attribute value: & < > " and ' as references.
 std::string EscapeHtml(std::string_view text);

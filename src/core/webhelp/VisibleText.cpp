@@ -1,6 +1,7 @@
 #include "webhelp/VisibleText.h"
 
 #include "io/Paths.h"
+#include "io/Text.h"
 
 #include <array>
 #include <charconv>
@@ -9,17 +10,6 @@
 namespace folivo::webhelp {
 
 namespace {
-
-constexpr std::array<std::pair<std::string_view, char32_t>, 38> kEntities {{
-    {"amp", U'&'},        {"lt", U'<'},          {"gt", U'>'},          {"quot", U'"'},        {"apos", U'\''},
-    {"nbsp", U'\u00A0'},  {"copy", U'\u00A9'},   {"reg", U'\u00AE'},    {"trade", U'\u2122'},  {"mdash", U'\u2014'},
-    {"ndash", U'\u2013'}, {"hellip", U'\u2026'}, {"laquo", U'\u00AB'},  {"raquo", U'\u00BB'},  {"lsquo", U'\u2018'},
-    {"rsquo", U'\u2019'}, {"ldquo", U'\u201C'},  {"rdquo", U'\u201D'},  {"bull", U'\u2022'},   {"middot", U'\u00B7'},
-    {"euro", U'\u20AC'},  {"pound", U'\u00A3'},  {"yen", U'\u00A5'},    {"cent", U'\u00A2'},   {"sect", U'\u00A7'},
-    {"deg", U'\u00B0'},   {"plusmn", U'\u00B1'}, {"times", U'\u00D7'},  {"divide", U'\u00F7'}, {"para", U'\u00B6'},
-    {"auml", U'\u00E4'},  {"ouml", U'\u00F6'},   {"uuml", U'\u00FC'},   {"Auml", U'\u00C4'},   {"Ouml", U'\u00D6'},
-    {"Uuml", U'\u00DC'},  {"szlig", U'\u00DF'},  {"eacute", U'\u00E9'},
-}};
 
 bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names)
 {
@@ -38,25 +28,6 @@ bool IsBlockElement(std::string_view name)
                     "h6", "hr",  "table", "ul", "ol", "dt", "dd", "pre", "blockquote", "section", "article", "body"});
 }
 
-void AppendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 // Resolves the character reference at html[pos] == '&' into `out` and moves
 // pos past it; a '&' that starts none is text.
 void CharacterReference(std::string_view html, size_t& pos, std::string& out)
@@ -68,26 +39,10 @@ void CharacterReference(std::string_view html, size_t& pos, std::string& out)
             break;
         }
     if (semi != std::string_view::npos) {
-        const std::string_view body = html.substr(pos + 1, semi - pos - 1);
-        if (body.starts_with('#')) {
-            const bool hex = body.size() > 1 && (body[1] == 'x' || body[1] == 'X');
-            const std::string_view digits = body.substr(hex ? 2 : 1);
-            uint32_t code = 0;
-            const auto [end, error] =
-                std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
-            if (error == std::errc() && end == digits.data() + digits.size() && !digits.empty() && code > 0 &&
-                code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
-                pos = semi + 1;
-                AppendUtf8(out, char32_t(code));
-                return;
-            }
-        } else {
-            for (const auto& [entity, c] : kEntities)
-                if (body == entity) {
-                    pos = semi + 1;
-                    AppendUtf8(out, c);
-                    return;
-                }
+        if (const std::optional<char32_t> c = HtmlReferenceCharacter(html.substr(pos + 1, semi - pos - 1))) {
+            pos = semi + 1;
+            AppendUtf8(out, *c);
+            return;
         }
     }
     ++pos;

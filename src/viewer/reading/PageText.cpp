@@ -2,6 +2,7 @@
 
 #include "io/PageCharset.h"
 #include "io/Paths.h"
+#include "io/Text.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -107,17 +108,6 @@ QString DecodePageText(ByteView page, const std::string& charset)
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, char16_t>, 38> kEntities {{
-    {"amp", u'&'},        {"lt", u'<'},          {"gt", u'>'},          {"quot", u'"'},        {"apos", u'\''},
-    {"nbsp", u'\u00A0'},  {"copy", u'\u00A9'},   {"reg", u'\u00AE'},    {"trade", u'\u2122'},  {"mdash", u'\u2014'},
-    {"ndash", u'\u2013'}, {"hellip", u'\u2026'}, {"laquo", u'\u00AB'},  {"raquo", u'\u00BB'},  {"lsquo", u'\u2018'},
-    {"rsquo", u'\u2019'}, {"ldquo", u'\u201C'},  {"rdquo", u'\u201D'},  {"bull", u'\u2022'},   {"middot", u'\u00B7'},
-    {"euro", u'\u20AC'},  {"pound", u'\u00A3'},  {"yen", u'\u00A5'},    {"cent", u'\u00A2'},   {"sect", u'\u00A7'},
-    {"deg", u'\u00B0'},   {"plusmn", u'\u00B1'}, {"times", u'\u00D7'},  {"divide", u'\u00F7'}, {"para", u'\u00B6'},
-    {"auml", u'\u00E4'},  {"ouml", u'\u00F6'},   {"uuml", u'\u00FC'},   {"Auml", u'\u00C4'},   {"Ouml", u'\u00D6'},
-    {"Uuml", u'\u00DC'},  {"szlig", u'\u00DF'},  {"eacute", u'\u00E9'},
-}};
-
 // Elements whose content is never shown as text.
 bool IsHiddenElement(QStringView name)
 {
@@ -161,23 +151,10 @@ void CharacterReference(QStringView html, qsizetype& pos, QString& out)
         return;
     }
     const QStringView body = html.mid(pos + 1, semi - pos - 1);
-    if (body.startsWith(u'#')) {
-        bool ok = false;
-        const uint code =
-            body.startsWith(u"#x", Qt::CaseInsensitive) ? body.mid(2).toUInt(&ok, 16) : body.mid(1).toUInt(&ok, 10);
-        if (ok && code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
-            pos = semi + 1;
-            const char32_t c = char32_t(code);
-            out += QString::fromUcs4(&c, 1);
-            return;
-        }
-    } else {
-        for (const auto& [entity, ch] : kEntities)
-            if (body.size() == qsizetype(entity.size()) && body == QLatin1StringView(entity.data(), entity.size())) {
-                pos = semi + 1;
-                out += QChar(ch);
-                return;
-            }
+    if (const std::optional<char32_t> c = HtmlReferenceCharacter(body.toString().toStdString())) {
+        pos = semi + 1;
+        out += QString::fromUcs4(&*c, 1);
+        return;
     }
     ++pos;
     out += u'&';

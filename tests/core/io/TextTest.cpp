@@ -29,6 +29,26 @@ TEST(Text, TrimAndReplace)
     EXPECT_EQ(ReplaceAll("x&quot;y&quot;", "&quot;", "\""), "x\"y\"");
 }
 
+// The one rule the web help's text and the reader's search read references by.
+TEST(Text, HtmlReferenceCharacter)
+{
+    const struct {
+        const char* body;
+        std::optional<char32_t> is;
+    } cases[] = {
+        {"amp", U'&'},          {"eacute", U'\u00E9'},      {"#233", U'\u00E9'},
+        {"#xE9", U'\u00E9'},    {"#X1F600", U'\U0001F600'}, {"Amp", std::nullopt},
+        {"#0", std::nullopt},   {"#xD800", std::nullopt},   {"#x110000", std::nullopt},
+        {"#12a", std::nullopt}, {"#", std::nullopt},        {"nosuch", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HtmlReferenceCharacter(c.body), c.is) << c.body;
+    std::string out;
+    for (char32_t code : {U'a', U'\u00E9', U'\u20AC', U'\U0001F600'})
+        AppendUtf8(out, code);
+    EXPECT_EQ(out, "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+}
+
 // Safe as text and inside either kind of quoted attribute.
 TEST(Text, EscapeHtml)
 {

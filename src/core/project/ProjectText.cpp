@@ -182,6 +182,15 @@ void ReadViewerWindow(const Json& v, const TextReader& in, ViewerOption& vo)
     vo.SetTop(int32_t(in.Integer(v, "top", "viewer", 0, 1024)));
 }
 
+void ReadMenu(const Json& j, const TextReader& in, MenuOption& out)
+{
+    const Json& m = in.Object(j, "menu", "", {"allowPrint", "allowCopy", "allowViewSource"});
+    out.SetMenuMark(1);
+    out.SetAllowPrint(in.Flag(m, "allowPrint", "menu"));
+    out.SetAllowCopy(in.Flag(m, "allowCopy", "menu"));
+    out.SetAllowViewSource(in.Flag(m, "allowViewSource", "menu"));
+}
+
 namespace {
 
 // The viewer's record, by the names and units of set and get.
@@ -214,11 +223,7 @@ void ReadFormat2(const Json& j, const TextReader& in, ProjectRecords& r, std::ve
                    "defaultPos", "screenCenter", "width", "height", "left", "top", "allowNetwork"});
     ReadViewer(v, in, r.Viewer);
 
-    const Json& m = in.Object(j, "menu", "", {"allowPrint", "allowCopy", "allowViewSource"});
-    r.Menu.SetMenuMark(1);
-    r.Menu.SetAllowPrint(in.Flag(m, "allowPrint", "menu"));
-    r.Menu.SetAllowCopy(in.Flag(m, "allowCopy", "menu"));
-    r.Menu.SetAllowViewSource(in.Flag(m, "allowViewSource", "menu"));
+    ReadMenu(j, in, r.Menu);
 
     const Json& a =
         in.Object(j, "about", "", {"author", "homePage", "email", "copyright", "buildTime", "bookId", "misc"},

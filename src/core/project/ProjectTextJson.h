@@ -188,6 +188,9 @@ Bytes TocEntriesFromText(const Json& entries, const TextReader& in);
 // splash and the window's size and place (not the network switch).
 void ReadViewerWindow(const Json& viewer, const TextReader& in, ViewerOption& out);
 
+// The menu object, alike in both formats.
+void ReadMenu(const Json& project, const TextReader& in, MenuOption& out);
+
 // The short texts of the source, viewer and about objects (both formats
 // name them alike) that would not fit their record are refused rather than cut.
 void CheckRecordTexts(const TextReader& in, const Json& source, const Json& viewer, const Json& about);

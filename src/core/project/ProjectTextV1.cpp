@@ -96,11 +96,7 @@ void ReadFormat1(const Json& j, const TextReader& in, ProjectRecords& r, SourceT
     ReadViewerWindow(v, in, vo);
     vo.SetNoNetwork(v.contains("noNetwork") && in.Flag(v, "noNetwork", "viewer"));
 
-    const Json& m = in.Object(j, "menu", "", {"allowPrint", "allowCopy", "allowViewSource"});
-    r.Menu.SetMenuMark(1);
-    r.Menu.SetAllowPrint(in.Flag(m, "allowPrint", "menu"));
-    r.Menu.SetAllowCopy(in.Flag(m, "allowCopy", "menu"));
-    r.Menu.SetAllowViewSource(in.Flag(m, "allowViewSource", "menu"));
+    ReadMenu(j, in, r.Menu);
 
     const Json& a =
         in.Object(j, "about", "", {"author", "bookId", "homePage", "email", "copyright", "misc", "buildTimeValue"});

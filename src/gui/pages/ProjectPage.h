@@ -18,6 +18,15 @@ class TMultiLang;
 
 namespace folivo::gui {
 
+// A widget given its object name: the name the pages' widgets are found by,
+// in tests and in the language files' walk.
+template <class W>
+W* Named(W* widget, const char* name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
 // One of the four editor pages of the main window. A page shows its part of
 // the core's ProjectFile and hands every edit to the core's ProjectEdit,
 // which decides what is stored (the same door the command line uses); the

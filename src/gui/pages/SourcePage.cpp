@@ -40,17 +40,6 @@ struct TfrmSource::ScanResult {
     std::string Error;
 };
 
-namespace {
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-} // namespace
-
 TfrmSource::TfrmSource(QWidget* parent) : ProjectPage(parent)
 {
     setObjectName("TfrmSource");

@@ -13,17 +13,6 @@
 
 namespace folivo::gui {
 
-namespace {
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-} // namespace
-
 void TfrmSource::BuildRefreshButtons()
 {
     btnRefresh_ = Named(new QPushButton("&Refresh", fileSettings_), "btnRefresh");

@@ -38,13 +38,6 @@ QLabel* MakePicture(QWidget* parent, const char* name, QStyle::StandardPixmap ic
     return picture;
 }
 
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
 } // namespace
 
 TfrmViewer::TfrmViewer(QWidget* parent) : ProjectPage(parent)

@@ -239,7 +239,7 @@ void ReaderWindow::BuildSidePanel()
         connect(toc_, &TocPanel::pageRequested, this, [this](const std::string& path) { OpenPage(path); });
         toc_->ExpandAllAction()->setText(Tr("Expand All"));
         toc_->CollapseAllAction()->setText(Tr("Collapse All"));
-        toc_->insertAction(toc_->ExpandAllAction(), syncTocAction_);
+        toc_->insertAction(toc_->ExpandAllAction(), Act(ReaderCommand::SyncToc));
     }
     search_ = new SearchPanel(*book_, texts_, &state_, tabs_);
     tabs_->addTab(search_, Msg("MSG_PAGE_SEARCH"));
@@ -275,29 +275,29 @@ void ReaderWindow::BuildSidePanel()
     resizeDocks({dock_}, {280}, Qt::Horizontal);
     dock_->setVisible(switches_.tocAtStart);
 
-    if (tocAction_) {
-        tocAction_->setChecked(switches_.tocAtStart);
-        connect(tocAction_, &QAction::toggled, this, [this](bool on) {
+    if (QAction* tocAction = Act(ReaderCommand::Toc)) {
+        tocAction->setChecked(switches_.tocAtStart);
+        connect(tocAction, &QAction::toggled, this, [this](bool on) {
             if (on)
                 ShowSideTab(toc_);
             else
                 dock_->hide();
         });
-        connect(dock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-            const QSignalBlocker blocker(tocAction_);
-            tocAction_->setChecked(visible && tabs_->currentWidget() == toc_);
+        connect(dock_, &QDockWidget::visibilityChanged, this, [this, tocAction](bool visible) {
+            const QSignalBlocker blocker(tocAction);
+            tocAction->setChecked(visible && tabs_->currentWidget() == toc_);
         });
-        connect(tabs_, &QTabWidget::currentChanged, this, [this] {
-            const QSignalBlocker blocker(tocAction_);
-            tocAction_->setChecked(dock_->isVisible() && tabs_->currentWidget() == toc_);
+        connect(tabs_, &QTabWidget::currentChanged, this, [this, tocAction] {
+            const QSignalBlocker blocker(tocAction);
+            tocAction->setChecked(dock_->isVisible() && tabs_->currentWidget() == toc_);
         });
     }
-    connect(searchAction_, &QAction::triggered, this, [this] {
+    connect(Act(ReaderCommand::Search), &QAction::triggered, this, [this] {
         ShowSideTab(search_);
         search_->Edit()->setFocus();
         search_->Edit()->selectAll();
     });
-    connect(bookmarksAction_, &QAction::triggered, this, [this] { ShowSideTab(bookmarks_); });
+    connect(Act(ReaderCommand::Bookmarks), &QAction::triggered, this, [this] { ShowSideTab(bookmarks_); });
 }
 
 void ReaderWindow::CopyLink()
@@ -396,8 +396,8 @@ bool ReaderWindow::OpenNeighbourPage(int step)
 void ReaderWindow::UpdatePageActions()
 {
     const std::string here = CurrentPath();
-    previousPageAction_->setEnabled(!NeighbourPage(tocOrder_, here, -1).empty());
-    nextPageAction_->setEnabled(!NeighbourPage(tocOrder_, here, 1).empty());
+    Act(ReaderCommand::PreviousPage)->setEnabled(!NeighbourPage(tocOrder_, here, -1).empty());
+    Act(ReaderCommand::NextPage)->setEnabled(!NeighbourPage(tocOrder_, here, 1).empty());
 }
 
 void ReaderWindow::Zoom(int step)

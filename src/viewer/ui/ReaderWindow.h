@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +34,34 @@ class ReaderBook;
 class ReaderPage;
 class SearchPanel;
 class TocPanel;
+
+// The window's commands, each one action in the menus, the toolbar and the page menu.
+enum class ReaderCommand {
+    Back,
+    Forward,
+    Home,
+    Toc,
+    Search,
+    Bookmarks,
+    AddBookmark,
+    Find,
+    FindNext,
+    FindPrevious,
+    ZoomIn,
+    ZoomOut,
+    ZoomReset,
+    PreviousPage,
+    NextPage,
+    Print,
+    Copy,
+    ViewSource,
+    About,
+    Exit,
+    FullScreen,
+    SyncToc,
+    CopyLink,
+    Count
+};
 
 // The reader's window: the page view in the middle, the table of contents,
 // search and bookmarks in a side panel, and the functions the book allows.
@@ -100,6 +129,8 @@ private:
     void Load(const std::string& bookPath, const std::string& anchor);
     void SetUpPageView();
     void BuildActions();
+    void ConnectActions();
+    bool Offered(ReaderCommand command) const;
     void BuildMenus();
     void BuildToolBar();
     void BuildSidePanel();
@@ -146,29 +177,10 @@ private:
     // answers to scripts it was running, and they must find nothing to do.
     bool closing_ = false;
 
-    QAction* backAction_ = nullptr;
-    QAction* forwardAction_ = nullptr;
-    QAction* homeAction_ = nullptr;
-    QAction* tocAction_ = nullptr;
-    QAction* searchAction_ = nullptr;
-    QAction* bookmarksAction_ = nullptr;
-    QAction* addBookmarkAction_ = nullptr;
-    QAction* findAction_ = nullptr;
-    QAction* findNextAction_ = nullptr;
-    QAction* findPreviousAction_ = nullptr;
-    QAction* zoomInAction_ = nullptr;
-    QAction* zoomOutAction_ = nullptr;
-    QAction* zoomResetAction_ = nullptr;
-    QAction* nextPageAction_ = nullptr;
-    QAction* previousPageAction_ = nullptr;
-    QAction* printAction_ = nullptr;
-    QAction* copyAction_ = nullptr;
-    QAction* sourceAction_ = nullptr;
-    QAction* aboutAction_ = nullptr;
-    QAction* exitAction_ = nullptr;
-    QAction* fullScreenAction_ = nullptr;
-    QAction* copyLinkAction_ = nullptr;
-    QAction* syncTocAction_ = nullptr;
+    // One action per command (their table is in ReaderWindowActions.cpp); a
+    // command the book does not allow has none.
+    QAction* Act(ReaderCommand command) const { return actions_[static_cast<size_t>(command)]; }
+    std::array<QAction*, static_cast<size_t>(ReaderCommand::Count)> actions_ {};
     QActionGroup* encodings_ = nullptr;
 };
 

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace folivo::reader {
 
@@ -43,134 +44,218 @@ QIcon Themed(const char* name, QStyle::StandardPixmap fallback)
     return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
 }
 
+// Where a command's text comes from: the reader's own English texts, or the
+// book's message table (the texts the book's author may have translated).
+enum class TextFrom { Reader, Book };
+
+struct ActionSpec {
+    ReaderCommand command;
+    const char* name; // the object name
+    TextFrom from;
+    const char* text;
+    const char* icon; // a theme icon's name, or none
+    QStyle::StandardPixmap fallback;
+    QList<QKeySequence> keys;
+    bool windowWide; // its keys work with the menu bar hidden too
+};
+
+// The commands in the order they are made.
+const std::vector<ActionSpec>& ActionTable()
+{
+    using C = ReaderCommand;
+    using K = QKeySequence;
+    static const std::vector<ActionSpec> table {
+        {C::Back, "actionBack", TextFrom::Reader, "Back", "go-previous", QStyle::SP_ArrowBack, {K::Back}, false},
+        {C::Forward,
+         "actionForward",
+         TextFrom::Reader,
+         "Forward",
+         "go-next",
+         QStyle::SP_ArrowForward,
+         {K::Forward},
+         false},
+        {C::Home,
+         "actionHome",
+         TextFrom::Reader,
+         "Home",
+         "go-home",
+         QStyle::SP_DirHomeIcon,
+         {K(Qt::ALT | Qt::Key_Home)},
+         false},
+        {C::Toc,
+         "actionToc",
+         TextFrom::Book,
+         "MSG_PAGE_TOC",
+         "view-list-bullet",
+         QStyle::SP_FileDialogListView,
+         {},
+         false},
+        // Ctrl+F finds in the page shown, as in every browser; the book's search has the shift.
+        {C::Search,
+         "actionSearch",
+         TextFrom::Book,
+         "MSG_PAGE_SEARCH",
+         "edit-find",
+         QStyle::SP_FileDialogContentsView,
+         {K(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
+         false},
+        {C::Bookmarks,
+         "actionBookmarks",
+         TextFrom::Book,
+         "MSG_PAGE_MARK",
+         "user-bookmarks",
+         QStyle::SP_DirLinkIcon,
+         {},
+         false},
+        {C::AddBookmark,
+         "actionAddBookmark",
+         TextFrom::Reader,
+         "Add Bookmark",
+         "bookmark-new",
+         QStyle::SP_DialogSaveButton,
+         {K(Qt::CTRL | Qt::Key_D)},
+         false},
+        {C::Find,
+         "actionFind",
+         TextFrom::Reader,
+         "Find in Page",
+         "edit-find",
+         QStyle::SP_FileDialogContentsView,
+         {K::Find},
+         true},
+        {C::FindNext, "actionFindNext", TextFrom::Reader, "Find Next", nullptr, {}, {K::FindNext}, true},
+        {C::FindPrevious,
+         "actionFindPrevious",
+         TextFrom::Reader,
+         "Find Previous",
+         nullptr,
+         {},
+         {K::FindPrevious},
+         true},
+        // Ctrl+= too: on most keyboards '+' needs the shift key.
+        {C::ZoomIn,
+         "actionZoomIn",
+         TextFrom::Reader,
+         "Zoom In",
+         "zoom-in",
+         QStyle::SP_ArrowUp,
+         {K::ZoomIn, K(Qt::CTRL | Qt::Key_Equal)},
+         true},
+        {C::ZoomOut,
+         "actionZoomOut",
+         TextFrom::Reader,
+         "Zoom Out",
+         "zoom-out",
+         QStyle::SP_ArrowDown,
+         {K::ZoomOut},
+         true},
+        {C::ZoomReset,
+         "actionZoomReset",
+         TextFrom::Reader,
+         "Actual Size",
+         "zoom-original",
+         QStyle::SP_BrowserReload,
+         {K(Qt::CTRL | Qt::Key_0)},
+         true},
+        {C::PreviousPage,
+         "actionPreviousPage",
+         TextFrom::Reader,
+         "Previous Page",
+         "go-up",
+         QStyle::SP_ArrowUp,
+         {K(Qt::CTRL | Qt::Key_PageUp), K(Qt::ALT | Qt::Key_Up)},
+         true},
+        {C::NextPage,
+         "actionNextPage",
+         TextFrom::Reader,
+         "Next Page",
+         "go-down",
+         QStyle::SP_ArrowDown,
+         {K(Qt::CTRL | Qt::Key_PageDown), K(Qt::ALT | Qt::Key_Down)},
+         true},
+        {C::Print, "actionPrint", TextFrom::Book, "RM_PRINT", "document-print", QStyle::SP_FileIcon, {K::Print}, false},
+        // The page view handles the copy keys itself; the shortcut is shown only.
+        {C::Copy, "actionCopy", TextFrom::Book, "RM_COPY", "edit-copy", QStyle::SP_FileLinkIcon, {K::Copy}, false},
+        {C::ViewSource,
+         "actionViewSource",
+         TextFrom::Book,
+         "RM_VIEW_SRC",
+         "text-x-generic",
+         QStyle::SP_FileDialogDetailedView,
+         {},
+         false},
+        {C::About,
+         "actionAbout",
+         TextFrom::Book,
+         "MSG_BOOK_ABOUT",
+         "help-about",
+         QStyle::SP_MessageBoxInformation,
+         {},
+         false},
+        {C::Exit, "actionExit", TextFrom::Reader, "Exit", nullptr, {}, {K::Quit}, false},
+        {C::FullScreen,
+         "actionFullScreen",
+         TextFrom::Reader,
+         "Full Screen",
+         "view-fullscreen",
+         QStyle::SP_TitleBarMaxButton,
+         {K(Qt::Key_F11)},
+         true},
+        {C::SyncToc,
+         "actionSyncToc",
+         TextFrom::Reader,
+         "Sync with Contents",
+         "view-refresh",
+         QStyle::SP_BrowserReload,
+         {},
+         false},
+        {C::CopyLink,
+         "actionCopyLink",
+         TextFrom::Reader,
+         "Copy Link to This Place",
+         "edit-link",
+         QStyle::SP_FileLinkIcon,
+         {},
+         false},
+    };
+    return table;
+}
+
 } // namespace
+
+// Functions the book does not allow are not offered at all.
+bool ReaderWindow::Offered(ReaderCommand command) const
+{
+    switch (command) {
+    case ReaderCommand::Toc:
+    case ReaderCommand::SyncToc: return switches_.toc;
+    case ReaderCommand::Print: return switches_.print;
+    case ReaderCommand::Copy: return switches_.copy;
+    case ReaderCommand::ViewSource: return switches_.viewSource;
+    default: return true;
+    }
+}
 
 void ReaderWindow::BuildActions()
 {
-    backAction_ = new QAction(Themed("go-previous", QStyle::SP_ArrowBack), Tr("Back"), this);
-    backAction_->setObjectName("actionBack");
-    backAction_->setShortcut(QKeySequence::Back);
-    connect(backAction_, &QAction::triggered, view_, &QWebEngineView::back);
-    forwardAction_ = new QAction(Themed("go-next", QStyle::SP_ArrowForward), Tr("Forward"), this);
-    forwardAction_->setObjectName("actionForward");
-    forwardAction_->setShortcut(QKeySequence::Forward);
-    connect(forwardAction_, &QAction::triggered, view_, &QWebEngineView::forward);
-    homeAction_ = new QAction(Themed("go-home", QStyle::SP_DirHomeIcon), Tr("Home"), this);
-    homeAction_->setObjectName("actionHome");
-    homeAction_->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
-    connect(homeAction_, &QAction::triggered, this, &ReaderWindow::OpenStartPage);
-    auto updateHistory = [this] {
-        backAction_->setEnabled(view_->history()->canGoBack());
-        forwardAction_->setEnabled(view_->history()->canGoForward());
-    };
-    connect(view_, &QWebEngineView::urlChanged, this, updateHistory);
-    updateHistory();
-
-    if (switches_.toc) {
-        tocAction_ = new QAction(Themed("view-list-bullet", QStyle::SP_FileDialogListView), Msg("MSG_PAGE_TOC"), this);
-        tocAction_->setObjectName("actionToc");
-        tocAction_->setCheckable(true);
+    for (const ActionSpec& spec : ActionTable()) {
+        if (!Offered(spec.command))
+            continue;
+        const QString text = spec.from == TextFrom::Book ? Msg(spec.text) : Tr(spec.text);
+        auto* action = spec.icon ? new QAction(Themed(spec.icon, spec.fallback), text, this) : new QAction(text, this);
+        action->setObjectName(QLatin1String(spec.name));
+        if (!spec.keys.isEmpty())
+            action->setShortcuts(spec.keys);
+        if (spec.windowWide)
+            addAction(action);
+        actions_[static_cast<size_t>(spec.command)] = action;
     }
-    searchAction_ = new QAction(Themed("edit-find", QStyle::SP_FileDialogContentsView), Msg("MSG_PAGE_SEARCH"), this);
-    searchAction_->setObjectName("actionSearch");
-    // Ctrl+F finds in the page shown, as in every browser; the book's search has the shift.
-    searchAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
-    bookmarksAction_ = new QAction(Themed("user-bookmarks", QStyle::SP_DirLinkIcon), Msg("MSG_PAGE_MARK"), this);
-    bookmarksAction_->setObjectName("actionBookmarks");
-    addBookmarkAction_ = new QAction(Themed("bookmark-new", QStyle::SP_DialogSaveButton), Tr("Add Bookmark"), this);
-    addBookmarkAction_->setObjectName("actionAddBookmark");
-    addBookmarkAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-    connect(addBookmarkAction_, &QAction::triggered, this, &ReaderWindow::AddBookmark);
-
-    findAction_ = new QAction(Themed("edit-find", QStyle::SP_FileDialogContentsView), Tr("Find in Page"), this);
-    findAction_->setObjectName("actionFind");
-    findAction_->setShortcut(QKeySequence::Find);
-    connect(findAction_, &QAction::triggered, findBar_, &FindBar::Open);
-    findNextAction_ = new QAction(Tr("Find Next"), this);
-    findNextAction_->setObjectName("actionFindNext");
-    findNextAction_->setShortcut(QKeySequence::FindNext);
-    connect(findNextAction_, &QAction::triggered, findBar_, &FindBar::FindNext);
-    findPreviousAction_ = new QAction(Tr("Find Previous"), this);
-    findPreviousAction_->setObjectName("actionFindPrevious");
-    findPreviousAction_->setShortcut(QKeySequence::FindPrevious);
-    connect(findPreviousAction_, &QAction::triggered, findBar_, &FindBar::FindPrevious);
-
-    zoomInAction_ = new QAction(Themed("zoom-in", QStyle::SP_ArrowUp), Tr("Zoom In"), this);
-    zoomInAction_->setObjectName("actionZoomIn");
-    // Ctrl+= too: on most keyboards '+' needs the shift key.
-    zoomInAction_->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    connect(zoomInAction_, &QAction::triggered, this, [this] { Zoom(1); });
-    zoomOutAction_ = new QAction(Themed("zoom-out", QStyle::SP_ArrowDown), Tr("Zoom Out"), this);
-    zoomOutAction_->setObjectName("actionZoomOut");
-    zoomOutAction_->setShortcut(QKeySequence::ZoomOut);
-    connect(zoomOutAction_, &QAction::triggered, this, [this] { Zoom(-1); });
-    zoomResetAction_ = new QAction(Themed("zoom-original", QStyle::SP_BrowserReload), Tr("Actual Size"), this);
-    zoomResetAction_->setObjectName("actionZoomReset");
-    zoomResetAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
-    connect(zoomResetAction_, &QAction::triggered, this, [this] { Zoom(0); });
-
-    previousPageAction_ = new QAction(Themed("go-up", QStyle::SP_ArrowUp), Tr("Previous Page"), this);
-    previousPageAction_->setObjectName("actionPreviousPage");
-    previousPageAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_PageUp), QKeySequence(Qt::ALT | Qt::Key_Up)});
-    connect(previousPageAction_, &QAction::triggered, this, [this] { OpenNeighbourPage(-1); });
-    nextPageAction_ = new QAction(Themed("go-down", QStyle::SP_ArrowDown), Tr("Next Page"), this);
-    nextPageAction_->setObjectName("actionNextPage");
-    nextPageAction_->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::ALT | Qt::Key_Down)});
-    connect(nextPageAction_, &QAction::triggered, this, [this] { OpenNeighbourPage(1); });
-    fullScreenAction_ = new QAction(Themed("view-fullscreen", QStyle::SP_TitleBarMaxButton), Tr("Full Screen"), this);
-    fullScreenAction_->setObjectName("actionFullScreen");
-    fullScreenAction_->setCheckable(true);
-    fullScreenAction_->setShortcut(QKeySequence(Qt::Key_F11));
-    connect(fullScreenAction_, &QAction::toggled, this, [this](bool on) {
-        if (on)
-            showFullScreen();
-        else
-            showNormal();
-    });
-    if (switches_.toc) {
-        syncTocAction_ = new QAction(Themed("view-refresh", QStyle::SP_BrowserReload), Tr("Sync with Contents"), this);
-        syncTocAction_->setObjectName("actionSyncToc");
-        connect(syncTocAction_, &QAction::triggered, this, [this] {
-            ShowSideTab(toc_);
-            if (!toc_->Sync(CurrentPath()))
-                statusBar()->showMessage(Tr("The contents do not list this page."), 5000);
-        });
-    }
-    copyLinkAction_ = new QAction(Themed("edit-link", QStyle::SP_FileLinkIcon), Tr("Copy Link to This Place"), this);
-    copyLinkAction_->setObjectName("actionCopyLink");
-    connect(copyLinkAction_, &QAction::triggered, this, &ReaderWindow::CopyLink);
-    for (QAction* action : {findAction_, findNextAction_, findPreviousAction_, zoomInAction_, zoomOutAction_,
-                            zoomResetAction_, previousPageAction_, nextPageAction_, fullScreenAction_})
-        addAction(action); // their keys work with the menu bar hidden too
-
-    // Functions the book does not allow are not offered at all.
-    if (switches_.print) {
-        printAction_ = new QAction(Themed("document-print", QStyle::SP_FileIcon), Msg("RM_PRINT"), this);
-        printAction_->setObjectName("actionPrint");
-        printAction_->setShortcut(QKeySequence::Print);
-        connect(printAction_, &QAction::triggered, this, &ReaderWindow::PrintPage);
-    }
-    if (switches_.copy) {
-        copyAction_ = new QAction(Themed("edit-copy", QStyle::SP_FileLinkIcon), Msg("RM_COPY"), this);
-        copyAction_->setObjectName("actionCopy");
-        // The page view handles the copy keys itself; the shortcut is shown only.
-        copyAction_->setShortcut(QKeySequence::Copy);
-        copyAction_->setShortcutContext(Qt::WidgetShortcut);
-        connect(copyAction_, &QAction::triggered, this, [this] { view_->triggerPageAction(QWebEnginePage::Copy); });
-    }
-    if (switches_.viewSource) {
-        sourceAction_ =
-            new QAction(Themed("text-x-generic", QStyle::SP_FileDialogDetailedView), Msg("RM_VIEW_SRC"), this);
-        sourceAction_->setObjectName("actionViewSource");
-        connect(sourceAction_, &QAction::triggered, this, &ReaderWindow::ShowSource);
-    }
-    aboutAction_ = new QAction(Themed("help-about", QStyle::SP_MessageBoxInformation), Msg("MSG_BOOK_ABOUT"), this);
-    aboutAction_->setObjectName("actionAbout");
-    connect(aboutAction_, &QAction::triggered, this, &ReaderWindow::ShowAbout);
-    exitAction_ = new QAction(Tr("Exit"), this);
-    exitAction_->setObjectName("actionExit");
-    exitAction_->setShortcut(QKeySequence::Quit);
-    connect(exitAction_, &QAction::triggered, this, &QWidget::close);
+    if (QAction* toc = Act(ReaderCommand::Toc))
+        toc->setCheckable(true);
+    if (QAction* copy = Act(ReaderCommand::Copy))
+        copy->setShortcutContext(Qt::WidgetShortcut);
+    Act(ReaderCommand::FullScreen)->setCheckable(true);
+    ConnectActions();
 
     encodings_ = new QActionGroup(this);
     for (const auto& [name, charset] : kEncodings) {
@@ -183,106 +268,155 @@ void ReaderWindow::BuildActions()
             [this](QAction* action) { SetEncoding(action->data().toString()); });
 }
 
+// What each command does; the side panel's commands are connected with the panel.
+void ReaderWindow::ConnectActions()
+{
+    using C = ReaderCommand;
+    connect(Act(C::Back), &QAction::triggered, view_, &QWebEngineView::back);
+    connect(Act(C::Forward), &QAction::triggered, view_, &QWebEngineView::forward);
+    connect(Act(C::Home), &QAction::triggered, this, &ReaderWindow::OpenStartPage);
+    auto updateHistory = [this] {
+        Act(ReaderCommand::Back)->setEnabled(view_->history()->canGoBack());
+        Act(ReaderCommand::Forward)->setEnabled(view_->history()->canGoForward());
+    };
+    connect(view_, &QWebEngineView::urlChanged, this, updateHistory);
+    updateHistory();
+
+    connect(Act(C::AddBookmark), &QAction::triggered, this, &ReaderWindow::AddBookmark);
+    connect(Act(C::Find), &QAction::triggered, findBar_, &FindBar::Open);
+    connect(Act(C::FindNext), &QAction::triggered, findBar_, &FindBar::FindNext);
+    connect(Act(C::FindPrevious), &QAction::triggered, findBar_, &FindBar::FindPrevious);
+    connect(Act(C::ZoomIn), &QAction::triggered, this, [this] { Zoom(1); });
+    connect(Act(C::ZoomOut), &QAction::triggered, this, [this] { Zoom(-1); });
+    connect(Act(C::ZoomReset), &QAction::triggered, this, [this] { Zoom(0); });
+    connect(Act(C::PreviousPage), &QAction::triggered, this, [this] { OpenNeighbourPage(-1); });
+    connect(Act(C::NextPage), &QAction::triggered, this, [this] { OpenNeighbourPage(1); });
+    if (QAction* print = Act(C::Print))
+        connect(print, &QAction::triggered, this, &ReaderWindow::PrintPage);
+    if (QAction* copy = Act(C::Copy))
+        connect(copy, &QAction::triggered, this, [this] { view_->triggerPageAction(QWebEnginePage::Copy); });
+    if (QAction* source = Act(C::ViewSource))
+        connect(source, &QAction::triggered, this, &ReaderWindow::ShowSource);
+    connect(Act(C::About), &QAction::triggered, this, &ReaderWindow::ShowAbout);
+    connect(Act(C::Exit), &QAction::triggered, this, &QWidget::close);
+    connect(Act(C::FullScreen), &QAction::toggled, this, [this](bool on) {
+        if (on)
+            showFullScreen();
+        else
+            showNormal();
+    });
+    if (QAction* sync = Act(C::SyncToc))
+        connect(sync, &QAction::triggered, this, [this] {
+            ShowSideTab(toc_);
+            if (!toc_->Sync(CurrentPath()))
+                statusBar()->showMessage(Tr("The contents do not list this page."), 5000);
+        });
+    connect(Act(C::CopyLink), &QAction::triggered, this, &ReaderWindow::CopyLink);
+}
+
 void ReaderWindow::BuildMenus()
 {
+    using C = ReaderCommand;
     QMenu* bookMenu = menuBar()->addMenu(Tr("&Book"));
-    bookMenu->addAction(homeAction_);
-    bookMenu->addAction(backAction_);
-    bookMenu->addAction(forwardAction_);
+    bookMenu->addAction(Act(C::Home));
+    bookMenu->addAction(Act(C::Back));
+    bookMenu->addAction(Act(C::Forward));
     bookMenu->addSeparator();
-    bookMenu->addAction(previousPageAction_);
-    bookMenu->addAction(nextPageAction_);
-    if (printAction_) {
+    bookMenu->addAction(Act(C::PreviousPage));
+    bookMenu->addAction(Act(C::NextPage));
+    if (Act(C::Print)) {
         bookMenu->addSeparator();
-        bookMenu->addAction(printAction_);
+        bookMenu->addAction(Act(C::Print));
     }
     bookMenu->addSeparator();
-    bookMenu->addAction(exitAction_);
+    bookMenu->addAction(Act(C::Exit));
 
     QMenu* editMenu = menuBar()->addMenu(Tr("&Edit"));
-    if (copyAction_) {
-        editMenu->addAction(copyAction_);
+    if (Act(C::Copy)) {
+        editMenu->addAction(Act(C::Copy));
         editMenu->addSeparator();
     }
-    editMenu->addAction(findAction_);
-    editMenu->addAction(findNextAction_);
-    editMenu->addAction(findPreviousAction_);
+    editMenu->addAction(Act(C::Find));
+    editMenu->addAction(Act(C::FindNext));
+    editMenu->addAction(Act(C::FindPrevious));
 
     QMenu* viewMenu = menuBar()->addMenu(Tr("&View"));
-    if (tocAction_)
-        viewMenu->addAction(tocAction_);
-    if (syncTocAction_)
-        viewMenu->addAction(syncTocAction_);
-    viewMenu->addAction(searchAction_);
-    viewMenu->addAction(bookmarksAction_);
-    viewMenu->addAction(addBookmarkAction_);
+    if (Act(C::Toc))
+        viewMenu->addAction(Act(C::Toc));
+    if (Act(C::SyncToc))
+        viewMenu->addAction(Act(C::SyncToc));
+    viewMenu->addAction(Act(C::Search));
+    viewMenu->addAction(Act(C::Bookmarks));
+    viewMenu->addAction(Act(C::AddBookmark));
     viewMenu->addSeparator();
-    viewMenu->addAction(zoomInAction_);
-    viewMenu->addAction(zoomOutAction_);
-    viewMenu->addAction(zoomResetAction_);
-    viewMenu->addAction(fullScreenAction_);
+    viewMenu->addAction(Act(C::ZoomIn));
+    viewMenu->addAction(Act(C::ZoomOut));
+    viewMenu->addAction(Act(C::ZoomReset));
+    viewMenu->addAction(Act(C::FullScreen));
     viewMenu->addSeparator();
-    if (sourceAction_)
-        viewMenu->addAction(sourceAction_);
+    if (Act(C::ViewSource))
+        viewMenu->addAction(Act(C::ViewSource));
     QMenu* encodingMenu = viewMenu->addMenu(Msg("RM_CODE"));
     encodingMenu->addActions(encodings_->actions());
 
     QMenu* helpMenu = menuBar()->addMenu(Tr("&Help"));
-    helpMenu->addAction(aboutAction_);
+    helpMenu->addAction(Act(C::About));
 }
 
 void ReaderWindow::BuildToolBar()
 {
+    using C = ReaderCommand;
     QToolBar* bar = addToolBar(Tr("Toolbar"));
     bar->setObjectName("mainToolBar");
     bar->setMovable(false);
     bar->setIconSize(QSize(22, 22));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bar->addAction(backAction_);
-    bar->addAction(forwardAction_);
-    bar->addAction(homeAction_);
-    bar->addAction(previousPageAction_);
-    bar->addAction(nextPageAction_);
+    bar->addAction(Act(C::Back));
+    bar->addAction(Act(C::Forward));
+    bar->addAction(Act(C::Home));
+    bar->addAction(Act(C::PreviousPage));
+    bar->addAction(Act(C::NextPage));
     bar->addSeparator();
-    if (tocAction_)
-        bar->addAction(tocAction_);
-    bar->addAction(searchAction_);
-    bar->addAction(bookmarksAction_);
-    bar->addAction(addBookmarkAction_);
-    if (printAction_ || copyAction_ || sourceAction_)
+    if (Act(C::Toc))
+        bar->addAction(Act(C::Toc));
+    bar->addAction(Act(C::Search));
+    bar->addAction(Act(C::Bookmarks));
+    bar->addAction(Act(C::AddBookmark));
+    if (Act(C::Print) || Act(C::Copy) || Act(C::ViewSource))
         bar->addSeparator();
-    for (QAction* action : {printAction_, copyAction_, sourceAction_})
+    for (QAction* action : {Act(C::Print), Act(C::Copy), Act(C::ViewSource)})
         if (action)
             bar->addAction(action);
     auto* spacer = new QWidget(bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(spacer);
-    bar->addAction(aboutAction_);
+    bar->addAction(Act(C::About));
 }
 
 QMenu* ReaderWindow::CreatePageMenu(QWidget* parent)
 {
+    using C = ReaderCommand;
     auto* menu = new QMenu(parent);
     menu->setObjectName("pageMenu");
-    menu->addAction(backAction_);
-    menu->addAction(forwardAction_);
-    menu->addAction(homeAction_);
-    menu->addAction(previousPageAction_);
-    menu->addAction(nextPageAction_);
+    menu->addAction(Act(C::Back));
+    menu->addAction(Act(C::Forward));
+    menu->addAction(Act(C::Home));
+    menu->addAction(Act(C::PreviousPage));
+    menu->addAction(Act(C::NextPage));
     menu->addSeparator();
-    if (copyAction_) {
-        copyAction_->setEnabled(page_->hasSelection());
-        menu->addAction(copyAction_);
+    if (Act(C::Copy)) {
+        Act(C::Copy)->setEnabled(page_->hasSelection());
+        menu->addAction(Act(C::Copy));
     }
-    if (printAction_)
-        menu->addAction(printAction_);
-    if (sourceAction_)
-        menu->addAction(sourceAction_);
+    if (Act(C::Print))
+        menu->addAction(Act(C::Print));
+    if (Act(C::ViewSource))
+        menu->addAction(Act(C::ViewSource));
     menu->addMenu(Msg("RM_CODE"))->addActions(encodings_->actions());
     menu->addSeparator();
-    menu->addAction(findAction_);
-    menu->addAction(addBookmarkAction_);
-    menu->addAction(copyLinkAction_);
+    menu->addAction(Act(C::Find));
+    menu->addAction(Act(C::AddBookmark));
+    menu->addAction(Act(C::CopyLink));
     return menu;
 }
 

@@ -48,7 +48,7 @@ QIcon Themed(const char* name, QStyle::StandardPixmap fallback)
 // book's message table (the texts the book's author may have translated).
 enum class TextFrom { Reader, Book };
 
-struct ActionSpec {
+struct ActionRow {
     ReaderCommand command;
     const char* name; // the object name
     TextFrom from;
@@ -60,11 +60,11 @@ struct ActionSpec {
 };
 
 // The commands in the order they are made.
-const std::vector<ActionSpec>& ActionTable()
+const std::vector<ActionRow>& ActionTable()
 {
     using C = ReaderCommand;
     using K = QKeySequence;
-    static const std::vector<ActionSpec> table {
+    static const std::vector<ActionRow> table {
         {C::Back, "actionBack", TextFrom::Reader, "Back", "go-previous", QStyle::SP_ArrowBack, {K::Back}, false},
         {C::Forward,
          "actionForward",
@@ -238,17 +238,17 @@ bool ReaderWindow::Offered(ReaderCommand command) const
 
 void ReaderWindow::BuildActions()
 {
-    for (const ActionSpec& spec : ActionTable()) {
-        if (!Offered(spec.command))
+    for (const ActionRow& row : ActionTable()) {
+        if (!Offered(row.command))
             continue;
-        const QString text = spec.from == TextFrom::Book ? Msg(spec.text) : Tr(spec.text);
-        auto* action = spec.icon ? new QAction(Themed(spec.icon, spec.fallback), text, this) : new QAction(text, this);
-        action->setObjectName(QLatin1String(spec.name));
-        if (!spec.keys.isEmpty())
-            action->setShortcuts(spec.keys);
-        if (spec.windowWide)
+        const QString text = row.from == TextFrom::Book ? Msg(row.text) : Tr(row.text);
+        auto* action = row.icon ? new QAction(Themed(row.icon, row.fallback), text, this) : new QAction(text, this);
+        action->setObjectName(QLatin1String(row.name));
+        if (!row.keys.isEmpty())
+            action->setShortcuts(row.keys);
+        if (row.windowWide)
             addAction(action);
-        actions_[static_cast<size_t>(spec.command)] = action;
+        actions_[static_cast<size_t>(row.command)] = action;
     }
     if (QAction* toc = Act(ReaderCommand::Toc))
         toc->setCheckable(true);

@@ -167,7 +167,7 @@ function parseQuery(text, lastIsPrefix) {
   return parts;
 }
 
-var index = null, termList = null, decodedTerms = new Map(), waiting = [], loading = false;
+var index = null, termList = null, decodedTerms = new Map(), waiting = [], loading = false, averageWords = 1;
 function loadIndex(then) {
   if (index) { then(); return; }
   waiting.push(then);
@@ -176,6 +176,9 @@ function loadIndex(then) {
   function ready() {
     index = window.folivoSearchIndex;
     termList = Object.keys(index.terms);
+    var words = 0;
+    index.pages.forEach(function (p) { words += p[2]; });
+    averageWords = Math.max(1, words / Math.max(1, index.pages.length));
     var calls = waiting; waiting = [];
     calls.forEach(function (f) { f(); });
   }
@@ -201,70 +204,120 @@ function postings(term) {
   decodedTerms.set(term, map);
   return map;
 }
-// Every position of a word (of each word it begins, for a prefix), by page.
+// Every position of a word (of each word it begins, for a prefix), by page,
+// and on how many pages its terms stand, counted term by term.
 function wordPositions(word, prefix) {
-  if (!prefix) return postings(word);
-  var merged = new Map();
+  if (!prefix) { var one = postings(word); return { byPage: one, pages: one.size }; }
+  var merged = new Map(), pages = 0;
   termList.forEach(function (term) {
     if (term.lastIndexOf(word, 0) !== 0) return;
-    postings(term).forEach(function (list, page) {
+    var list = postings(term);
+    pages += list.size;
+    list.forEach(function (places, page) {
       var into = merged.get(page);
-      if (!into) merged.set(page, list.slice()); else Array.prototype.push.apply(into, list);
+      if (!into) merged.set(page, places.slice()); else Array.prototype.push.apply(into, places);
     });
   });
-  return merged;
+  return { byPage: merged, pages: pages };
 }
-// The pages holding a part: page -> occurrences (of the whole phrase).
+// Where a part occurs: page -> the positions where it starts (for a phrase,
+// where its words follow one another), and the pages of its rarest word.
 function partHits(part) {
   var lists = part.words.map(function (w, i) { return wordPositions(w, part.prefix && i === part.words.length - 1); });
-  var hits = new Map();
-  lists[0].forEach(function (starts, page) {
+  var hits = new Map(), rarest = Infinity;
+  lists.forEach(function (l) { rarest = Math.min(rarest, l.pages); });
+  lists[0].byPage.forEach(function (starts, page) {
     var others = [];
     for (var k = 1; k < lists.length; ++k) {
-      var l = lists[k].get(page);
+      var l = lists[k].byPage.get(page);
       if (!l) return;
       others.push(new Set(l));
     }
-    var count = 0;
-    starts.forEach(function (p) {
-      for (var k = 0; k < others.length; ++k) if (!others[k].has(p + k + 1)) return;
-      ++count;
+    var found = starts.filter(function (p) {
+      for (var k = 0; k < others.length; ++k) if (!others[k].has(p + k + 1)) return false;
+      return true;
     });
-    if (count) hits.set(page, count);
+    if (found.length) hits.set(page, found);
   });
-  return hits;
+  return { byPage: hits, pages: rarest };
 }
-function titleHolds(titleWords, part) {
-  outer: for (var i = 0; i + part.words.length <= titleWords.length; ++i) {
+// Where the words of a part first stand side by side among a title's or a
+// heading's words; -1 where they do not.
+function namedAt(line, part) {
+  outer: for (var i = 0; i + part.words.length <= line.length; ++i) {
     for (var k = 0; k < part.words.length; ++k) {
-      var w = titleWords[i + k], q = part.words[k];
+      var w = line[i + k], q = part.words[k];
       var last = part.prefix && k === part.words.length - 1;
       if (last ? w.lastIndexOf(q, 0) !== 0 : w !== q) continue outer;
     }
-    return true;
+    return i;
   }
-  return false;
+  return -1;
+}
+// The page's title words, then each heading's, as the index names them.
+function namedLines(p) {
+  return (p[4] || "").split("\n").map(function (line) { return line ? line.split(" ") : []; });
+}
+// The fewest words a stretch of text needs to hold one occurrence of each
+// part; pages that hold them thousands of times are not worth the walk.
+function smallestSpan(occurrences, lengths) {
+  var all = [], total = 0;
+  occurrences.forEach(function (list) { total += list.length; });
+  if (total > 4000) return Infinity;
+  occurrences.forEach(function (list, part) { list.forEach(function (at) { all.push([at, part]); }); });
+  all.sort(function (a, b) { return a[0] - b[0] || a[1] - b[1]; });
+  var inWindow = occurrences.map(function () { return 0; }), covered = 0, best = Infinity, left = 0;
+  for (var right = 0; right < all.length; ++right) {
+    if (inWindow[all[right][1]]++ === 0) ++covered;
+    while (covered === occurrences.length) {
+      var end = 0;
+      for (var k = left; k <= right; ++k) end = Math.max(end, all[k][0] + lengths[all[k][1]]);
+      best = Math.min(best, end - all[left][0]);
+      if (--inWindow[all[left][1]] === 0) --covered;
+      ++left;
+    }
+  }
+  return best;
+}
+// One found page, weighed as the reader weighs it: how many parts its title
+// or headings name, how many its title names and how soon, then how often
+// the parts occur against the page's length (rare parts weigh more) and how
+// close together they stand.
+function rate(page, parts, perPart) {
+  var p = index.pages[page], lines = namedLines(p), pageCount = index.pages.length;
+  var r = { page: page, href: p[0], title: p[1] || decoded(p[0]), summary: p[3], namedParts: 0, titleParts: 0,
+            titleStart: Infinity, score: 0 };
+  var lengthNorm = 1.2 * (0.25 + 0.75 * p[2] / averageWords), occurrences = [], lengths = [], needed = 0;
+  parts.forEach(function (part, k) {
+    var occ = perPart[k].byPage.get(page), tf = occ.length, pages = perPart[k].pages;
+    var weight = Math.log(1 + (pageCount - pages + 0.5) / (pages + 0.5));
+    r.score += weight * tf * 2.2 / (tf + lengthNorm);
+    occurrences.push(occ);
+    lengths.push(part.words.length);
+    needed += part.words.length;
+    var inTitle = namedAt(lines[0], part);
+    if (inTitle >= 0) { ++r.titleParts; r.titleStart = Math.min(r.titleStart, inTitle); }
+    if (inTitle >= 0 || lines.slice(1).some(function (line) { return namedAt(line, part) >= 0; })) ++r.namedParts;
+  });
+  if (parts.length > 1) {
+    var span = smallestSpan(occurrences, lengths);
+    r.score += 2 / (1 + (span - Math.min(span, needed)) / 4);
+  }
+  return r;
+}
+function ranks(a, b) {
+  return b.namedParts - a.namedParts || b.titleParts - a.titleParts || a.titleStart - b.titleStart ||
+         b.score - a.score || a.page - b.page;
 }
 function find(text, lastIsPrefix) {
   var parts = parseQuery(text, lastIsPrefix);
   if (!parts.length) return null;
-  var found = null;
-  var perPart = parts.map(partHits);
-  perPart.forEach(function (hits) {
-    if (!found) { found = new Map(hits); return; }
-    found.forEach(function (count, page) {
-      var more = hits.get(page);
-      if (more) found.set(page, count + more); else found.delete(page);
-    });
+  var perPart = parts.map(partHits), results = [];
+  perPart[0].byPage.forEach(function (occ, page) {
+    for (var k = 1; k < perPart.length; ++k) if (!perPart[k].byPage.has(page)) return;
+    results.push(rate(page, parts, perPart));
   });
-  var results = [];
-  found.forEach(function (count, page) {
-    var p = index.pages[page], titleWords = wordsOf(p[1]);
-    var inTitle = parts.filter(function (part) { return titleHolds(titleWords, part); }).length;
-    results.push({ page: page, href: p[0], title: p[1] || decoded(p[0]), summary: p[3], titleParts: inTitle,
-                   score: count / Math.sqrt(Math.max(p[2], 1)) });
-  });
-  results.sort(function (a, b) { return b.titleParts - a.titleParts || b.score - a.score || a.page - b.page; });
+  results.sort(ranks);
   return results;
 }
 function status(text) { document.getElementById("search-status").textContent = text; }

@@ -2,6 +2,7 @@
 
 #include "io/Error.h"
 #include "io/PageCharset.h"
+#include "io/PageSource.h"
 #include "io/Paths.h"
 #include "webhelp/FramePage.h"
 #include "webhelp/HelpAssets.h"
@@ -34,34 +35,6 @@ bool IsHtmlName(std::string_view name)
 }
 
 bool IsTextName(std::string_view name) { return LowerAscii(ExtractFileExt(name)) == ".txt"; }
-
-// The name without its last extension (or all of them).
-std::string Stem(std::string_view name, bool allExtensions)
-{
-    std::string stem = LowerAscii(name);
-    const size_t slash = stem.find_last_of('/');
-    const size_t start = slash == std::string::npos ? 0 : slash + 1;
-    const size_t dot = allExtensions ? stem.find('.', start) : stem.find_last_of('.');
-    if (dot != std::string::npos && dot >= start)
-        stem.resize(dot);
-    return stem;
-}
-
-bool IsSourceOfPage(std::string_view textName, const std::set<std::string>& htmlStems)
-{
-    const std::string stem = Stem(textName, true);
-    if (htmlStems.contains(stem))
-        return true;
-    // One folder more anywhere on the way.
-    for (size_t start = 0;;) {
-        const size_t slash = stem.find('/', start);
-        if (slash == std::string::npos)
-            return false;
-        if (htmlStems.contains(stem.substr(0, start) + stem.substr(slash + 1)))
-            return true;
-        start = slash + 1;
-    }
-}
 
 std::string ReadWholeFile(const std::string& path)
 {
@@ -272,10 +245,11 @@ std::pair<std::string, std::string> HelpNames(const std::vector<WebHelpFile>& fi
 
 std::vector<bool> PagesToIndex(const std::vector<WebHelpFile>& files)
 {
-    std::set<std::string> htmlStems;
+    std::vector<std::string> htmlStems;
     for (const WebHelpFile& file : files)
         if (file.Search && IsHtmlName(file.Name))
-            htmlStems.insert(Stem(file.Name, false));
+            htmlStems.push_back(PathStem(file.Name));
+    std::sort(htmlStems.begin(), htmlStems.end());
     std::vector<bool> indexed(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
         const WebHelpFile& file = files[i];

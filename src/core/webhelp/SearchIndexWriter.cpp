@@ -5,6 +5,8 @@
 #include "webhelp/VisibleText.h"
 #include "webhelp/WebWords.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace folivo::webhelp {
@@ -27,15 +29,37 @@ void AppendBase36(std::string& out, uint32_t value)
         out += digits[--n];
 }
 
-std::string Summary(const std::string& text, const std::string& title)
+void SkipBlanks(std::string_view& rest)
 {
-    std::string_view rest(text);
-    // The text starts with the title the page shows in its head; the list
-    // shows the title already.
-    if (!title.empty() && rest.starts_with(title))
-        rest.remove_prefix(title.size());
     while (!rest.empty() && rest.front() == ' ')
         rest.remove_prefix(1);
+}
+
+// Whether the words of `heading` begin those of `title`: the page's first
+// heading that says its title again ("asyncio — Asynchronous I/O¶" in
+// "asyncio — Asynchronous I/O — Python documentation").
+bool RepeatsTitle(const std::string& heading, const std::vector<std::string>& titleWords)
+{
+    const std::vector<std::string> words = WordsOf(heading);
+    return !words.empty() && words.size() <= titleWords.size() &&
+           std::equal(words.begin(), words.end(), titleWords.begin());
+}
+
+// The start of the page's text for the result list, which shows the title
+// already: the text starts with the title the page shows in its head, and
+// often with a first heading that repeats it.
+std::string Summary(const std::string& text, const std::string& title, const VisibleText* visible = nullptr,
+                    const std::vector<std::string>& titleWords = {})
+{
+    std::string_view rest(text);
+    if (!title.empty() && rest.starts_with(title))
+        rest.remove_prefix(title.size());
+    SkipBlanks(rest);
+    if (visible && !visible->Headings.empty() && rest.starts_with(visible->Headings.front()) &&
+        RepeatsTitle(visible->Headings.front(), titleWords)) {
+        rest.remove_prefix(visible->Headings.front().size());
+        SkipBlanks(rest);
+    }
     if (rest.size() <= kSummaryBytes)
         return std::string(rest);
     std::string cut = CutUtf8(rest, kSummaryBytes);
@@ -43,6 +67,33 @@ std::string Summary(const std::string& text, const std::string& title)
     if (blank != std::string::npos && blank > kSummaryBytes / 2)
         cut.resize(blank);
     return cut + "\xE2\x80\xA6";
+}
+
+std::string Joined(const std::vector<std::string>& words)
+{
+    std::string line;
+    for (const std::string& word : words) {
+        if (!line.empty())
+            line += ' ';
+        line += word;
+    }
+    return line;
+}
+
+// The title's words, then each heading's on a line of its own; a heading
+// that repeats a line before it (the h1 that is the title) is left out.
+std::string NamedWords(const PageWords& page)
+{
+    std::vector<std::string> lines = {Joined(page.TitleWords)};
+    for (const std::vector<std::string>& heading : page.HeadingWords) {
+        std::string line = Joined(heading);
+        if (!line.empty() && std::find(lines.begin(), lines.end(), line) == lines.end())
+            lines.push_back(std::move(line));
+    }
+    std::string named = std::move(lines[0]);
+    for (size_t k = 1; k < lines.size(); ++k)
+        named += '\n' + lines[k];
+    return named;
 }
 
 } // namespace
@@ -54,8 +105,12 @@ PageWords ReadPageWords(std::string_view bytes, bool isHtml)
     if (isHtml) {
         VisibleText visible = ExtractVisibleText(utf8);
         page.Title = std::move(visible.Title);
-        page.Summary = Summary(visible.Text, page.Title);
         AppendWords(visible.Text, page.Words);
+        AppendWords(page.Title, page.TitleWords);
+        page.Summary = Summary(visible.Text, page.Title, &visible, page.TitleWords);
+        for (const std::string& heading : visible.Headings)
+            if (std::vector<std::string> words = WordsOf(heading); !words.empty())
+                page.HeadingWords.push_back(std::move(words));
     } else {
         page.Summary = Summary(CollapseHtmlBlanks(utf8.substr(0, kSummaryBytes * 4)), {});
         AppendWords(utf8, page.Words);
@@ -66,7 +121,8 @@ PageWords ReadPageWords(std::string_view bytes, bool isHtml)
 void SearchIndexWriter::AddPage(std::string href, PageWords page)
 {
     const uint32_t number = uint32_t(pages_.size());
-    pages_.push_back({std::move(href), std::move(page.Title), std::move(page.Summary), uint32_t(page.Words.size())});
+    pages_.push_back({std::move(href), std::move(page.Title), std::move(page.Summary), NamedWords(page),
+                      uint32_t(page.Words.size())});
     // Positions per word of this page, in order.
     std::unordered_map<std::string_view, std::vector<uint32_t>> positions;
     for (uint32_t at = 0; at < page.Words.size(); ++at)
@@ -91,73 +147,21 @@ void SearchIndexWriter::AddPage(std::string href, PageWords page)
 
 std::string SearchIndexWriter::Script() const
 {
-    std::vector<const std::pair<const std::string, Term>*> sorted;
-    sorted.reserve(terms_.size());
-    size_t bytes = 64;
-    for (const auto& entry : terms_) {
-        sorted.push_back(&entry);
-        bytes += entry.first.size() + entry.second.Postings.size() + 6;
-    }
-    std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->first < b->first; });
-    std::string out;
-    out.reserve(bytes + pages_.size() * 300);
-    out += "window.folivoSearchIndex = {\"version\":1,\"pages\":[\n";
-    for (size_t i = 0; i < pages_.size(); ++i) {
-        const Page& page = pages_[i];
-        out += '[';
-        out += JsonString(page.Href);
-        out += ',';
-        out += JsonString(page.Title);
-        out += ',';
-        out += std::to_string(page.Words);
-        out += ',';
-        out += JsonString(page.Summary);
-        out += i + 1 < pages_.size() ? "],\n" : "]\n";
-    }
-    out += "],\"terms\":{\n";
-    for (size_t i = 0; i < sorted.size(); ++i) {
-        out += JsonString(sorted[i]->first);
-        out += ":\"";
-        out += sorted[i]->second.Postings; // digits, letters, ':', ',' and ';' only
-        out += i + 1 < sorted.size() ? "\",\n" : "\"\n";
-    }
-    out += "}};\n";
-    return out;
-}
-
-std::string JsonString(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += '"';
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '<': out += "\\u003c"; break; // no "</script>" inside, wherever it is put
-        default:
-            if (c < 0x20) {
-                static constexpr char kHex[] = "0123456789abcdef";
-                out += "\\u00";
-                out += kHex[c >> 4];
-                out += kHex[c & 15];
-            } else if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-                       (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
-                        static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
-                // U+2028 and U+2029 end a line in older script engines.
-                out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
-                i += 2;
-            } else {
-                out += char(c);
-            }
-        }
-    }
-    out += '"';
-    return out;
+    // nlohmann's object keeps its keys in byte order: the words come out
+    // sorted, whatever order the pages gave them in.
+    nlohmann::json pages = nlohmann::json::array();
+    for (const Page& page : pages_)
+        pages.push_back(nlohmann::json::array({page.Href, page.Title, page.Words, page.Summary, page.Named}));
+    nlohmann::json terms = nlohmann::json::object();
+    for (const auto& [word, term] : terms_)
+        terms[word] = term.Postings; // digits, letters, ':', ',' and ';' only
+    nlohmann::json index = nlohmann::json::object();
+    index["version"] = 2;
+    index["pages"] = std::move(pages);
+    index["terms"] = std::move(terms);
+    // The text is read as UTF-8 on its way in; a byte that is none after all
+    // is shown as U+FFFD rather than failing the publish.
+    return "window.folivoSearchIndex = " + index.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ";\n";
 }
 
 } // namespace folivo::webhelp

@@ -9,11 +9,15 @@
 namespace folivo::webhelp {
 
 // One page read for the search: its title, the start of its text for the
-// result list and its words in order (WebWords' rule, folded).
+// result list, its words in order and those of its title and of each of its
+// headings (WebWords' rule, folded), by which the search ranks a page that
+// names what is searched above one that only mentions it.
 struct PageWords {
     std::string Title;
     std::string Summary;
     std::vector<std::string> Words;
+    std::vector<std::string> TitleWords;
+    std::vector<std::vector<std::string>> HeadingWords;
 };
 
 // Reads a page's bytes as the reader's search reads them: an HTML page
@@ -28,7 +32,9 @@ PageWords ReadPageWords(std::string_view bytes, bool isHtml);
 // it with a <script> element where fetching JSON is refused.
 //
 // The format, for the script's sake: "pages" is a list of
-// [href, title, words, summary]; "terms" maps each folded word to its
+// [href, title, words, summary, named], where "named" holds the title's
+// words, separated by spaces, and then each heading's on a line of its own
+// (a heading that says what a line before it says is left out); "terms" maps each folded word to its
 // postings "P:D,D,…;P:D,…", where P is the page's number less the previous
 // posting's (the first counts from 0) and each D a position less the one
 // before (the first counts from 0), all in base 36. Words are written in
@@ -40,6 +46,7 @@ public:
     void AddPage(std::string href, PageWords page);
     size_t PageCount() const { return pages_.size(); }
     size_t TermCount() const { return terms_.size(); }
+    // The index as a script; the same pages give the same bytes.
     std::string Script() const;
 
 private:
@@ -47,6 +54,7 @@ private:
         std::string Href;
         std::string Title;
         std::string Summary;
+        std::string Named;
         uint32_t Words = 0;
     };
     struct Term {
@@ -57,8 +65,5 @@ private:
     std::vector<Page> pages_;
     std::unordered_map<std::string, Term> terms_;
 };
-
-// A string as a JSON (and JavaScript) string literal, quotes included.
-std::string JsonString(std::string_view text);
 
 } // namespace folivo::webhelp

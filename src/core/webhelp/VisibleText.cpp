@@ -3,7 +3,9 @@
 #include "io/Paths.h"
 #include "io/Text.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <charconv>
 #include <utility>
 
@@ -102,13 +104,157 @@ size_t FindClosing(std::string_view html, std::string_view name, size_t from)
     return std::string_view::npos;
 }
 
+bool IsHeadingElement(std::string_view name)
+{
+    return name.size() == 2 && (name[0] == 'h' || name[0] == 'H') && name[1] >= '1' && name[1] <= '6';
+}
+
+// The value of the attribute `name` in what follows a start tag's name, or
+// nothing when the tag has none.
+std::optional<std::string_view> AttributeValue(std::string_view attributes, std::string_view name)
+{
+    size_t i = 0;
+    const size_t n = attributes.size();
+    while (i < n) {
+        while (i < n && (IsBlank(static_cast<unsigned char>(attributes[i])) || attributes[i] == '/'))
+            ++i;
+        const size_t nameStart = i;
+        while (i < n && attributes[i] != '=' && attributes[i] != '/' &&
+               !IsBlank(static_cast<unsigned char>(attributes[i])))
+            ++i;
+        const std::string_view attribute = attributes.substr(nameStart, i - nameStart);
+        while (i < n && IsBlank(static_cast<unsigned char>(attributes[i])))
+            ++i;
+        std::string_view value;
+        if (i < n && attributes[i] == '=') {
+            ++i;
+            while (i < n && IsBlank(static_cast<unsigned char>(attributes[i])))
+                ++i;
+            const char quote = i < n && (attributes[i] == '"' || attributes[i] == '\'') ? attributes[i] : 0;
+            const size_t valueStart = quote ? i + 1 : i;
+            size_t valueEnd = valueStart;
+            while (valueEnd < n &&
+                   (quote ? attributes[valueEnd] != quote : !IsBlank(static_cast<unsigned char>(attributes[valueEnd]))))
+                ++valueEnd;
+            value = attributes.substr(valueStart, valueEnd - valueStart);
+            i = quote && valueEnd < n ? valueEnd + 1 : valueEnd;
+        }
+        if (!attribute.empty() && EqualsIgnoreCase(attribute, name))
+            return value;
+        if (attribute.empty() && i < n)
+            ++i;
+    }
+    return std::nullopt;
+}
+
+// Whether an element is a part of the site around the page rather than the
+// page's own content. A header or footer inside an article or section is
+// that one's own; outside them it is the site's banner or footer.
+bool IsLandmark(std::string_view name, std::string_view attributes, int sectionsOpen)
+{
+    if (IsOneOf(name, {"nav", "aside"}))
+        return true;
+    if (sectionsOpen == 0 && IsOneOf(name, {"header", "footer"}))
+        return true;
+    const std::optional<std::string_view> role = AttributeValue(attributes, "role");
+    if (!role)
+        return false;
+    // The first role a browser knows is the element's; these four are all
+    // landmarks, whichever comes first.
+    size_t at = 0;
+    while (at < role->size()) {
+        const size_t end = std::min(role->find(' ', at), role->size());
+        if (IsOneOf(role->substr(at, end - at), {"navigation", "search", "banner", "contentinfo"}))
+            return true;
+        at = end + 1;
+    }
+    return false;
+}
+
+// The page read so far: the text of its content and, apart, that of its
+// landmarks; its title and headings.
+class PageReader {
+public:
+    explicit PageReader(size_t size) : text_(size), landmarks_(0), title_(0), heading_(0) {}
+
+    void Text(std::string_view run)
+    {
+        (skipDepth_ ? landmarks_ : text_).Append(run);
+        if (inTitle_)
+            title_.Append(run);
+        if (inHeading_)
+            heading_.Append(run);
+    }
+
+    void Tag(std::string_view name, std::string_view attributes, bool closing, bool selfClosing)
+    {
+        if (EqualsIgnoreCase(name, "title")) {
+            inTitle_ = !closing;
+            Space();
+            return;
+        }
+        if (skipDepth_) {
+            // Only the landmark's own kind of element can end it.
+            if (EqualsIgnoreCase(name, skipName_) && !selfClosing)
+                skipDepth_ += closing ? -1 : 1;
+        } else if (!closing && !selfClosing && IsLandmark(name, attributes, sectionsOpen_)) {
+            skipName_ = name;
+            skipDepth_ = 1;
+        } else if (IsOneOf(name, {"article", "section", "main"}) && !selfClosing) {
+            sectionsOpen_ = closing ? std::max(0, sectionsOpen_ - 1) : sectionsOpen_ + 1;
+        } else if (IsHeadingElement(name)) {
+            if (!closing)
+                inHeading_ = true;
+            else if (inHeading_)
+                EndHeading();
+        }
+        if (IsBlockElement(name) || skipDepth_)
+            Space();
+    }
+
+    VisibleText Take()
+    {
+        if (inHeading_)
+            EndHeading();
+        std::string text = text_.Take();
+        if (text.empty())
+            text = landmarks_.Take();
+        return {title_.Take(), std::move(text), std::move(headings_)};
+    }
+
+private:
+    void Space()
+    {
+        text_.Space();
+        landmarks_.Space();
+        heading_.Space();
+    }
+    void EndHeading()
+    {
+        inHeading_ = false;
+        std::string heading = heading_.Take();
+        heading_ = FoldedText(0);
+        if (!heading.empty() && std::find(headings_.begin(), headings_.end(), heading) == headings_.end())
+            headings_.push_back(std::move(heading));
+    }
+
+    FoldedText text_;
+    FoldedText landmarks_;
+    FoldedText title_;
+    FoldedText heading_;
+    std::vector<std::string> headings_;
+    std::string_view skipName_;
+    int skipDepth_ = 0;
+    int sectionsOpen_ = 0;
+    bool inTitle_ = false;
+    bool inHeading_ = false;
+};
+
 } // namespace
 
 VisibleText ExtractVisibleText(std::string_view html)
 {
-    FoldedText text(html.size());
-    FoldedText title(0);
-    bool inTitle = false;
+    PageReader page(html.size());
     std::string reference;
     size_t i = 0;
     const size_t n = html.size();
@@ -117,19 +263,14 @@ VisibleText ExtractVisibleText(std::string_view html)
         if (end == std::string_view::npos)
             end = n;
         if (end > i) {
-            const std::string_view run = html.substr(i, end - i);
-            text.Append(run);
-            if (inTitle)
-                title.Append(run);
+            page.Text(html.substr(i, end - i));
             i = end;
             continue;
         }
         if (html[i] == '&') {
             reference.clear();
             CharacterReference(html, i, reference);
-            text.Append(reference);
-            if (inTitle)
-                title.Append(reference);
+            page.Text(reference);
             continue;
         }
         if (html.substr(i, 4) == "<!--") {
@@ -142,30 +283,24 @@ VisibleText ExtractVisibleText(std::string_view html)
         // Non-ASCII letters may start a tag name too; they are taken as a tag.
         if (nameStart >= n || !(IsAsciiLetter(html[nameStart]) || html[nameStart] == '!' || html[nameStart] == '?' ||
                                 static_cast<unsigned char>(html[nameStart]) >= 0x80)) {
-            text.Append("<"); // a lone '<' is text
-            if (inTitle)
-                title.Append("<");
+            page.Text("<"); // a lone '<' is text
             ++i;
             continue;
         }
         const std::string_view name = TagName(html, nameStart);
-        const size_t tagEnd = html.find('>', i);
-        i = tagEnd == std::string_view::npos ? n : tagEnd + 1;
-        if (EqualsIgnoreCase(name, "title")) {
-            inTitle = !closing;
-            text.Space();
-            continue;
-        }
+        const size_t tagEnd = std::min(html.find('>', i), n);
+        const size_t attributesStart = nameStart + name.size();
+        const std::string_view attributes = html.substr(attributesStart, tagEnd - std::min(tagEnd, attributesStart));
+        i = tagEnd == n ? n : tagEnd + 1;
         if (!closing && !name.empty() && IsHiddenElement(name)) {
             const size_t close = FindClosing(html, name, i);
             const size_t closeEnd = close == std::string_view::npos ? close : html.find('>', close);
             i = closeEnd == std::string_view::npos ? n : closeEnd + 1;
             continue;
         }
-        if (IsBlockElement(name))
-            text.Space();
+        page.Tag(name, attributes, closing, !attributes.empty() && attributes.back() == '/');
     }
-    return {title.Take(), text.Take()};
+    return page.Take();
 }
 
 } // namespace folivo::webhelp

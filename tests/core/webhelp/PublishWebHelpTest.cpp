@@ -8,6 +8,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -30,6 +31,14 @@ std::map<std::string, std::string> FilesBelow(const fs::path& folder)
         if (e.is_regular_file())
             files[fs::relative(e.path(), folder).string()] = Read(e.path());
     return files;
+}
+
+// The index script's value.
+nlohmann::json IndexOf(const std::string& script)
+{
+    const std::string head = "window.folivoSearchIndex = ";
+    EXPECT_TRUE(script.starts_with(head) && script.ends_with(";\n"));
+    return nlohmann::json::parse(script.substr(head.size(), script.size() - head.size() - 2));
 }
 
 // A small book: a start page named like the help's own frame page, a page
@@ -89,11 +98,12 @@ TEST_F(PublishWebHelpTest, CopiesTheBookAndAddsTheHelp)
               std::string::npos);
 
     const std::string index = files.at("_folivo/search-index.js");
-    EXPECT_TRUE(index.starts_with("window.folivoSearchIndex = {"));
-    EXPECT_NE(index.find("\n\"alpha\":\"0:1\",\n"), std::string::npos); // once: not again from its source
-    EXPECT_NE(index.find("\n\"\xE4\xB8\xAD\":\"2:3\",\n"), std::string::npos);
-    EXPECT_NE(index.find("\n\"plainword\":"), std::string::npos);
-    EXPECT_NE(index.find("[\"sub/my%20p%C3%A4ge.html\",\"P\xC3\xA4ge & more\","), std::string::npos);
+    const nlohmann::json parsed = IndexOf(index);
+    EXPECT_EQ(parsed["terms"]["alpha"], "0:1"); // once: not again from its source
+    EXPECT_EQ(parsed["terms"]["\xE4\xB8\xAD"], "2:3");
+    EXPECT_TRUE(parsed["terms"].contains("plainword"));
+    EXPECT_EQ(parsed["pages"][2][0], "sub/my%20p%C3%A4ge.html");
+    EXPECT_EQ(parsed["pages"][2][1], "P\xC3\xA4ge & more");
     // The page left out of the search is in the help but not in its index.
     EXPECT_EQ(index.find("hushword"), std::string::npos);
     EXPECT_EQ(index.find("secret"), std::string::npos);
@@ -224,9 +234,13 @@ TEST(PagesToIndexTest, SearchFlagAndSourcesOfPages)
         {"b.txt", "", true},
         {"deep/_src/x/a.txt", "", true},
         {"x/a.txt", "", true}, // one folder more, not two
+        // A page whose name holds a dot, and its source.
+        {"whatsnew/3.4.html", "", true},
+        {"_sources/whatsnew/3.4.rst.txt", "", true},
     };
     // b.htm is not searched, so its text source is the only place of its words.
-    EXPECT_EQ(PagesToIndex(files), (std::vector<bool> {true, false, false, false, true, false, true, true, false}));
+    EXPECT_EQ(PagesToIndex(files),
+              (std::vector<bool> {true, false, false, false, true, false, true, true, false, true, false}));
 }
 
 } // namespace

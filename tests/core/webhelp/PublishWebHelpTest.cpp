@@ -4,6 +4,7 @@
 #include "project/ProjectFile.h"
 #include "TempDir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -130,6 +131,110 @@ TEST_F(PublishWebHelpTest, CopiesTheBookAndAddsTheHelp)
         ++links;
     }
     EXPECT_EQ(links, 6u);
+}
+
+// The links of the frame page's contents, in order, decoded to the help's
+// file names, each with its place on the page ("" for none).
+std::vector<std::pair<std::string, std::string>> ContentsLinks(const std::string& frame)
+{
+    auto decode = [](const std::string& href) {
+        std::string name;
+        for (size_t i = 0; i < href.size(); ++i)
+            if (href[i] == '%' && i + 2 < href.size()) {
+                name += char(std::stoi(href.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                name += href[i];
+            }
+        return name;
+    };
+    std::vector<std::pair<std::string, std::string>> links;
+    const std::string open = "<li><a href=\"";
+    for (size_t at = frame.find(open); at != std::string::npos; at = frame.find(open, at + 1)) {
+        const size_t from = at + open.size();
+        std::string href = frame.substr(from, frame.find('"', from) - from);
+        for (size_t amp = href.find("&amp;"); amp != std::string::npos; amp = href.find("&amp;", amp + 1))
+            href.replace(amp, 5, "&");
+        const size_t hash = href.find('#');
+        links.emplace_back(decode(href.substr(0, hash)), hash == std::string::npos ? "" : href.substr(hash + 1));
+    }
+    return links;
+}
+
+// A book path ('\\' between folders) as a path below the book's folder here.
+std::string BookToDisk(std::string_view path)
+{
+    std::string disk(path);
+    std::replace(disk.begin(), disk.end(), '\\', '/');
+    return disk;
+}
+
+// Round trip: every included file is in the help once and as it was, and
+// every contents entry of the project leads to its file in the help, place
+// on the page kept, whatever the file is and however it is named.
+TEST(WebHelpRoundTrip, EveryFileOnceAndEveryEntryResolves)
+{
+    test::TempDir dir;
+    dir.Write("book/a.html", "<title>A</title><h2 id=\"sec\">Section</h2>");
+    dir.Write("book/manual.pdf", "%PDF-1.4 not a page");
+    dir.Write("book/sub dir/\xC3\xBC & 100%.html", "<title>Odd</title><p id=\"x y\">odd");
+    dir.Write("book/hash#name.html", "<title>Hash</title>");
+    dir.Write("book/pics/p.png", "png");
+    dir.Write("book/_sources/a.rst.txt", "A source");
+    dir.Write("book/left out.html", "<title>Out</title>");
+    ProjectFile project {"eBook"};
+    project.ChooseSourceFolder(dir / "book");
+    project.AutoToc();
+    // Entries with places on their pages, one of them escaped as a link writes it.
+    Tree& toc = project.Toc.Nodes();
+    toc.SetValue(project.Toc.Insert(project.Toc.Root(), "Section"), TocColumn::ResPath, "a.html#sec");
+    toc.SetValue(project.Toc.Insert(project.Toc.Root(), "Place"), TocColumn::ResPath,
+                 "sub dir\\\xC3\xBC & 100%.html#x%20y");
+    toc.SetValue(project.Toc.Insert(project.Toc.Root(), "Hash"), TocColumn::ResPath, "hash#name.html#top");
+    // A file the book leaves out: the entry stays, without a link, and is said.
+    const Tree& files = project.Files.Nodes();
+    for (size_t i = 0; i < files.Count(); ++i)
+        if (files.NodeAt(i)->Value(SourceColumn::RealPath).Text().ends_with("left out.html"))
+            project.Files.ClickInclude(files.NodeAt(i));
+
+    // What the project says: the included files and the entries' targets, in order.
+    std::map<std::string, std::string> included;
+    for (size_t i = 0; i < files.Count(); ++i) {
+        const TreeNode* node = files.NodeAt(i);
+        if (!node->HasChildren() && !node->Value(SourceColumn::IsDir).IsTrue() &&
+            node->Value(SourceColumn::Include).IsTrue()) {
+            const std::string path = node->Value(SourceColumn::RealPath).Text();
+            included[fs::relative(path, dir / "book").string()] = Read(path);
+        }
+    }
+    std::vector<std::pair<std::string, std::string>> targets;
+    size_t leftOut = 0;
+    for (size_t i = 0; i < toc.Count(); ++i) {
+        const std::string path = toc.NodeAt(i)->Value(TocColumn::ResPath).Text();
+        if (path.empty())
+            continue;
+        const TocTarget target =
+            SplitTocPath(path, [&](std::string_view f) { return fs::exists(fs::path(dir / "book") / BookToDisk(f)); });
+        if (BookToDisk(target.File) == "left out.html")
+            ++leftOut;
+        else
+            targets.emplace_back(BookToDisk(target.File), target.Fragment);
+    }
+    ASSERT_EQ(leftOut, 1u);
+    ASSERT_GE(targets.size(), 7u);
+
+    WebHelpOptions options;
+    options.OutputDir = dir / "site";
+    const WebHelpOutcome outcome = PublishWebHelp(GatherWebHelpInputs(project), options);
+    std::map<std::string, std::string> written = FilesBelow(dir / "site");
+    const std::string frame = written.at(outcome.FramePage);
+    for (const std::string& own : {outcome.FramePage, outcome.AssetFolder + "/help.js",
+                                   outcome.AssetFolder + "/help.css", outcome.AssetFolder + "/search-index.js"})
+        EXPECT_EQ(written.erase(own), 1u) << own;
+    EXPECT_EQ(written, included);
+    EXPECT_EQ(ContentsLinks(frame), targets);
+    ASSERT_EQ(outcome.Notes.size(), 1u);
+    EXPECT_NE(outcome.Notes[0].find("left out.html"), std::string::npos);
 }
 
 // A page too large to search is copied, left out of the index and named.

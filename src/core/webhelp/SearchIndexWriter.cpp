@@ -69,6 +69,24 @@ std::string Summary(const std::string& text, const std::string& title, const Vis
     return cut + "\xE2\x80\xA6";
 }
 
+// A text as a JSON string, quoted as the project's JSON form quotes its
+// texts. The text is read as UTF-8 on its way in; a byte that is none after
+// all is shown as U+FFFD rather than failing the publish.
+// Most words of an index are printable ASCII with nothing to escape; they
+// are put in quotes as they are, without a value made for each.
+void AppendJsonString(std::string& out, std::string_view text)
+{
+    const bool plain =
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; });
+    if (!plain) {
+        out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
 std::string Joined(const std::vector<std::string>& words)
 {
     std::string line;
@@ -147,21 +165,43 @@ void SearchIndexWriter::AddPage(std::string href, PageWords page)
 
 std::string SearchIndexWriter::Script() const
 {
-    // nlohmann's object keeps its keys in byte order: the words come out
-    // sorted, whatever order the pages gave them in.
-    nlohmann::json pages = nlohmann::json::array();
-    for (const Page& page : pages_)
-        pages.push_back(nlohmann::json::array({page.Href, page.Title, page.Words, page.Summary, page.Named}));
-    nlohmann::json terms = nlohmann::json::object();
-    for (const auto& [word, term] : terms_)
-        terms[word] = term.Postings; // digits, letters, ':', ',' and ';' only
-    nlohmann::json index = nlohmann::json::object();
-    index["version"] = 2;
-    index["pages"] = std::move(pages);
-    index["terms"] = std::move(terms);
-    // The text is read as UTF-8 on its way in; a byte that is none after all
-    // is shown as U+FFFD rather than failing the publish.
-    return "window.folivoSearchIndex = " + index.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ";\n";
+    std::vector<const std::pair<const std::string, Term>*> sorted;
+    sorted.reserve(terms_.size());
+    size_t bytes = 64;
+    for (const auto& entry : terms_) {
+        sorted.push_back(&entry);
+        bytes += entry.first.size() + entry.second.Postings.size() + 6;
+    }
+    std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->first < b->first; });
+    std::string out;
+    out.reserve(bytes + pages_.size() * 400);
+    out += "window.folivoSearchIndex = {\"version\":2,\"pages\":[";
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        const Page& page = pages_[i];
+        out += i ? ",[" : "[";
+        AppendJsonString(out, page.Href);
+        out += ',';
+        AppendJsonString(out, page.Title);
+        out += ',';
+        out += std::to_string(page.Words);
+        out += ',';
+        AppendJsonString(out, page.Summary);
+        out += ',';
+        AppendJsonString(out, page.Named);
+        out += ']';
+    }
+    out += "],\"terms\":{";
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        if (i)
+            out += ',';
+        AppendJsonString(out, sorted[i]->first);
+        // The postings are digits, letters, ':', ',' and ';': nothing to escape.
+        out += ":\"";
+        out += sorted[i]->second.Postings;
+        out += '"';
+    }
+    out += "}};\n";
+    return out;
 }
 
 } // namespace folivo::webhelp

@@ -29,7 +29,7 @@ TEST(IndexWriterTest, WritesPagesAndPositions)
     EXPECT_EQ(writer.TermCount(), 4u);
     const std::string script = writer.Script();
     EXPECT_EQ(script,
-              "window.folivoSearchIndex = {\"pages\":["
+              "window.folivoSearchIndex = {\"version\":2,\"pages\":["
               "[\"a.html\",\"A\",3,\"summary\",\"a x\\ny\\nx y\"],"
               "[\"b%20c.html\",\"B \\\"quoted\\\"\",41,\"summary\",\"\"],"
               "[\"d.html\",\"\",1,\"summary\",\"\"]"
@@ -38,7 +38,7 @@ TEST(IndexWriterTest, WritesPagesAndPositions)
               "\"pad\":\"1:0,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\","
               "\"x\":\"0:0,2;2:0\"," // page 0 at 0 and 2, page 2 at 0
               "\"y\":\"0:1\""
-              "},\"version\":2};\n");
+              "}};\n");
 }
 
 // The same pages give the same bytes, whatever order the words came in.

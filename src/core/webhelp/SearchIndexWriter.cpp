@@ -69,11 +69,12 @@ std::string Summary(const std::string& text, const std::string& title, const Vis
     return cut + "\xE2\x80\xA6";
 }
 
-// A text as a JSON string, quoted as the project's JSON form quotes its
-// texts. The text is read as UTF-8 on its way in; a byte that is none after
-// all is shown as U+FFFD rather than failing the publish.
-// Most words of an index are printable ASCII with nothing to escape; they
-// are put in quotes as they are, without a value made for each.
+// A text as a JSON string, quoted by the library the project's JSON form is
+// written with. The text is read as UTF-8 on its way in; a byte that is none
+// after all is shown as U+FFFD rather than failing the publish. Most words of
+// an index are printable ASCII with nothing to escape: those are put in
+// quotes as they are, without a value made for each, which keeps a big
+// index quick to write.
 void AppendJsonString(std::string& out, std::string_view text)
 {
     const bool plain =

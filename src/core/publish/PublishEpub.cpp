@@ -12,6 +12,7 @@
 #include "project/TocTree.h"
 #include "publish/EpubFiles.h"
 #include "publish/EpubPackage.h"
+#include "publish/SvgFile.h"
 #include "publish/XhtmlWriter.h"
 #include "publish/ZipWriter.h"
 
@@ -42,6 +43,7 @@ struct Worked {
     uint64_t Size = 0;
     XhtmlPage Page; // Text emptied once encoded
     size_t NotInBook = 0, NotPages = 0;
+    size_t StopOffsets = 0; // of an SVG picture
     std::string Error;
 };
 
@@ -80,15 +82,27 @@ bool IsPacked(const std::string& name)
     return std::any_of(std::begin(kPacked), std::end(kPacked), [&](const char* e) { return ext == e; });
 }
 
+// A place on a page of the book, as the check groups its findings.
+std::string PlaceKey(const Resolution& r) { return std::to_string(r.File) + '#' + PercentDecoded(r.Fragment); }
+
 class Publisher {
 public:
     Publisher(const EpubInputs& in, const std::string& output, EpubOutcome& outcome)
         : in_(in), book_(*in.Book), resolver_(book_), outcome_(outcome)
     {
         files_ = ChooseEpubFiles(book_, output, inEpub_, outcome_.Notes);
-        for (const Finding& f : outcome_.Report.Findings)
-            if (f.Kind == FindingKind::MissingFragment && !f.Page.empty())
-                badFragments_.insert(f.Page + '\n' + f.Reference);
+        // The check groups the references that miss one place of one page
+        // as one finding; its first reference names that place for all.
+        for (const Finding& f : outcome_.Report.Findings) {
+            if (f.Kind != FindingKind::MissingFragment || f.Page.empty())
+                continue;
+            const long from = resolver_.Find(f.Page);
+            if (from < 0)
+                continue;
+            const Resolution r = resolver_.Resolve(size_t(from), {}, f.Reference);
+            if (r.Result == Resolution::Outcome::Found && r.HasFragment)
+                badFragments_.insert(PlaceKey(r));
+        }
     }
 
     void Prepare();
@@ -101,6 +115,7 @@ public:
 private:
     void Work(size_t index, Worked& w) const;
     std::optional<std::string> Rewrite(size_t from, const PageReference& ref, Worked& w) const;
+    void SayHtml5(const XhtmlPage& counts);
     std::string NavHref(const std::string& tocPath);
     std::vector<EpubNavEntry> Nav(const std::vector<EpubTocEntry>& entries, size_t& dropped);
     EpubPackage Package(const std::vector<XhtmlPage>& pages);
@@ -115,7 +130,7 @@ private:
     std::string language_ = "und";
     std::string startTitle_;
     std::vector<long> tocOrder_; // the pages the contents lead to, in reading order
-    std::unordered_set<std::string> badFragments_; // page '\n' reference, of the check's missing fragments
+    std::unordered_set<std::string> badFragments_; // PlaceKey of the places the check found missing
 };
 
 // The start page names the book's language and, when the author gave the
@@ -173,7 +188,7 @@ std::optional<std::string> Publisher::Rewrite(size_t from, const PageReference& 
                                                             : RelativeHref(files_[from].Name, target.Name);
     // A place the check found missing on its page is left out: the link
     // leads to the page.
-    if (r.HasFragment && !badFragments_.count(book_.Files[files_[from].Source].BookPath + '\n' + value))
+    if (r.HasFragment && !badFragments_.count(PlaceKey(r)))
         href += "#" + PercentEncodedPath(r.Fragment);
     return href;
 }
@@ -191,6 +206,11 @@ void Publisher::Work(size_t index, Worked& w) const
                                  [&](const PageReference& ref) { return Rewrite(index, ref, w); });
             bytes.assign(w.Page.Text.begin(), w.Page.Text.end());
             std::string().swap(w.Page.Text);
+        } else if (LowerAscii(ExtractFileExt(f.Name)) == ".svg") {
+            const std::string svg = SvgWithStopOffsets(
+                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), w.StopOffsets);
+            if (w.StopOffsets)
+                bytes.assign(svg.begin(), svg.end());
         }
         w.Size = bytes.size();
         w.Crc = ZipWriter::Crc32(ByteView(bytes));
@@ -219,6 +239,7 @@ bool Publisher::Write(Stream& out, unsigned threads, const EpubProgress& progres
 
     std::vector<XhtmlPage> pages(files_.size());
     size_t notInBook = 0, notPages = 0, dropped = 0, droppedPages = 0;
+    XhtmlPage html5; // what HTML5 dropped, counted over the pages
     for (size_t first = 0; first < files_.size(); first += kBatch) {
         const size_t count = std::min(kBatch, files_.size() - first);
         std::vector<Worked> batch(count);
@@ -246,6 +267,10 @@ bool Publisher::Write(Stream& out, unsigned threads, const EpubProgress& progres
             notPages += w.NotPages;
             dropped += w.Page.Dropped;
             droppedPages += w.Page.Dropped ? 1 : 0;
+            for (auto count : {&XhtmlPage::Styled, &XhtmlPage::Unstyled, &XhtmlPage::Unknown, &XhtmlPage::NamesAsIds,
+                               &XhtmlPage::OldElements, &XhtmlPage::StopOffsets})
+                html5.*count += w.Page.*count;
+            html5.StopOffsets += w.StopOffsets;
             pages[first + i] = std::move(w.Page);
             if (progress && !progress(first + i + 1, files_.size()))
                 return false;
@@ -263,6 +288,8 @@ bool Publisher::Write(Stream& out, unsigned threads, const EpubProgress& progres
         outcome_.Notes.push_back(std::to_string(dropped) + " attributes and elements of " +
                                  std::to_string(droppedPages) + " pages had names XML cannot hold; they were left out");
 
+    SayHtml5(html5);
+
     const EpubPackage package = Package(pages);
     const auto add = [&](const std::string& name, const std::string& text) {
         zip.AddDeflated(name, ByteView(reinterpret_cast<const uint8_t*>(text.data()), text.size()), kLevel);
@@ -273,6 +300,23 @@ bool Publisher::Write(Stream& out, unsigned threads, const EpubProgress& progres
     zip.Finish();
     outcome_.Files = files_.size();
     return true;
+}
+
+// EPUB wants HTML5; what older pages hold otherwise is written as HTML5
+// has it, and said.
+void Publisher::SayHtml5(const XhtmlPage& counts)
+{
+    const auto say = [&](size_t count, const std::string& what) {
+        if (count)
+            outcome_.Notes.push_back(std::to_string(count) + " " + what);
+    };
+    say(counts.Styled, "presentational attributes (align, width, bgcolor …) written as styles");
+    say(counts.Unstyled,
+        "presentational attributes were left out: no inline style holds them (a value CSS cannot take, link colours)");
+    say(counts.OldElements, "elements HTML5 dropped (<center>, <font>, <tt> …) written as their HTML5 equivalents");
+    say(counts.NamesAsIds, "anchors <a name> written as id");
+    say(counts.Unknown, "attributes HTML5 does not know were left out");
+    say(counts.StopOffsets, "SVG <stop> elements without offset given SVG's default offset=\"0\"");
 }
 
 std::string Publisher::NavHref(const std::string& tocPath)

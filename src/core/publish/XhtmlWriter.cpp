@@ -4,6 +4,7 @@
 #include "io/Text.h"
 #include "project/GumboDocument.h"
 #include "project/GumboWalk.h"
+#include "publish/Html5Attributes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -146,6 +147,44 @@ std::string ElementName(const GumboElement& e)
     return name;
 }
 
+// The name the XHTML gives the element: an old one HTML5 dropped becomes
+// its equivalent.
+std::string WrittenName(const GumboElement& e)
+{
+    if (e.tag_namespace == GUMBO_NAMESPACE_HTML && e.tag != GUMBO_TAG_UNKNOWN)
+        if (const auto now = Html5ElementFor(gumbo_normalized_tagname(e.tag)))
+            return now->Name;
+    return ElementName(e);
+}
+
+// The cellpadding of the table a cell belongs to, as its padding.
+std::string CellPadding(const GumboNode* cell)
+{
+    for (const GumboNode* n = cell->parent; n && n->type == GUMBO_NODE_ELEMENT; n = n->parent) {
+        if (n->v.element.tag == GUMBO_TAG_TABLE) {
+            const GumboAttribute* padding = gumbo_get_attribute(&n->v.element.attributes, "cellpadding");
+            return padding ? CellPaddingCss(padding->value) : std::string();
+        }
+        if (n->v.element.tag != GUMBO_TAG_TR && n->v.element.tag != GUMBO_TAG_TBODY &&
+            n->v.element.tag != GUMBO_TAG_THEAD && n->v.element.tag != GUMBO_TAG_TFOOT)
+            return {};
+    }
+    return {};
+}
+
+void AppendCss(std::string& css, std::string_view declarations)
+{
+    while (!declarations.empty() && (IsHtmlBlank(declarations.back()) || declarations.back() == ';'))
+        declarations.remove_suffix(1);
+    while (!declarations.empty() && IsHtmlBlank(declarations.front()))
+        declarations.remove_prefix(1);
+    if (declarations.empty())
+        return;
+    if (!css.empty())
+        css += "; ";
+    css += declarations;
+}
+
 const char* NamespaceUri(GumboNamespaceEnum ns)
 {
     return ns == GUMBO_NAMESPACE_SVG ? kSvgNs : ns == GUMBO_NAMESPACE_MATHML ? kMathNs : kXhtmlNs;
@@ -161,7 +200,12 @@ private:
     void Open(const GumboNode* node, std::vector<std::pair<const GumboNode*, bool>>& pending);
     void Close(const GumboNode* node);
     bool RewriteReferences(const GumboElement& e);
-    void WriteAttributes(const GumboElement& e, bool isRoot);
+    void WriteAttributes(const GumboNode* node, bool isRoot);
+    // Whether an attribute of an HTML element is written as it is; when
+    // not, what it stands for went into `css` (or it was left out).
+    bool Html5Attribute(const GumboElement& e, std::string_view name, const std::string& value, std::string& css,
+                        std::string& style, bool& asId);
+    void WriteAttribute(std::string_view name, std::string_view value);
     std::string KnownIds(std::string_view idrefs) const;
     void WriteRawText(const GumboNode* node);
 
@@ -231,14 +275,63 @@ std::string Writer::KnownIds(std::string_view idrefs) const
     return kept;
 }
 
-void Writer::WriteAttributes(const GumboElement& e, bool isRoot)
+void Writer::WriteAttribute(std::string_view name, std::string_view value)
 {
+    out_ += ' ';
+    out_ += name;
+    out_ += "=\"";
+    AppendXmlAttribute(out_, value);
+    out_ += '"';
+}
+
+bool Writer::Html5Attribute(const GumboElement& e, std::string_view name, const std::string& value, std::string& css,
+                            std::string& style, bool& asId)
+{
+    const std::string_view element = gumbo_normalized_tagname(e.tag);
+    if (name == "style") {
+        style = value;
+        return false;
+    }
+    if (const auto declarations = PresentationalCss(element, name, value)) {
+        AppendCss(css, *declarations);
+        ++(declarations->empty() ? page_.Unstyled : page_.Styled);
+        return false;
+    }
+    if (element == "table" && name == "cellpadding") {
+        ++(CellPaddingCss(value).empty() ? page_.Unstyled : page_.Styled); // its cells take it
+        return false;
+    }
+    if (element == "a" && name == "name") {
+        // The old way to mark a place: an id in HTML5, unless the element
+        // has one or the name is taken.
+        asId = !Attribute(e, "id") && !value.empty() && value.find_first_of(" \t\n\f\r") == std::string::npos &&
+               !ids_.count(value) && written_.insert(value).second;
+        ++(asId ? page_.NamesAsIds : page_.Unknown);
+        return false;
+    }
+    const auto now = Html5ElementFor(element);
+    if (!IsHtml5Attribute(now ? now->Name : element, name)) {
+        ++page_.Unknown;
+        return false;
+    }
+    return true;
+}
+
+void Writer::WriteAttributes(const GumboNode* node, bool isRoot)
+{
+    const GumboElement& e = node->v.element;
+    // HTML's own elements are held to HTML5's attributes; an author's
+    // custom element and SVG or MathML keep theirs.
+    const bool html5 = e.tag_namespace == GUMBO_NAMESPACE_HTML && e.tag != GUMBO_TAG_UNKNOWN;
+    std::string css, style;
+    bool hasStyle = false, hasOffset = false;
     std::string lang;
     bool hasLang = false;
     for (unsigned i = 0; i < e.attributes.length; ++i) {
         const auto* a = static_cast<const GumboAttribute*>(e.attributes.data[i]);
         const std::string_view name = a->name;
         std::string written;
+        bool plain = false;
         switch (a->attr_namespace) {
         case GUMBO_ATTR_NAMESPACE_XLINK: written = "xlink:" + std::string(name); break;
         case GUMBO_ATTR_NAMESPACE_XML:
@@ -268,11 +361,22 @@ void Writer::WriteAttributes(const GumboElement& e, bool isRoot)
                 continue;
             }
             written = name;
+            plain = true;
             break;
         }
         if (rewritten_[i].Drop || (linkDropped_ && IsLinkOnly(name)))
             continue;
         std::string value = rewritten_[i].Changed ? rewritten_[i].Value : std::string(a->value);
+        hasOffset = hasOffset || name == "offset";
+        if (html5 && plain) {
+            bool asId = false;
+            if (!Html5Attribute(e, name, value, css, style, asId)) {
+                hasStyle = hasStyle || name == "style";
+                if (asId)
+                    WriteAttribute("id", value);
+                continue;
+            }
+        }
         if (name == "id" && !written_.insert(value).second) {
             ++page_.Dropped; // a second element of the same id: links lead to the first
             continue;
@@ -282,11 +386,23 @@ void Writer::WriteAttributes(const GumboElement& e, bool isRoot)
             if (value.empty())
                 continue;
         }
-        out_ += ' ';
-        out_ += written;
-        out_ += "=\"";
-        AppendXmlAttribute(out_, value);
-        out_ += '"';
+        WriteAttribute(written, value);
+    }
+    if (html5) {
+        // The old markup's styles come first: the author's own style wins.
+        std::string merged;
+        if (const auto now = Html5ElementFor(gumbo_normalized_tagname(e.tag)))
+            AppendCss(merged, now->Css);
+        if (e.tag == GUMBO_TAG_TD || e.tag == GUMBO_TAG_TH)
+            AppendCss(merged, CellPadding(node));
+        AppendCss(merged, css);
+        AppendCss(merged, style);
+        if (!merged.empty() || hasStyle)
+            WriteAttribute("style", merged);
+    }
+    if (e.tag_namespace == GUMBO_NAMESPACE_SVG && ElementName(e) == "stop" && !hasOffset) {
+        WriteAttribute("offset", "0"); // SVG's own default, which EPUB wants written
+        ++page_.StopOffsets;
     }
     if (isRoot) {
         page_.Language = lang;
@@ -294,14 +410,9 @@ void Writer::WriteAttributes(const GumboElement& e, bool isRoot)
             lang = options_.Language, hasLang = true;
     }
     if (hasLang) {
-        if (e.tag_namespace == GUMBO_NAMESPACE_HTML) {
-            out_ += " lang=\"";
-            AppendXmlAttribute(out_, lang);
-            out_ += '"';
-        }
-        out_ += " xml:lang=\"";
-        AppendXmlAttribute(out_, lang);
-        out_ += '"';
+        if (e.tag_namespace == GUMBO_NAMESPACE_HTML)
+            WriteAttribute("lang", lang);
+        WriteAttribute("xml:lang", lang);
     }
 }
 
@@ -349,7 +460,7 @@ void Writer::Open(const GumboNode* node, std::vector<std::pair<const GumboNode*,
     }
     if (!RewriteReferences(e))
         return;
-    const std::string name = ElementName(e);
+    const std::string name = WrittenName(e);
     if (!IsPlainXmlName(name)) {
         // The element goes, what it holds stays.
         ++page_.Dropped;
@@ -360,6 +471,9 @@ void Writer::Open(const GumboNode* node, std::vector<std::pair<const GumboNode*,
     }
     if (e.tag == GUMBO_TAG_SCRIPT || e.tag == GUMBO_TAG_FORM)
         page_.Scripted = true;
+    if (e.tag_namespace == GUMBO_NAMESPACE_HTML && e.tag != GUMBO_TAG_UNKNOWN &&
+        Html5ElementFor(gumbo_normalized_tagname(e.tag)))
+        ++page_.OldElements;
     if (e.tag == GUMBO_TAG_SVG && e.tag_namespace == GUMBO_NAMESPACE_SVG)
         page_.Svg = true;
     if (e.tag == GUMBO_TAG_MATH)
@@ -385,7 +499,7 @@ void Writer::Open(const GumboNode* node, std::vector<std::pair<const GumboNode*,
         if (e.tag_namespace == GUMBO_NAMESPACE_SVG)
             out_ += " xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
     }
-    WriteAttributes(e, isRoot);
+    WriteAttributes(node, isRoot);
     if (e.tag_namespace == GUMBO_NAMESPACE_HTML && IsVoid(e.tag)) {
         out_ += "/>";
         return;
@@ -413,7 +527,7 @@ void Writer::Close(const GumboNode* node)
         hasTitle_ = true;
     }
     out_ += "</";
-    out_ += ElementName(e);
+    out_ += WrittenName(e);
     out_ += '>';
     open_.pop_back();
 }

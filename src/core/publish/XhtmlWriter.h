@@ -35,6 +35,13 @@ struct XhtmlPage {
     std::string Language; // the lang of its <html>, empty when none
     std::string Title; // the text of its <title> as written, empty when none
     size_t Dropped = 0; // attributes and elements XML cannot hold, left out
+    // What HTML5 dropped, written as HTML5 has it:
+    size_t Styled = 0; // presentational attributes (align, width, bgcolor …) written as styles
+    size_t Unstyled = 0; // presentational attributes no inline style holds, left out
+    size_t Unknown = 0; // attributes HTML5 does not know, left out
+    size_t NamesAsIds = 0; // <a name> written as id
+    size_t OldElements = 0; // <center>, <font> … written as <div>, <span> …
+    size_t StopOffsets = 0; // SVG <stop> without offset, given SVG's default offset="0"
 };
 
 // Parses a page (UTF-8) with the HTML5 parser and writes its tree as

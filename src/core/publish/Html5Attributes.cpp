@@ -14,11 +14,12 @@ namespace {
 // The attributes every HTML element takes, as EPUB's HTML5 schema lists
 // them (RDFa's among them); aria-*, data-* and on* are matched apart.
 constexpr const char* kGlobal[] = {
-    "about",     "accesskey", "autocapitalize", "autofocus", "class", "content",   "contenteditable", "datatype",
-    "dir",       "draggable", "hidden",         "id",        "inlist", "inputmode", "is",              "itemid",
-    "itemprop",  "itemref",   "itemscope",      "itemtype",  "lang",  "nonce",     "prefix",          "property",
-    "rel",       "resource",  "rev",            "role",      "slot",  "spellcheck", "style",          "tabindex",
-    "title",     "translate", "typeof",         "vocab",
+    "about",    "accesskey",  "autocapitalize", "autofocus", "class",     "content",   "contenteditable",
+    "datatype", "dir",        "draggable",      "hidden",    "id",        "inlist",    "inputmode",
+    "is",       "itemid",     "itemprop",       "itemref",   "itemscope", "itemtype",  "lang",
+    "nonce",    "prefix",     "property",       "rel",       "resource",  "rev",       "role",
+    "slot",     "spellcheck", "style",          "tabindex",  "title",     "translate", "typeof",
+    "vocab",
 };
 
 struct ElementAttributes {
@@ -106,7 +107,8 @@ std::string Length(std::string_view value)
         v.pop_back(), unit = "%";
     else if (v.ends_with("px"))
         v.resize(v.size() - 2);
-    if (v.empty() || v.size() > 12 || !std::all_of(v.begin(), v.end(), [](char c) { return std::isdigit(uint8_t(c)) || c == '.'; }) ||
+    if (v.empty() || v.size() > 12 ||
+        !std::all_of(v.begin(), v.end(), [](char c) { return std::isdigit(uint8_t(c)) || c == '.'; }) ||
         std::count(v.begin(), v.end(), '.') > 1 || v.front() == '.')
         return {};
     return v + (v == "0" ? "" : unit);
@@ -127,7 +129,8 @@ std::string Colour(std::string_view value)
                        std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(uint8_t(c)); });
     if (isHex)
         return "#" + hex;
-    if (!v.empty() && v.size() <= 32 && std::all_of(v.begin(), v.end(), [](char c) { return std::isalpha(uint8_t(c)); }))
+    if (!v.empty() && v.size() <= 32 &&
+        std::all_of(v.begin(), v.end(), [](char c) { return std::isalpha(uint8_t(c)); }))
         return v;
     return {};
 }
@@ -209,10 +212,10 @@ std::string Align(std::string_view e, const std::string& v)
     if (e == "caption" && (v == "top" || v == "bottom"))
         return "caption-side:" + v;
     if (e == "hr")
-        return v == "left"     ? "margin-left:0;margin-right:auto"
-             : v == "right"    ? "margin-left:auto;margin-right:0"
+        return v == "left"   ? "margin-left:0;margin-right:auto"
+             : v == "right"  ? "margin-left:auto;margin-right:0"
              : v == "center" ? "margin-left:auto;margin-right:auto"
-                               : std::string();
+                             : std::string();
     if (side || v == "center" || v == "justify")
         return "text-align:" + v;
     return {};
@@ -245,8 +248,10 @@ std::optional<std::string> BodyCss(std::string_view a, std::string_view value)
         return both("margin-left", "margin-right");
     if (a == "marginheight")
         return both("margin-top", "margin-bottom");
-    for (const auto& [name, property] : {std::pair {"leftmargin", "margin-left"}, {"rightmargin", "margin-right"},
-                                         {"topmargin", "margin-top"}, {"bottommargin", "margin-bottom"}})
+    for (const auto& [name, property] : {std::pair {"leftmargin", "margin-left"},
+                                         {"rightmargin", "margin-right"},
+                                         {"topmargin", "margin-top"},
+                                         {"bottommargin", "margin-bottom"}})
         if (a == name)
             return Declaration(property, l);
     return std::nullopt;
@@ -275,9 +280,8 @@ std::optional<std::string> PresentationalCss(std::string_view e, std::string_vie
         return Align(e, v);
     if (a == "valign" && IsCellLike(e))
         return Among(v, {"top", "middle", "bottom", "baseline"}) ? "vertical-align:" + v : std::string();
-    if ((a == "width" || a == "height") &&
-        (Among(e, {"td", "th", "table", "hr", "col", "colgroup", "tr"}) || IsEmbedded(e) ||
-         Among(e, {"video", "canvas", "source"}))) {
+    if ((a == "width" || a == "height") && (Among(e, {"td", "th", "table", "hr", "col", "colgroup", "tr"}) ||
+                                            IsEmbedded(e) || Among(e, {"video", "canvas", "source"}))) {
         if (IsHtml5Attribute(e, a) && IsPlainInteger(v))
             return std::nullopt; // a picture's own size, which HTML5 keeps
         if (a == "width" && e == "tr")
@@ -290,7 +294,9 @@ std::optional<std::string> PresentationalCss(std::string_view e, std::string_vie
         return value.empty() ? std::string() : "background-image:" + CssUrl(value);
     if (a == "border" && (e == "img" || e == "object")) {
         const std::string width = Length(v);
-        return width.empty() ? std::string() : width == "0" ? "border-style:none" : "border-style:solid;border-width:" + width;
+        return width.empty() ? std::string()
+             : width == "0"  ? "border-style:none"
+                             : "border-style:solid;border-width:" + width;
     }
     if (a == "cellspacing" && e == "table")
         return Declaration("border-spacing", Length(v));
@@ -330,9 +336,8 @@ std::string CellPaddingCss(std::string_view value) { return Declaration("padding
 std::optional<Html5Element> Html5ElementFor(std::string_view element)
 {
     static const std::pair<const char*, Html5Element> kElements[] = {
-        {"center", {"div", "text-align:center"}},     {"font", {"span", ""}},
-        {"tt", {"span", "font-family:monospace"}},   {"big", {"span", "font-size:larger"}},
-        {"strike", {"s", ""}},                        {"acronym", {"abbr", ""}},
+        {"center", {"div", "text-align:center"}}, {"font", {"span", ""}}, {"tt", {"span", "font-family:monospace"}},
+        {"big", {"span", "font-size:larger"}},    {"strike", {"s", ""}},  {"acronym", {"abbr", ""}},
     };
     for (const auto& [old, now] : kElements)
         if (element == old)

@@ -396,17 +396,17 @@ EpubPackage Publisher::Package(const std::vector<XhtmlPage>& pages)
         outcome_.Notes.push_back(std::to_string(dropped) +
                                  " contents entries lead to no page of the EPUB; they are not in its contents");
     p.TocTitle = Collapsed(in_.TocTitle).empty() ? m.Title : Collapsed(in_.TocTitle);
-    // The spine: the pages in contents order, then the others in the tree's.
+    // The spine: the start page, where a reader opens the book, then the
+    // pages in contents order, then the others in the tree's.
     const auto spine = [&](long index) {
         if (index >= 0 && files_[size_t(index)].IsPage && !inSpine[size_t(index)]) {
             inSpine[size_t(index)] = true;
             p.Spine.push_back(size_t(index));
         }
     };
+    spine(start_);
     for (long index : tocOrder_)
         spine(index);
-    if (p.Toc.empty())
-        spine(start_);
     for (size_t i = 0; i < files_.size(); ++i)
         spine(long(i));
     for (size_t index : p.Spine) {

@@ -61,13 +61,14 @@ std::string SvgWithStopOffsets(std::string_view svg, size_t& given)
     size_t at = 0;
     for (size_t open; (open = svg.find('<', at)) != std::string_view::npos;) {
         const std::string_view rest = svg.substr(open);
-        const char* closing = rest.starts_with("<!--")        ? "-->"
+        const char* closing = rest.starts_with("<!--")      ? "-->"
                             : rest.starts_with("<![CDATA[") ? "]]>"
                             : rest.starts_with("<?")        ? "?>"
                                                             : nullptr;
         if (closing) {
             const size_t end = svg.find(closing, open + 2);
-            const size_t next = end == std::string_view::npos ? svg.size() : end + std::char_traits<char>::length(closing);
+            const size_t next =
+                end == std::string_view::npos ? svg.size() : end + std::char_traits<char>::length(closing);
             out.append(svg, at, next - at);
             at = next;
             continue;

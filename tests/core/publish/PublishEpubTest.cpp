@@ -162,6 +162,24 @@ TEST_F(PublishEpubTest, PackageHoldsEveryFileOnceWithMetadataSpineAndNavigation)
     EXPECT_TRUE(said);
 }
 
+TEST_F(PublishEpubTest, TheBookOpensAtItsStartPage)
+{
+    // Readers open an EPUB at its first spine item, whatever the contents say.
+    ASSERT_TRUE(project.Files.ChooseStartPage("Grüße.html", folder));
+    const std::string output = dir / "out.epub";
+    ASSERT_EQ(Publish(output).Result, EpubResult::Done);
+    auto entries = Entries(output);
+    const std::string& opf = entries["EPUB/package.opf"];
+    const size_t item = opf.find("href=\"book/Gr%C3%BC%C3%9Fe.html\"");
+    const size_t id = opf.rfind("id=\"", item);
+    const std::string idref = "idref=\"" + opf.substr(id + 4, opf.find('"', id + 4) - id - 4) + "\"";
+    const size_t spine = opf.find("<spine");
+    EXPECT_EQ(opf.find("idref=", spine), opf.find(idref, spine)) << opf;
+    EXPECT_EQ(opf.find(idref, spine), opf.rfind(idref)) << "once in the spine";
+    EXPECT_NE(entries["EPUB/nav.xhtml"].find("<a epub:type=\"bodymatter\" href=\"book/Gr%C3%BC%C3%9Fe.html\">"),
+              std::string::npos);
+}
+
 TEST_F(PublishEpubTest, AnEmptyContentsListsThePages)
 {
     project.Records.Source.SetEnableToc(false);

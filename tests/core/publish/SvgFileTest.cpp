@@ -14,7 +14,8 @@ TEST(SvgFile, GivesEveryStopWithoutOffsetTheDefaultAndLeavesTheRestAsItIs)
     };
     const Case cases[] = {
         {"<svg><linearGradient><stop stop-color=\"#5A9FD4\"/>\n<stop offset=\"1\" stop-color=\"#306998\"/>",
-         "<svg><linearGradient><stop offset=\"0\" stop-color=\"#5A9FD4\"/>\n<stop offset=\"1\" stop-color=\"#306998\"/>",
+         "<svg><linearGradient><stop offset=\"0\" stop-color=\"#5A9FD4\"/>\n<stop offset=\"1\" "
+         "stop-color=\"#306998\"/>",
          1},
         {"<stop/><stop>x</stop><svg:stop\toffset='.5'/><svg:stop/>",
          "<stop offset=\"0\"/><stop offset=\"0\">x</stop><svg:stop\toffset='.5'/><svg:stop offset=\"0\"/>", 3},

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The EPUB of the sample book, the manual and (when installed) the Python
 # documentation, checked by epubcheck (the EPUB format's own validator): no
-# error may be reported, and no warning but the one the README explains
-# (pages keep their .html names).
+# error may be reported, and no warning but the two the README explains
+# (pages keep their .html names; the start page opens the book).
 #   epubcheck.sh PROGRAM_DIR SOURCE_DIR
 set -euo pipefail
 bin="${1:?usage: epubcheck.sh PROGRAM_DIR SOURCE_DIR}"
@@ -25,7 +25,9 @@ check() {
     echo "epubcheck found errors in the EPUB of $folder" >&2
     exit 1
   fi
-  if grep '^WARNING' "$work/$name.log" | grep -v 'should have the extension ".xhtml"' | cut -c1-300 | head -20 | grep . >&2; then
+  # NAV-011: the spine starts at the start page, which the contents may
+  # list further down.
+  if grep '^WARNING' "$work/$name.log" | grep -v -e 'should have the extension ".xhtml"' -e '^WARNING(NAV-011)' | cut -c1-300 | head -20 | grep . >&2; then
     echo "epubcheck gave warnings the README does not explain on the EPUB of $folder" >&2
     exit 1
   fi

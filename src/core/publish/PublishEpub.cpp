@@ -10,6 +10,7 @@
 #include "project/HtmlLink.h"
 #include "project/Records.h"
 #include "project/TocTree.h"
+#include "publish/CssReferences.h"
 #include "publish/EpubFiles.h"
 #include "publish/EpubPackage.h"
 #include "publish/SvgFile.h"
@@ -206,6 +207,14 @@ void Publisher::Work(size_t index, Worked& w) const
                                  [&](const PageReference& ref) { return Rewrite(index, ref, w); });
             bytes.assign(w.Page.Text.begin(), w.Page.Text.end());
             std::string().swap(w.Page.Text);
+        } else if (LowerAscii(ExtractFileExt(f.Name)) == ".css") {
+            // A style sheet's addresses start from its own folder.
+            const std::string_view css(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            const std::string now = CssWithAddresses(css, [&](std::string_view value) {
+                return Rewrite(index, {"link", {}, value, false}, w);
+            });
+            if (now != css)
+                bytes.assign(now.begin(), now.end());
         } else if (LowerAscii(ExtractFileExt(f.Name)) == ".svg") {
             const std::string svg = SvgWithStopOffsets(
                 std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), w.StopOffsets);
@@ -286,7 +295,8 @@ bool Publisher::Write(Stream& out, unsigned threads, const EpubProgress& progres
             " links to files that are not pages became plain text: an EPUB links only to its pages");
     if (dropped)
         outcome_.Notes.push_back(std::to_string(dropped) + " attributes and elements of " +
-                                 std::to_string(droppedPages) + " pages had names XML cannot hold; they were left out");
+                                 std::to_string(droppedPages) +
+                                 " pages were left out: names XML cannot hold, a second element of one id, <noscript>");
 
     SayHtml5(html5);
 

@@ -4,6 +4,7 @@
 #include "io/Text.h"
 #include "project/GumboDocument.h"
 #include "project/GumboWalk.h"
+#include "publish/CssReferences.h"
 #include "publish/Html5Attributes.h"
 
 #include <algorithm>
@@ -70,6 +71,7 @@ constexpr ReferenceAttribute kReferences[] = {
     {GUMBO_TAG_TRACK, "src", false},       {GUMBO_TAG_SCRIPT, "src", false},       {GUMBO_TAG_IFRAME, "src", false},
     {GUMBO_TAG_FRAME, "src", false},       {GUMBO_TAG_EMBED, "src", false},        {GUMBO_TAG_OBJECT, "data", false},
     {GUMBO_TAG_BODY, "background", false}, {GUMBO_TAG_TABLE, "background", false}, {GUMBO_TAG_TD, "background", false},
+    {GUMBO_TAG_TH, "background", false},   {GUMBO_TAG_TR, "background", false},
 };
 
 const ReferenceAttribute* ReferenceOf(const GumboElement& e, const char* name)
@@ -239,6 +241,22 @@ bool Writer::RewriteReferences(const GumboElement& e)
         return true;
     for (unsigned i = 0; i < e.attributes.length; ++i) {
         const auto* a = static_cast<const GumboAttribute*>(e.attributes.data[i]);
+        const std::string_view name = a->name;
+        if (a->attr_namespace == GUMBO_ATTR_NAMESPACE_NONE && (name == "style" || name == "srcset")) {
+            // The addresses inside a style or a srcset are the page's too.
+            const bool isStyle = name == "style";
+            if (!isStyle &&
+                (e.tag_namespace != GUMBO_NAMESPACE_HTML || (e.tag != GUMBO_TAG_IMG && e.tag != GUMBO_TAG_SOURCE)))
+                continue;
+            const AddressRewrite address = [&](std::string_view value) {
+                return rewrite_({gumbo_normalized_tagname(e.tag), base_, value, false});
+            };
+            rewritten_[i].Value =
+                isStyle ? CssWithAddresses(a->value, address) : SrcsetWithAddresses(a->value, address);
+            rewritten_[i].Changed = true;
+            rewritten_[i].Drop = !isStyle && rewritten_[i].Value.empty();
+            continue;
+        }
         const ReferenceAttribute* ref = ReferenceOf(e, a->name);
         if (!ref)
             continue;
@@ -425,6 +443,8 @@ void Writer::WriteRawText(const GumboNode* node)
         if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE || child->type == GUMBO_NODE_CDATA)
             text += child->v.text.text;
     });
+    if (rewrite_ && node->v.element.tag == GUMBO_TAG_STYLE)
+        text = CssWithAddresses(text, [&](std::string_view value) { return rewrite_({"style", base_, value, false}); });
     if (text.find_first_of("<&>") == std::string::npos) {
         AppendXmlText(out_, text);
         return;

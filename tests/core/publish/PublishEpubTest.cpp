@@ -180,6 +180,29 @@ TEST_F(PublishEpubTest, TheBookOpensAtItsStartPage)
               std::string::npos);
 }
 
+TEST_F(PublishEpubTest, AddressesInStylesSrcsetAndBackgroundsFollowTheEpubsNames)
+{
+    dir.Write("book/css/look.css", "body{background:url('../pics/ü.png')} p{background:url(gone.png)}");
+    dir.Write("book/looks.html", "<html lang=en><head><title>Looks</title><link rel=stylesheet href=css/look.css>"
+                                 "<style>@import \"css/look.css\"; h1{background:url(pics/ü.png)}</style></head>"
+                                 "<body><p style=\"background:url('pics/ü.png')\">p</p>"
+                                 "<img src='pics/ü.png' srcset='pics/ü.png 1x, gone.png 2x' alt=''>"
+                                 "<table background='pics/ü.png'><tr><td>t</td></tr></table></body></html>");
+    project.ChooseSourceFolder(folder);
+    const std::string output = dir / "out.epub";
+    const EpubOutcome outcome = Publish(output);
+    ASSERT_EQ(outcome.Result, EpubResult::Done);
+    auto entries = Entries(output);
+    EXPECT_EQ(entries["EPUB/book/css/look.css"], "body{background:url(\"../pics/%C3%BC.png\")} p{background:none}");
+    const std::string& page = entries["EPUB/book/looks.html"];
+    for (const char* part :
+         {"@import \"css/look.css\"; h1{background:url(\"pics/%C3%BC.png\")}",
+          "<p style=\"background:url(&quot;pics/%C3%BC.png&quot;)\">", "srcset=\"pics/%C3%BC.png 1x\"",
+          "<table style=\"background-image:url(&quot;pics/%C3%BC.png&quot;)\">"})
+        EXPECT_NE(page.find(part), std::string::npos) << part << "\n" << page;
+    EXPECT_EQ(page.find("gone"), std::string::npos) << page;
+}
+
 TEST_F(PublishEpubTest, AnEmptyContentsListsThePages)
 {
     project.Records.Source.SetEnableToc(false);

@@ -11,6 +11,7 @@
 #include "project/Records.h"
 #include "project/TocTree.h"
 #include "publish/CssReferences.h"
+#include "publish/EpubContents.h"
 #include "publish/EpubFiles.h"
 #include "publish/EpubPackage.h"
 #include "publish/SvgFile.h"
@@ -48,24 +49,6 @@ struct Worked {
     std::string Error;
 };
 
-// A title as a reader shows it: runs of blanks one space, none at the ends.
-std::string Collapsed(std::string_view text)
-{
-    std::string out;
-    bool blank = false;
-    for (char c : text) {
-        if (IsHtmlBlank(c)) {
-            blank = !out.empty();
-            continue;
-        }
-        if (blank)
-            out += ' ';
-        blank = false;
-        out += c;
-    }
-    return out;
-}
-
 std::string_view TrimmedBlanks(std::string_view text)
 {
     while (!text.empty() && IsHtmlBlank(text.front()))
@@ -95,6 +78,8 @@ public:
         // The check groups the references that miss one place of one page
         // as one finding; its first reference names that place for all.
         for (const Finding& f : outcome_.Report.Findings) {
+            if (f.Kind == FindingKind::MissingFragment && f.Page.empty())
+                missingPlaces_.insert(f.Reference);
             if (f.Kind != FindingKind::MissingFragment || f.Page.empty())
                 continue;
             const long from = resolver_.Find(f.Page);
@@ -117,8 +102,6 @@ private:
     void Work(size_t index, Worked& w) const;
     std::optional<std::string> Rewrite(size_t from, const PageReference& ref, Worked& w) const;
     void SayHtml5(const XhtmlPage& counts);
-    std::string NavHref(const std::string& tocPath);
-    std::vector<EpubNavEntry> Nav(const std::vector<EpubTocEntry>& entries, size_t& dropped);
     EpubPackage Package(const std::vector<XhtmlPage>& pages);
 
     const EpubInputs& in_;
@@ -130,7 +113,8 @@ private:
     long start_ = -1; // the start page's EpubFile
     std::string language_ = "und";
     std::string startTitle_;
-    std::vector<long> tocOrder_; // the pages the contents lead to, in reading order
+    std::unordered_set<std::string> missingPlaces_; // contents entries whose place the check found missing
+    EpubContents contents_;
     std::unordered_set<std::string> badFragments_; // PlaceKey of the places the check found missing
 };
 
@@ -159,7 +143,7 @@ void Publisher::Prepare()
     else
         outcome_.Notes.push_back("The start page \"" + files_[size_t(start_)].Name +
                                  "\" names no language (<html lang>); the EPUB's language is \"und\" (unknown)");
-    startTitle_ = Collapsed(page.Title);
+    startTitle_ = CollapsedTitle(page.Title);
 }
 
 std::optional<std::string> Publisher::Rewrite(size_t from, const PageReference& ref, Worked& w) const
@@ -304,6 +288,12 @@ bool Publisher::Write(Stream& out, unsigned threads, const EpubProgress& progres
     const auto add = [&](const std::string& name, const std::string& text) {
         zip.AddDeflated(name, ByteView(reinterpret_cast<const uint8_t*>(text.data()), text.size()), kLevel);
     };
+    for (const ShownFile& shown : contents_.Shown) {
+        const EpubFile& f = files_[shown.File];
+        const Bytes bytes = shown.Picture ? Bytes() : ReadFileBytes(book_.Files[f.Source].DiskPath);
+        add("EPUB/" + shown.Name,
+            ShownFileXhtml(shown, f.Name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, language_));
+    }
     add(kEpubPackagePath, PackageDocument(package));
     add(std::string("EPUB/") + kEpubNavName, NavDocument(package));
     add(std::string("EPUB/") + kEpubNcxName, NcxDocument(package));
@@ -327,38 +317,6 @@ void Publisher::SayHtml5(const XhtmlPage& counts)
     say(counts.NamesAsIds, "anchors <a name> written as id");
     say(counts.Unknown, "attributes HTML5 does not know were left out");
     say(counts.StopOffsets, "SVG <stop> elements without offset given SVG's default offset=\"0\"");
-}
-
-std::string Publisher::NavHref(const std::string& tocPath)
-{
-    const TocTarget target =
-        SplitTocPath(tocPath, [&](std::string_view p) { return resolver_.Find(std::string(p)) >= 0; });
-    const long found = resolver_.Find(target.File);
-    if (found < 0 || inEpub_[size_t(found)] < 0 || !files_[size_t(inEpub_[size_t(found)])].IsPage)
-        return {};
-    tocOrder_.push_back(inEpub_[size_t(found)]);
-    std::string href = kHrefFolder + PercentEncodedPath(files_[size_t(inEpub_[size_t(found)])].Name);
-    if (!target.Fragment.empty())
-        href += "#" + PercentEncodedPath(PercentDecoded(target.Fragment));
-    return href;
-}
-
-std::vector<EpubNavEntry> Publisher::Nav(const std::vector<EpubTocEntry>& entries, size_t& dropped)
-{
-    std::vector<EpubNavEntry> out;
-    for (const EpubTocEntry& e : entries) {
-        EpubNavEntry nav {Collapsed(e.Title), e.Path.empty() ? std::string() : NavHref(e.Path),
-                          Nav(e.Children, dropped)};
-        if (!e.Path.empty() && nav.Href.empty())
-            ++dropped; // its page is not in the EPUB, or no page
-        if (nav.Href.empty() && nav.Children.empty())
-            continue;
-        if (nav.Title.empty())
-            nav.Title =
-                nav.Href.empty() ? "-" : ExtractFileName(PercentDecoded(nav.Href.substr(0, nav.Href.find('#'))));
-        out.push_back(std::move(nav));
-    }
-    return out;
 }
 
 std::string IsoDate(double dateTime)
@@ -388,7 +346,6 @@ EpubPackage Publisher::Package(const std::vector<XhtmlPage>& pages)
     m.Rights = in_.Rights;
     m.Date = IsoDate(in_.BuildTime);
 
-    std::vector<bool> inSpine(files_.size(), false);
     for (size_t i = 0; i < files_.size(); ++i) {
         const EpubFile& f = files_[i];
         EpubItem item {
@@ -400,31 +357,36 @@ EpubPackage Publisher::Package(const std::vector<XhtmlPage>& pages)
                 item.Properties += (item.Properties.empty() ? "" : " ") + std::string(name);
         p.Items.push_back(std::move(item));
     }
-    size_t dropped = 0;
-    p.Toc = Nav(in_.Toc, dropped);
-    if (dropped)
-        outcome_.Notes.push_back(std::to_string(dropped) +
-                                 " contents entries lead to no page of the EPUB; they are not in its contents");
-    p.TocTitle = Collapsed(in_.TocTitle).empty() ? m.Title : Collapsed(in_.TocTitle);
+    if (start_ >= 0)
+        p.StartHref = p.Items[size_t(start_)].Href;
+    contents_ = ResolveEpubContents(in_.Toc, resolver_, files_, inEpub_, p.StartHref, missingPlaces_, outcome_.Notes);
+    p.Toc = contents_.Toc;
+    for (const ShownFile& shown : contents_.Shown)
+        p.Items.push_back({PercentEncodedPath(shown.Name), "application/xhtml+xml", {}});
+    p.TocTitle = CollapsedTitle(in_.TocTitle).empty() ? m.Title : CollapsedTitle(in_.TocTitle);
+    std::vector<bool> inSpine(p.Items.size(), false);
     // The spine: the start page, where a reader opens the book, then the
     // pages in contents order, then the others in the tree's.
     const auto spine = [&](long index) {
-        if (index >= 0 && files_[size_t(index)].IsPage && !inSpine[size_t(index)]) {
+        const bool page = index >= 0 && (size_t(index) >= files_.size() || files_[size_t(index)].IsPage);
+        if (page && !inSpine[size_t(index)]) {
             inSpine[size_t(index)] = true;
             p.Spine.push_back(size_t(index));
         }
     };
     spine(start_);
-    for (long index : tocOrder_)
-        spine(index);
+    for (size_t index : contents_.Order)
+        spine(long(index));
     for (size_t i = 0; i < files_.size(); ++i)
         spine(long(i));
     for (size_t index : p.Spine) {
-        const std::string title = Collapsed(pages[index].Title);
+        if (index >= files_.size()) {
+            p.SpineTitles.push_back(contents_.Shown[index - files_.size()].Title);
+            continue;
+        }
+        const std::string title = CollapsedTitle(pages[index].Title);
         p.SpineTitles.push_back(title.empty() ? ExtractFileName(files_[index].Name) : title);
     }
-    if (start_ >= 0)
-        p.StartHref = p.Items[size_t(start_)].Href;
     return p;
 }
 

@@ -21,7 +21,8 @@ TEST(CssReferences, RewritesEveryUrlAndImportAndNothingElse)
         {"a{b:url(\"q\\\"t.png\")}", "a{b:url(\"new/q\\\"t.png\")}"},
         {"@font-face{src:url(f.woff) format(\"woff\"),url(gone.ttf)}",
          "@font-face{src:url(\"new/f.woff\") format(\"woff\"),none}"},
-        {"@import \"a.css\";@import url(b.css) screen;p{}", "@import url(\"new/a.css\");@import url(\"new/b.css\") screen;p{}"},
+        {"@import \"a.css\";@import url(b.css) screen;p{}",
+         "@import url(\"new/a.css\");@import url(\"new/b.css\") screen;p{}"},
         {"@import 'gone.css';\np{}", "\np{}"},
         // Comments, other strings, names that only end in "url" and
         // empty or cut-short urls stay as they are.

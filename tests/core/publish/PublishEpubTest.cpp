@@ -5,11 +5,15 @@
 #include "io/Error.h"
 #include "project/ProjectFile.h"
 #include "TempDir.h"
+#include "check/CheckInputs.h"
+#include "project/HtmlLink.h"
 #include "ZipReading.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <pugixml.hpp>
 
 namespace folivo {
 namespace {
@@ -48,7 +52,7 @@ protected:
         Tree& toc = project.Toc.Nodes();
         TreeNode* home = toc.Append(project.Toc.Root(), {"Home", "index.html"});
         toc.Append(home, {"Part", "sub\\My Page.html#part"});
-        toc.Append(project.Toc.Root(), {"Notes", "notes.txt"}); // no page: not in the contents
+        toc.Append(project.Toc.Root(), {"Notes", "notes.txt"}); // no page: shown on a page of its own
     }
 
     EpubOutcome Publish(const std::string& output, bool force = true)
@@ -134,13 +138,15 @@ TEST_F(PublishEpubTest, PackageHoldsEveryFileOnceWithMetadataSpineAndNavigation)
     std::string spine;
     for (size_t at = opf.find("<spine"); (at = opf.find("idref=\"", at)) != std::string::npos; at += 7)
         spine += opf.substr(at + 7, opf.find('"', at + 7) - at - 7) + " ";
-    EXPECT_EQ(spine, idOf("book/index.html") + " " + idOf("book/sub/My%20Page.html") + " " + idOf("book/a_b.html") +
-                         " " + idOf("book/Gr%C3%BC%C3%9Fe.html") + " ");
+    EXPECT_EQ(spine, idOf("book/index.html") + " " + idOf("book/sub/My%20Page.html") + " " +
+                         idOf("shown/notes.txt.xhtml") + " " + idOf("book/a_b.html") + " " +
+                         idOf("book/Gr%C3%BC%C3%9Fe.html") + " ");
 
     const std::string& nav = entries["EPUB/nav.xhtml"];
     EXPECT_NE(nav.find("<li><a href=\"book/index.html\">Home</a>\n"), std::string::npos) << nav;
     EXPECT_NE(nav.find("<li><a href=\"book/sub/My%20Page.html#part\">Part</a></li>"), std::string::npos) << nav;
-    EXPECT_EQ(nav.find("notes.txt"), std::string::npos);
+    EXPECT_NE(nav.find("<li><a href=\"shown/notes.txt.xhtml\">Notes</a></li>"), std::string::npos) << nav;
+    EXPECT_NE(entries["EPUB/shown/notes.txt.xhtml"].find("<h1>Notes</h1>\n<pre>notes</pre>"), std::string::npos);
     EXPECT_NE(nav.find("<a epub:type=\"bodymatter\" href=\"book/index.html\">"), std::string::npos);
     const std::string& ncx = entries["EPUB/toc.ncx"];
     EXPECT_NE(ncx.find("<content src=\"book/sub/My%20Page.html#part\"/>"), std::string::npos) << ncx;
@@ -201,6 +207,68 @@ TEST_F(PublishEpubTest, AddressesInStylesSrcsetAndBackgroundsFollowTheEpubsNames
           "<table style=\"background-image:url(&quot;pics/%C3%BC.png&quot;)\">"})
         EXPECT_NE(page.find(part), std::string::npos) << part << "\n" << page;
     EXPECT_EQ(page.find("gone"), std::string::npos) << page;
+}
+
+// What an EPUB reader meets: every included file in the archive once, and
+// every contents entry of a file of the book leading to an item of the
+// manifest, at a place its page has.
+TEST_F(PublishEpubTest, EveryFileOnceAndEveryContentsEntryResolves)
+{
+    dir.Write("book/manual.pdf", "%PDF-1.4");
+    dir.Write("book/sub/notes.txt", "more notes");
+    project.ChooseSourceFolder(folder);
+    Tree& toc = project.Toc.Nodes();
+    TreeNode* part = toc.Append(project.Toc.Root(), {"Part two", "sub\\My Page.html"});
+    toc.Append(part, {"Manual", "manual.pdf"}); // leads to the nearest page, its parent's
+    toc.Append(part, {"Picture", "pics\\ü.png"});
+    toc.Append(part, {"Gone place", "Grüße.html#nowhere"}); // the page's top
+    toc.Append(part, {"Notes again", "notes.txt"}); // the same shown page
+    toc.Append(project.Toc.Root(), {"More notes", "sub\\notes.txt"});
+    const std::string output = dir / "out.epub";
+    ASSERT_EQ(Publish(output).Result, EpubResult::Done);
+    auto entries = Entries(output);
+    size_t entriesInToc = 0;
+    std::function<void(const TreeNode*)> count = [&](const TreeNode* n) {
+        for (size_t i = 0; i < n->ChildCount(); ++i, ++entriesInToc)
+            count(n->Child(i));
+    };
+    count(project.Toc.Root());
+
+    size_t bookEntries = 0;
+    for (const auto& [name, data] : entries)
+        bookEntries += name.starts_with("EPUB/book/") ? 1 : 0;
+    size_t included = 0;
+    for (const CheckFile& f : GatherEpubInputs(project).Book->Files)
+        included += f.Included ? 1 : 0;
+    EXPECT_EQ(bookEntries, included);
+
+    pugi::xml_document opf, nav;
+    ASSERT_TRUE(opf.load_string(entries["EPUB/package.opf"].c_str()));
+    ASSERT_TRUE(nav.load_string(entries["EPUB/nav.xhtml"].c_str()));
+    std::map<std::string, std::string> items; // href → media type
+    for (const auto& item : opf.select_nodes("//item"))
+        items[item.node().attribute("href").value()] = item.node().attribute("media-type").value();
+    size_t links = 0;
+    for (const auto& a : nav.select_nodes("//nav[@id='toc']//a")) {
+        ++links;
+        const std::string href = a.node().attribute("href").value();
+        const std::string file = href.substr(0, href.find('#'));
+        ASSERT_TRUE(items.count(file)) << href;
+        EXPECT_EQ(items[file], "application/xhtml+xml") << href;
+        if (file.size() < href.size()) {
+            const std::string& page = entries["EPUB/" + PercentDecoded(file)];
+            EXPECT_NE(page.find("id=\"" + href.substr(file.size() + 1) + "\""), std::string::npos) << href;
+        }
+    }
+    EXPECT_EQ(links, entriesInToc);
+    const std::string& navText = entries["EPUB/nav.xhtml"];
+    for (const char* part :
+         {"<a href=\"book/sub/My%20Page.html\">Manual</a>", "<a href=\"shown/pics/%C3%BC.png.xhtml\">Picture</a>",
+          "<a href=\"book/Gr%C3%BC%C3%9Fe.html\">Gone place</a>", "<a href=\"shown/notes.txt.xhtml\">Notes again</a>",
+          "<a href=\"shown/sub/notes.txt.xhtml\">More notes</a>"})
+        EXPECT_NE(navText.find(part), std::string::npos) << part << "\n" << navText;
+    EXPECT_NE(entries["EPUB/shown/pics/ü.png.xhtml"].find("<img src=\"../../book/pics/%C3%BC.png\" alt=\"Picture\"/>"),
+              std::string::npos);
 }
 
 TEST_F(PublishEpubTest, AnEmptyContentsListsThePages)

@@ -66,8 +66,8 @@ size_t Contents::ShownOf(size_t file, const std::string& title)
     const auto [at, added] = shownByFile_.emplace(file, Out.Shown.size());
     if (added) {
         const std::string& name = files_[file].Name;
-        Out.Shown.push_back({file, kShownFolder + name + ".xhtml", title.empty() ? ExtractFileName(name) : title,
-                             IsPicture(name)});
+        Out.Shown.push_back(
+            {file, kShownFolder + name + ".xhtml", title.empty() ? ExtractFileName(name) : title, IsPicture(name)});
         ++ShownPages;
     }
     return at->second;

@@ -271,6 +271,72 @@ TEST_F(PublishEpubTest, EveryFileOnceAndEveryContentsEntryResolves)
               std::string::npos);
 }
 
+// Pages and names an author's folder may hold that an EPUB must not be
+// broken by: each gives a valid EPUB whose documents are all well-formed.
+TEST(EpubBadInput, EachGivesAValidEpub)
+{
+    struct Case {
+        const char* What;
+        const char* Name; // a file beside index.html, linked from it
+        const char* Text;
+        const char* Entry; // the archive entry to look into
+        const char* Expected; // a part of it
+    };
+    const Case cases[] = {
+        {"CDATA in SVG is text", "cdata.html", "<svg><text><![CDATA[a < b & c]]></text></svg><![CDATA[html's]]>",
+         "EPUB/book/cdata.html", "<text>a &lt; b &amp; c</text></svg>"},
+        {"a script with </ inside", "script.html",
+         "<script>document.write('</div>'); if (a</b) x(); // ]]> </scr + ipt</script><p>after</p>",
+         "EPUB/book/script.html",
+         "<![CDATA[document.write('</div>'); if (a</b) x(); // ]]]]><![CDATA[> </scr + "
+         "ipt]]></script>"},
+        {"entity soup", "entities.html",
+         "<p title='&quot;&amp;amp;&#0;'>&amp;amp; &notin &noti; &#0; &#x110000; &#55296; &bogus; & &#x41</p>",
+         "EPUB/book/entities.html", // as HTML5 reads them: "&noti;" is "&not" and "i;"
+         "<p title=\"&quot;&amp;amp;\xEF\xBF\xBD\">&amp;amp; \xC2\xACin \xC2\xACi; \xEF\xBF\xBD \xEF\xBF\xBD "
+         "\xEF\xBF\xBD &amp;bogus; &amp; A</p>"},
+        {"spaced and non-ASCII names", "S\u00fc d/\u4e2d \u6587 #1.html", "<title>CJK</title>", "EPUB/package.opf",
+         "href=\"book/S%C3%BC%20d/%E4%B8%AD%20%E6%96%87%20%231.html\""},
+        {"the EPUB's own names", "META-INF/container.xml", "<container>not ours</container>",
+         "EPUB/book/META-INF/container.xml", "<container>not ours</container>"},
+        {"the package's name", "EPUB/package.opf", "<package/>", "EPUB/package.opf", "<dc:title>"},
+        {"a page that is no HTML at all", "binary.html", "\x01\x02<<<>>>&&&\xFF\xFE</html></body><body>",
+         "EPUB/book/binary.html",
+         "&lt;&lt;&lt;&gt;&gt;&gt;&amp;&amp;&amp;\xC3\xBF\xC3\xBE</body>"}, // not UTF-8: read as Windows-1252
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        dir.Write("book/index.html", "<html lang=en><title>Home</title><a href='" + PercentEncodedPath(c.Name) + "'>" +
+                                         c.What + "</a></html>");
+        dir.Write(std::string("book/") + c.Name, c.Text);
+        ProjectFile project {"eBook"};
+        project.ChooseSourceFolder(dir / "book/");
+        ASSERT_TRUE(project.Files.ChooseStartPage("index.html", dir / "book/"));
+        project.Records.Source.SetEnableToc(true);
+        project.Toc.Clear("Contents"); // on, and empty: the pages are listed
+        const std::string output = dir / "out.epub";
+        ASSERT_EQ(
+            PublishEpub(GatherEpubInputs(project), output, {.Force = true, .Threads = 2, .CachePath = {}}, nullptr)
+                .Result,
+            EpubResult::Done)
+            << c.What;
+        std::map<std::string, std::string> entries;
+        for (auto& e : test::ReadZip(test::ReadText(output)))
+            EXPECT_TRUE(entries.emplace(e.Name, e.Data).second) << c.What << ": " << e.Name << " twice";
+        EXPECT_EQ(entries["mimetype"], "application/epub+zip") << c.What;
+        EXPECT_NE(entries[c.Entry].find(c.Expected), std::string::npos) << c.What << "\n" << entries[c.Entry];
+        for (const auto& [name, data] : entries) {
+            const std::string ext = name.substr(name.rfind('.') + 1);
+            if (ext != "html" && ext != "xhtml" && ext != "opf" && ext != "ncx")
+                continue;
+            pugi::xml_document doc;
+            EXPECT_TRUE(doc.load_buffer(data.data(), data.size())) << c.What << ": " << name << "\n" << data;
+        }
+        const std::string& nav = entries["EPUB/nav.xhtml"];
+        EXPECT_NE(nav.find("<a href=\"book/index.html\">Home</a>"), std::string::npos) << c.What << "\n" << nav;
+    }
+}
+
 TEST_F(PublishEpubTest, AnEmptyContentsListsThePages)
 {
     project.Records.Source.SetEnableToc(false);

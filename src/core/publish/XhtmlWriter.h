@@ -1,5 +1,7 @@
 #pragma once
 
+#include "publish/XmlText.h"
+
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -53,13 +55,5 @@ struct XhtmlPage {
 // relative to the page by `rewrite`). Never raises for what a page holds;
 // nested elements of any depth are walked without recursion.
 XhtmlPage PageToXhtml(std::string_view html, const XhtmlOptions& options, const ReferenceRewrite& rewrite);
-
-// Text and attribute values as XML writes them (characters XML 1.0 cannot
-// hold are left out).
-void AppendXmlText(std::string& out, std::string_view text);
-// The text without the characters XML 1.0 cannot hold (C0 controls but
-// tab, line feed and carriage return; U+FFFE and U+FFFF become U+FFFD).
-std::string XmlCharacters(std::string_view text);
-void AppendXmlAttribute(std::string& out, std::string_view value);
 
 } // namespace folivo

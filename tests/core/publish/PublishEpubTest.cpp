@@ -337,6 +337,26 @@ TEST(EpubBadInput, EachGivesAValidEpub)
     }
 }
 
+TEST_F(PublishEpubTest, EveryLinkToAMissingPlaceLeadsToItsPage)
+{
+    // The check gives the references to one missing place as one finding,
+    // naming only its first page; every page's link loses the place.
+    for (const char* page : {"one.html", "two.html", "sub/three.html"})
+        dir.Write(std::string("book/") + page, std::string("<title>") + page + "</title><a href='" +
+                                                   (std::string(page).starts_with("sub/") ? "../" : "") +
+                                                   "index.html#nowhere'>x</a><a href='#own'>y</a><p id=own></p>");
+    project.ChooseSourceFolder(folder);
+    const std::string output = dir / "out.epub";
+    const EpubOutcome outcome = Publish(output);
+    ASSERT_EQ(outcome.Result, EpubResult::Done);
+    auto entries = Entries(output);
+    for (const char* page : {"one.html", "two.html", "sub/three.html"}) {
+        const std::string& text = entries[std::string("EPUB/book/") + page];
+        EXPECT_EQ(text.find("nowhere"), std::string::npos) << page << "\n" << text;
+        EXPECT_NE(text.find("index.html\">x</a><a href=\"#own\">y</a>"), std::string::npos) << page << "\n" << text;
+    }
+}
+
 TEST_F(PublishEpubTest, AnEmptyContentsListsThePages)
 {
     project.Records.Source.SetEnableToc(false);

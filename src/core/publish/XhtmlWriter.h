@@ -52,7 +52,11 @@ struct XhtmlPage {
 // counted), comments are dropped, script and style text is kept in CDATA,
 // every lang is also given as xml:lang, and the charset declarations and
 // <base> are dropped (the result is UTF-8 and its references are made
-// relative to the page by `rewrite`). Never raises for what a page holds;
+// relative to the page by `rewrite`, those inside styles and srcset too).
+// What HTML5 dropped is written as HTML5 has it (Html5Attributes.h): old
+// presentational attributes as styles before the element's own, old
+// elements as their equivalents, attributes HTML5 does not know left out,
+// and an SVG <stop> is given its default offset. Never raises for what a page holds;
 // nested elements of any depth are walked without recursion.
 XhtmlPage PageToXhtml(std::string_view html, const XhtmlOptions& options, const ReferenceRewrite& rewrite);
 

@@ -331,6 +331,8 @@ std::optional<std::string> PresentationalCss(std::string_view e, std::string_vie
     return std::nullopt;
 }
 
+std::string CssLength(std::string_view value) { return Length(value); }
+
 std::string CellPaddingCss(std::string_view value) { return Declaration("padding", Length(value)); }
 
 std::optional<Html5Element> Html5ElementFor(std::string_view element)

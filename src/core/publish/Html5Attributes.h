@@ -23,6 +23,10 @@ bool IsHtml5Attribute(std::string_view element, std::string_view attribute);
 std::optional<std::string> PresentationalCss(std::string_view element, std::string_view attribute,
                                              std::string_view value);
 
+// An old length as CSS: "120" (pixels) "120px", "50%" "50%", "0" "0";
+// empty for a value that is no length.
+std::string CssLength(std::string_view value);
+
 // The padding a table's old cellpadding gives each of its cells, as CSS;
 // empty for a value CSS cannot take.
 std::string CellPaddingCss(std::string_view value);

@@ -386,6 +386,18 @@ void Writer::WriteAttributes(const GumboNode* node, bool isRoot)
             continue;
         std::string value = rewritten_[i].Changed ? rewritten_[i].Value : std::string(a->value);
         hasOffset = hasOffset || name == "offset";
+        if (html5 && plain && e.tag == GUMBO_TAG_TABLE && name == "border" && !value.empty() && value != "1") {
+            // HTML5 takes "" and "1" (borders on, as any value that is no
+            // number is read); 0 is no border, CSS's default; a wider one
+            // is that width around the table.
+            const std::string width = CssLength(value);
+            ++page_.Styled;
+            if (width == "0")
+                continue;
+            if (!width.empty())
+                AppendCss(css, "border-width:" + width);
+            value = "1";
+        }
         if (html5 && plain) {
             bool asId = false;
             if (!Html5Attribute(e, name, value, css, style, asId)) {

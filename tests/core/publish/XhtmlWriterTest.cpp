@@ -98,6 +98,13 @@ TEST(XhtmlWriter, WritesWhatHtml5DroppedAsHtml5HasIt)
          "border-style:none\"/>",
          "hspace"},
         {"<img src=a.png width=50%>", "<img src=\"a.png\" style=\"width:50%\"/>", "width="},
+        // A table's border: HTML5 takes "" and "1" only.
+        {"<table border=0><tr><td>a</td></tr></table><table border=3><tr><td>b</td></tr></table>"
+         "<table border=yes><tr><td>c</td></tr></table><table border><tr><td>d</td></tr></table>",
+         "<table><tbody><tr><td>a</td></tr></tbody></table><table border=\"1\" style=\"border-width:3px\">"
+         "<tbody><tr><td>b</td></tr></tbody></table><table border=\"1\"><tbody><tr><td>c</td></tr></tbody></table>"
+         "<table border=\"\">",
+         "border=\"0\""},
         {"<p align=justify>t</p><br clear=all><ul type=square><li>i</li></ul>",
          "<p style=\"text-align:justify\">t</p><br style=\"clear:both\"/><ul style=\"list-style-type:square\">",
          "clear="},

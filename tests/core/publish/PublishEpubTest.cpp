@@ -238,7 +238,8 @@ TEST_F(PublishEpubTest, EveryFileOnceAndEveryContentsEntryResolves)
     for (const auto& [name, data] : entries)
         bookEntries += name.starts_with("EPUB/book/") ? 1 : 0;
     size_t included = 0;
-    for (const CheckFile& f : GatherEpubInputs(project).Book->Files)
+    const EpubInputs inputs = GatherEpubInputs(project);
+    for (const CheckFile& f : inputs.Book->Files)
         included += f.Included ? 1 : 0;
     EXPECT_EQ(bookEntries, included);
 

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace folivo {
@@ -85,13 +86,16 @@ public:
             const long from = resolver_.Find(f.Page);
             if (from < 0)
                 continue;
-            const Resolution r = resolver_.Resolve(size_t(from), {}, f.Reference);
+            const Resolution r = resolver_.Resolve(size_t(from), BaseOf(size_t(from)), f.Reference);
             if (r.Result == Resolution::Outcome::Found && r.HasFragment)
                 badFragments_.insert(PlaceKey(r));
         }
     }
 
     void Prepare();
+    // The <base href> of a file of the book (read once), which the check's
+    // resolving of its references took into account.
+    const std::string& BaseOf(size_t file);
     bool HasPages() const
     {
         return std::any_of(files_.begin(), files_.end(), [](const EpubFile& f) { return f.IsPage; });
@@ -113,10 +117,29 @@ private:
     long start_ = -1; // the start page's EpubFile
     std::string language_ = "und";
     std::string startTitle_;
+    std::unordered_map<size_t, std::string> bases_;
     std::unordered_set<std::string> missingPlaces_; // contents entries whose place the check found missing
     EpubContents contents_;
     std::unordered_set<std::string> badFragments_; // PlaceKey of the places the check found missing
 };
+
+const std::string& Publisher::BaseOf(size_t file)
+{
+    const auto [at, added] = bases_.emplace(file, std::string());
+    if (!added)
+        return at->second;
+    try {
+        const Bytes bytes = ReadFileBytes(book_.Files[file].DiskPath);
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        const std::string_view tag = "<base";
+        const auto sameLetter = [](char a, char b) { return std::tolower(uint8_t(a)) == b; };
+        if (std::search(text.begin(), text.end(), tag.begin(), tag.end(), sameLetter) != text.end())
+            at->second = PageBaseHref(PageTextAsUtf8(text));
+    } catch (const std::exception&) {
+        // Unreadable now: the EPUB leaves it out and says so.
+    }
+    return at->second;
+}
 
 // The start page names the book's language and, when the author gave the
 // window none, its title.

@@ -609,6 +609,22 @@ XhtmlPage Writer::Write(const GumboNode* root)
 
 } // namespace
 
+std::string PageBaseHref(std::string_view html)
+{
+    GumboDocument doc(html);
+    std::string base;
+    if (doc.Root())
+        Walk(
+            doc.Root(),
+            [&](const GumboNode* n) {
+                if (base.empty() && IsElement(n, GUMBO_TAG_BASE))
+                    if (const GumboAttribute* href = Attribute(n->v.element, "href"))
+                        base = href->value;
+            },
+            [&](const GumboNode*) { return base.empty(); });
+    return base;
+}
+
 XhtmlPage PageToXhtml(std::string_view html, const XhtmlOptions& options, const ReferenceRewrite& rewrite)
 {
     GumboDocument doc(html);

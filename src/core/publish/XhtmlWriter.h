@@ -60,4 +60,7 @@ struct XhtmlPage {
 // nested elements of any depth are walked without recursion.
 XhtmlPage PageToXhtml(std::string_view html, const XhtmlOptions& options, const ReferenceRewrite& rewrite);
 
+// The href of the page's first <base>, as written; empty when none.
+std::string PageBaseHref(std::string_view html);
+
 } // namespace folivo

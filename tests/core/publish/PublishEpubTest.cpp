@@ -358,6 +358,21 @@ TEST_F(PublishEpubTest, EveryLinkToAMissingPlaceLeadsToItsPage)
     }
 }
 
+TEST_F(PublishEpubTest, AMissingPlaceFirstLinkedUnderABaseIsFoundForEveryPage)
+{
+    // The first page (by path) names the place through its <base>.
+    dir.Write("book/a.html", "<title>A</title><base href='sub/'><a href='My%20Page.html#gone'>x</a>");
+    dir.Write("book/b.html", "<title>B</title><a href='sub/My%20Page.html#gone'>y</a>");
+    project.ChooseSourceFolder(folder);
+    const std::string output = dir / "out.epub";
+    ASSERT_EQ(Publish(output).Result, EpubResult::Done);
+    auto entries = Entries(output);
+    EXPECT_NE(entries["EPUB/book/a.html"].find("<a href=\"sub/My%20Page.html\">x</a>"), std::string::npos)
+        << entries["EPUB/book/a.html"];
+    EXPECT_NE(entries["EPUB/book/b.html"].find("<a href=\"sub/My%20Page.html\">y</a>"), std::string::npos)
+        << entries["EPUB/book/b.html"];
+}
+
 TEST_F(PublishEpubTest, AnEmptyContentsListsThePages)
 {
     project.Records.Source.SetEnableToc(false);

@@ -10,8 +10,11 @@
 #include "project/HtmlLink.h"
 #include "project/Records.h"
 #include "project/TocTree.h"
+#include "publish/CssReferences.h"
+#include "publish/EpubContents.h"
 #include "publish/EpubFiles.h"
 #include "publish/EpubPackage.h"
+#include "publish/SvgFile.h"
 #include "publish/XhtmlWriter.h"
 #include "publish/ZipWriter.h"
 
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace folivo {
@@ -42,26 +46,9 @@ struct Worked {
     uint64_t Size = 0;
     XhtmlPage Page; // Text emptied once encoded
     size_t NotInBook = 0, NotPages = 0;
+    size_t StopOffsets = 0; // of an SVG picture
     std::string Error;
 };
-
-// A title as a reader shows it: runs of blanks one space, none at the ends.
-std::string Collapsed(std::string_view text)
-{
-    std::string out;
-    bool blank = false;
-    for (char c : text) {
-        if (IsHtmlBlank(c)) {
-            blank = !out.empty();
-            continue;
-        }
-        if (blank)
-            out += ' ';
-        blank = false;
-        out += c;
-    }
-    return out;
-}
 
 std::string_view TrimmedBlanks(std::string_view text)
 {
@@ -80,18 +67,35 @@ bool IsPacked(const std::string& name)
     return std::any_of(std::begin(kPacked), std::end(kPacked), [&](const char* e) { return ext == e; });
 }
 
+// A place on a page of the book, as the check groups its findings.
+std::string PlaceKey(const Resolution& r) { return std::to_string(r.File) + '#' + PercentDecoded(r.Fragment); }
+
 class Publisher {
 public:
     Publisher(const EpubInputs& in, const std::string& output, EpubOutcome& outcome)
         : in_(in), book_(*in.Book), resolver_(book_), outcome_(outcome)
     {
         files_ = ChooseEpubFiles(book_, output, inEpub_, outcome_.Notes);
-        for (const Finding& f : outcome_.Report.Findings)
-            if (f.Kind == FindingKind::MissingFragment && !f.Page.empty())
-                badFragments_.insert(f.Page + '\n' + f.Reference);
+        // The check groups the references that miss one place of one page
+        // as one finding; its first reference names that place for all.
+        for (const Finding& f : outcome_.Report.Findings) {
+            if (f.Kind == FindingKind::MissingFragment && f.Page.empty())
+                missingPlaces_.insert(f.Reference);
+            if (f.Kind != FindingKind::MissingFragment || f.Page.empty())
+                continue;
+            const long from = resolver_.Find(f.Page);
+            if (from < 0)
+                continue;
+            const Resolution r = resolver_.Resolve(size_t(from), BaseOf(size_t(from)), f.Reference);
+            if (r.Result == Resolution::Outcome::Found && r.HasFragment)
+                badFragments_.insert(PlaceKey(r));
+        }
     }
 
     void Prepare();
+    // The <base href> of a file of the book (read once), which the check's
+    // resolving of its references took into account.
+    const std::string& BaseOf(size_t file);
     bool HasPages() const
     {
         return std::any_of(files_.begin(), files_.end(), [](const EpubFile& f) { return f.IsPage; });
@@ -101,8 +105,7 @@ public:
 private:
     void Work(size_t index, Worked& w) const;
     std::optional<std::string> Rewrite(size_t from, const PageReference& ref, Worked& w) const;
-    std::string NavHref(const std::string& tocPath);
-    std::vector<EpubNavEntry> Nav(const std::vector<EpubTocEntry>& entries, size_t& dropped);
+    void SayHtml5(const XhtmlPage& counts);
     EpubPackage Package(const std::vector<XhtmlPage>& pages);
 
     const EpubInputs& in_;
@@ -114,9 +117,29 @@ private:
     long start_ = -1; // the start page's EpubFile
     std::string language_ = "und";
     std::string startTitle_;
-    std::vector<long> tocOrder_; // the pages the contents lead to, in reading order
-    std::unordered_set<std::string> badFragments_; // page '\n' reference, of the check's missing fragments
+    std::unordered_map<size_t, std::string> bases_;
+    std::unordered_set<std::string> missingPlaces_; // contents entries whose place the check found missing
+    EpubContents contents_;
+    std::unordered_set<std::string> badFragments_; // PlaceKey of the places the check found missing
 };
+
+const std::string& Publisher::BaseOf(size_t file)
+{
+    const auto [at, added] = bases_.emplace(file, std::string());
+    if (!added)
+        return at->second;
+    try {
+        const Bytes bytes = ReadFileBytes(book_.Files[file].DiskPath);
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        const std::string_view tag = "<base";
+        const auto sameLetter = [](char a, char b) { return std::tolower(uint8_t(a)) == b; };
+        if (std::search(text.begin(), text.end(), tag.begin(), tag.end(), sameLetter) != text.end())
+            at->second = PageBaseHref(PageTextAsUtf8(text));
+    } catch (const std::exception&) {
+        // Unreadable now: the EPUB leaves it out and says so.
+    }
+    return at->second;
+}
 
 // The start page names the book's language and, when the author gave the
 // window none, its title.
@@ -143,7 +166,7 @@ void Publisher::Prepare()
     else
         outcome_.Notes.push_back("The start page \"" + files_[size_t(start_)].Name +
                                  "\" names no language (<html lang>); the EPUB's language is \"und\" (unknown)");
-    startTitle_ = Collapsed(page.Title);
+    startTitle_ = CollapsedTitle(page.Title);
 }
 
 std::optional<std::string> Publisher::Rewrite(size_t from, const PageReference& ref, Worked& w) const
@@ -173,7 +196,7 @@ std::optional<std::string> Publisher::Rewrite(size_t from, const PageReference& 
                                                             : RelativeHref(files_[from].Name, target.Name);
     // A place the check found missing on its page is left out: the link
     // leads to the page.
-    if (r.HasFragment && !badFragments_.count(book_.Files[files_[from].Source].BookPath + '\n' + value))
+    if (r.HasFragment && !badFragments_.count(PlaceKey(r)))
         href += "#" + PercentEncodedPath(r.Fragment);
     return href;
 }
@@ -191,6 +214,19 @@ void Publisher::Work(size_t index, Worked& w) const
                                  [&](const PageReference& ref) { return Rewrite(index, ref, w); });
             bytes.assign(w.Page.Text.begin(), w.Page.Text.end());
             std::string().swap(w.Page.Text);
+        } else if (LowerAscii(ExtractFileExt(f.Name)) == ".css") {
+            // A style sheet's addresses start from its own folder.
+            const std::string_view css(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            const std::string now = CssWithAddresses(css, [&](std::string_view value) {
+                return Rewrite(index, {"link", {}, value, false}, w);
+            });
+            if (now != css)
+                bytes.assign(now.begin(), now.end());
+        } else if (LowerAscii(ExtractFileExt(f.Name)) == ".svg") {
+            const std::string svg = SvgWithStopOffsets(
+                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), w.StopOffsets);
+            if (w.StopOffsets)
+                bytes.assign(svg.begin(), svg.end());
         }
         w.Size = bytes.size();
         w.Crc = ZipWriter::Crc32(ByteView(bytes));
@@ -219,6 +255,7 @@ bool Publisher::Write(Stream& out, unsigned threads, const EpubProgress& progres
 
     std::vector<XhtmlPage> pages(files_.size());
     size_t notInBook = 0, notPages = 0, dropped = 0, droppedPages = 0;
+    XhtmlPage html5; // what HTML5 dropped, counted over the pages
     for (size_t first = 0; first < files_.size(); first += kBatch) {
         const size_t count = std::min(kBatch, files_.size() - first);
         std::vector<Worked> batch(count);
@@ -246,6 +283,10 @@ bool Publisher::Write(Stream& out, unsigned threads, const EpubProgress& progres
             notPages += w.NotPages;
             dropped += w.Page.Dropped;
             droppedPages += w.Page.Dropped ? 1 : 0;
+            for (auto count : {&XhtmlPage::Styled, &XhtmlPage::Unstyled, &XhtmlPage::Unknown, &XhtmlPage::NamesAsIds,
+                               &XhtmlPage::OldElements, &XhtmlPage::StopOffsets})
+                html5.*count += w.Page.*count;
+            html5.StopOffsets += w.StopOffsets;
             pages[first + i] = std::move(w.Page);
             if (progress && !progress(first + i + 1, files_.size()))
                 return false;
@@ -261,12 +302,21 @@ bool Publisher::Write(Stream& out, unsigned threads, const EpubProgress& progres
             " links to files that are not pages became plain text: an EPUB links only to its pages");
     if (dropped)
         outcome_.Notes.push_back(std::to_string(dropped) + " attributes and elements of " +
-                                 std::to_string(droppedPages) + " pages had names XML cannot hold; they were left out");
+                                 std::to_string(droppedPages) +
+                                 " pages were left out: names XML cannot hold, a second element of one id, <noscript>");
+
+    SayHtml5(html5);
 
     const EpubPackage package = Package(pages);
     const auto add = [&](const std::string& name, const std::string& text) {
         zip.AddDeflated(name, ByteView(reinterpret_cast<const uint8_t*>(text.data()), text.size()), kLevel);
     };
+    for (const ShownFile& shown : contents_.Shown) {
+        const EpubFile& f = files_[shown.File];
+        const Bytes bytes = shown.Picture ? Bytes() : ReadFileBytes(book_.Files[f.Source].DiskPath);
+        add("EPUB/" + shown.Name,
+            ShownFileXhtml(shown, f.Name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, language_));
+    }
     add(kEpubPackagePath, PackageDocument(package));
     add(std::string("EPUB/") + kEpubNavName, NavDocument(package));
     add(std::string("EPUB/") + kEpubNcxName, NcxDocument(package));
@@ -275,36 +325,21 @@ bool Publisher::Write(Stream& out, unsigned threads, const EpubProgress& progres
     return true;
 }
 
-std::string Publisher::NavHref(const std::string& tocPath)
+// EPUB wants HTML5; what older pages hold otherwise is written as HTML5
+// has it, and said.
+void Publisher::SayHtml5(const XhtmlPage& counts)
 {
-    const TocTarget target =
-        SplitTocPath(tocPath, [&](std::string_view p) { return resolver_.Find(std::string(p)) >= 0; });
-    const long found = resolver_.Find(target.File);
-    if (found < 0 || inEpub_[size_t(found)] < 0 || !files_[size_t(inEpub_[size_t(found)])].IsPage)
-        return {};
-    tocOrder_.push_back(inEpub_[size_t(found)]);
-    std::string href = kHrefFolder + PercentEncodedPath(files_[size_t(inEpub_[size_t(found)])].Name);
-    if (!target.Fragment.empty())
-        href += "#" + PercentEncodedPath(PercentDecoded(target.Fragment));
-    return href;
-}
-
-std::vector<EpubNavEntry> Publisher::Nav(const std::vector<EpubTocEntry>& entries, size_t& dropped)
-{
-    std::vector<EpubNavEntry> out;
-    for (const EpubTocEntry& e : entries) {
-        EpubNavEntry nav {Collapsed(e.Title), e.Path.empty() ? std::string() : NavHref(e.Path),
-                          Nav(e.Children, dropped)};
-        if (!e.Path.empty() && nav.Href.empty())
-            ++dropped; // its page is not in the EPUB, or no page
-        if (nav.Href.empty() && nav.Children.empty())
-            continue;
-        if (nav.Title.empty())
-            nav.Title =
-                nav.Href.empty() ? "-" : ExtractFileName(PercentDecoded(nav.Href.substr(0, nav.Href.find('#'))));
-        out.push_back(std::move(nav));
-    }
-    return out;
+    const auto say = [&](size_t count, const std::string& what) {
+        if (count)
+            outcome_.Notes.push_back(std::to_string(count) + " " + what);
+    };
+    say(counts.Styled, "presentational attributes (align, width, bgcolor …) written as styles");
+    say(counts.Unstyled,
+        "presentational attributes were left out: no inline style holds them (a value CSS cannot take, link colours)");
+    say(counts.OldElements, "elements HTML5 dropped (<center>, <font>, <tt> …) written as their HTML5 equivalents");
+    say(counts.NamesAsIds, "anchors <a name> written as id");
+    say(counts.Unknown, "attributes HTML5 does not know were left out");
+    say(counts.StopOffsets, "SVG <stop> elements without offset given SVG's default offset=\"0\"");
 }
 
 std::string IsoDate(double dateTime)
@@ -334,7 +369,6 @@ EpubPackage Publisher::Package(const std::vector<XhtmlPage>& pages)
     m.Rights = in_.Rights;
     m.Date = IsoDate(in_.BuildTime);
 
-    std::vector<bool> inSpine(files_.size(), false);
     for (size_t i = 0; i < files_.size(); ++i) {
         const EpubFile& f = files_[i];
         EpubItem item {
@@ -346,31 +380,36 @@ EpubPackage Publisher::Package(const std::vector<XhtmlPage>& pages)
                 item.Properties += (item.Properties.empty() ? "" : " ") + std::string(name);
         p.Items.push_back(std::move(item));
     }
-    size_t dropped = 0;
-    p.Toc = Nav(in_.Toc, dropped);
-    if (dropped)
-        outcome_.Notes.push_back(std::to_string(dropped) +
-                                 " contents entries lead to no page of the EPUB; they are not in its contents");
-    p.TocTitle = Collapsed(in_.TocTitle).empty() ? m.Title : Collapsed(in_.TocTitle);
-    // The spine: the pages in contents order, then the others in the tree's.
+    if (start_ >= 0)
+        p.StartHref = p.Items[size_t(start_)].Href;
+    contents_ = ResolveEpubContents(in_.Toc, resolver_, files_, inEpub_, p.StartHref, missingPlaces_, outcome_.Notes);
+    p.Toc = contents_.Toc;
+    for (const ShownFile& shown : contents_.Shown)
+        p.Items.push_back({PercentEncodedPath(shown.Name), "application/xhtml+xml", {}});
+    p.TocTitle = CollapsedTitle(in_.TocTitle).empty() ? m.Title : CollapsedTitle(in_.TocTitle);
+    std::vector<bool> inSpine(p.Items.size(), false);
+    // The spine: the start page, where a reader opens the book, then the
+    // pages in contents order, then the others in the tree's.
     const auto spine = [&](long index) {
-        if (index >= 0 && files_[size_t(index)].IsPage && !inSpine[size_t(index)]) {
+        const bool page = index >= 0 && (size_t(index) >= files_.size() || files_[size_t(index)].IsPage);
+        if (page && !inSpine[size_t(index)]) {
             inSpine[size_t(index)] = true;
             p.Spine.push_back(size_t(index));
         }
     };
-    for (long index : tocOrder_)
-        spine(index);
-    if (p.Toc.empty())
-        spine(start_);
+    spine(start_);
+    for (size_t index : contents_.Order)
+        spine(long(index));
     for (size_t i = 0; i < files_.size(); ++i)
         spine(long(i));
     for (size_t index : p.Spine) {
-        const std::string title = Collapsed(pages[index].Title);
+        if (index >= files_.size()) {
+            p.SpineTitles.push_back(contents_.Shown[index - files_.size()].Title);
+            continue;
+        }
+        const std::string title = CollapsedTitle(pages[index].Title);
         p.SpineTitles.push_back(title.empty() ? ExtractFileName(files_[index].Name) : title);
     }
-    if (start_ >= 0)
-        p.StartHref = p.Items[size_t(start_)].Href;
     return p;
 }
 

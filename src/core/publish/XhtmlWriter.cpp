@@ -4,6 +4,9 @@
 #include "io/Text.h"
 #include "project/GumboDocument.h"
 #include "project/GumboWalk.h"
+#include "publish/CssReferences.h"
+#include "publish/Html5Attributes.h"
+#include "publish/XhtmlNames.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,143 +16,6 @@
 namespace folivo {
 
 namespace {
-
-constexpr const char* kXhtmlNs = "http://www.w3.org/1999/xhtml";
-constexpr const char* kSvgNs = "http://www.w3.org/2000/svg";
-constexpr const char* kMathNs = "http://www.w3.org/1998/Math/MathML";
-
-bool IsVoid(GumboTag tag)
-{
-    switch (tag) {
-    case GUMBO_TAG_AREA:
-    case GUMBO_TAG_BASE:
-    case GUMBO_TAG_BR:
-    case GUMBO_TAG_COL:
-    case GUMBO_TAG_EMBED:
-    case GUMBO_TAG_HR:
-    case GUMBO_TAG_IMG:
-    case GUMBO_TAG_INPUT:
-    case GUMBO_TAG_LINK:
-    case GUMBO_TAG_META:
-    case GUMBO_TAG_PARAM:
-    case GUMBO_TAG_SOURCE:
-    case GUMBO_TAG_TRACK:
-    case GUMBO_TAG_WBR:
-    case GUMBO_TAG_KEYGEN:
-    case GUMBO_TAG_BASEFONT:
-    case GUMBO_TAG_BGSOUND:
-    case GUMBO_TAG_FRAME:
-    case GUMBO_TAG_IMAGE:
-    case GUMBO_TAG_ISINDEX: return true;
-    default: return false;
-    }
-}
-
-bool IsNameStart(unsigned char c) { return std::isalpha(c) || c == '_'; }
-bool IsNameChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '-' || c == '.'; }
-
-// A name XML takes without a namespace prefix (ASCII only: HTML's own
-// names are, and anything else came from a broken page).
-bool IsPlainXmlName(std::string_view name)
-{
-    if (name.empty() || !IsNameStart(uint8_t(name[0])))
-        return false;
-    return std::all_of(name.begin() + 1, name.end(), [](char c) { return IsNameChar(uint8_t(c)); });
-}
-
-struct ReferenceAttribute {
-    GumboTag Tag;
-    const char* Name;
-    bool IsLink;
-};
-constexpr ReferenceAttribute kReferences[] = {
-    {GUMBO_TAG_A, "href", true},           {GUMBO_TAG_AREA, "href", true},         {GUMBO_TAG_LINK, "href", false},
-    {GUMBO_TAG_IMG, "src", false},         {GUMBO_TAG_INPUT, "src", false},        {GUMBO_TAG_VIDEO, "poster", false},
-    {GUMBO_TAG_VIDEO, "src", false},       {GUMBO_TAG_AUDIO, "src", false},        {GUMBO_TAG_SOURCE, "src", false},
-    {GUMBO_TAG_TRACK, "src", false},       {GUMBO_TAG_SCRIPT, "src", false},       {GUMBO_TAG_IFRAME, "src", false},
-    {GUMBO_TAG_FRAME, "src", false},       {GUMBO_TAG_EMBED, "src", false},        {GUMBO_TAG_OBJECT, "data", false},
-    {GUMBO_TAG_BODY, "background", false}, {GUMBO_TAG_TABLE, "background", false}, {GUMBO_TAG_TD, "background", false},
-};
-
-const ReferenceAttribute* ReferenceOf(const GumboElement& e, const char* name)
-{
-    if (e.tag_namespace != GUMBO_NAMESPACE_HTML)
-        return nullptr;
-    for (const ReferenceAttribute& r : kReferences)
-        if (r.Tag == e.tag && std::strcmp(r.Name, name) == 0)
-            return &r;
-    return nullptr;
-}
-
-// The elements that are nothing without the file they name.
-bool IsDroppedWhole(GumboTag tag)
-{
-    return tag == GUMBO_TAG_LINK || tag == GUMBO_TAG_IMG || tag == GUMBO_TAG_INPUT || tag == GUMBO_TAG_SOURCE ||
-           tag == GUMBO_TAG_TRACK || tag == GUMBO_TAG_EMBED || tag == GUMBO_TAG_SCRIPT;
-}
-
-// What a link without its href may not keep.
-bool IsLinkOnly(std::string_view name)
-{
-    for (const char* n : {"download", "target", "rel", "hreflang", "type", "ping", "referrerpolicy", "media"})
-        if (name == n)
-            return true;
-    return false;
-}
-
-// Attributes that name other elements of the page by id; XHTML wants
-// every name to be there.
-bool IsIdReferences(std::string_view name)
-{
-    for (const char* n : {"aria-controls", "aria-describedby", "aria-labelledby", "aria-owns", "aria-flowto",
-                          "aria-activedescendant", "aria-details", "aria-errormessage"})
-        if (name == n)
-            return true;
-    return false;
-}
-
-const GumboAttribute* Attribute(const GumboElement& e, const char* name)
-{
-    return gumbo_get_attribute(&e.attributes, name);
-}
-
-// The <meta> tags that name the page's old charset: the XHTML is UTF-8.
-bool IsCharsetMeta(const GumboElement& e)
-{
-    if (e.tag != GUMBO_TAG_META)
-        return false;
-    if (Attribute(e, "charset"))
-        return true;
-    const GumboAttribute* equiv = Attribute(e, "http-equiv");
-    return equiv && LowerAscii(equiv->value) == "content-type";
-}
-
-std::string ElementName(const GumboElement& e)
-{
-    if (e.tag != GUMBO_TAG_UNKNOWN) {
-        if (e.tag_namespace == GUMBO_NAMESPACE_SVG) {
-            GumboStringPiece piece = e.original_tag;
-            gumbo_tag_from_original_text(&piece);
-            if (const char* svg = gumbo_normalize_svg_tagname(&piece))
-                return svg;
-        }
-        return gumbo_normalized_tagname(e.tag);
-    }
-    GumboStringPiece piece = e.original_tag;
-    gumbo_tag_from_original_text(&piece);
-    std::string name(piece.data ? piece.data : "", piece.data ? piece.length : 0);
-    if (e.tag_namespace == GUMBO_NAMESPACE_HTML)
-        name = LowerAscii(name);
-    if (e.tag_namespace == GUMBO_NAMESPACE_SVG)
-        if (const char* svg = gumbo_normalize_svg_tagname(&piece))
-            name = svg;
-    return name;
-}
-
-const char* NamespaceUri(GumboNamespaceEnum ns)
-{
-    return ns == GUMBO_NAMESPACE_SVG ? kSvgNs : ns == GUMBO_NAMESPACE_MATHML ? kMathNs : kXhtmlNs;
-}
 
 class Writer {
 public:
@@ -161,7 +27,12 @@ private:
     void Open(const GumboNode* node, std::vector<std::pair<const GumboNode*, bool>>& pending);
     void Close(const GumboNode* node);
     bool RewriteReferences(const GumboElement& e);
-    void WriteAttributes(const GumboElement& e, bool isRoot);
+    void WriteAttributes(const GumboNode* node, bool isRoot);
+    // Whether an attribute of an HTML element is written as it is; when
+    // not, what it stands for went into `css` (or it was left out).
+    bool Html5Attribute(const GumboElement& e, std::string_view name, const std::string& value, std::string& css,
+                        std::string& style, bool& asId);
+    void WriteAttribute(std::string_view name, std::string_view value);
     std::string KnownIds(std::string_view idrefs) const;
     void WriteRawText(const GumboNode* node);
 
@@ -195,6 +66,22 @@ bool Writer::RewriteReferences(const GumboElement& e)
         return true;
     for (unsigned i = 0; i < e.attributes.length; ++i) {
         const auto* a = static_cast<const GumboAttribute*>(e.attributes.data[i]);
+        const std::string_view name = a->name;
+        if (a->attr_namespace == GUMBO_ATTR_NAMESPACE_NONE && (name == "style" || name == "srcset")) {
+            // The addresses inside a style or a srcset are the page's too.
+            const bool isStyle = name == "style";
+            if (!isStyle &&
+                (e.tag_namespace != GUMBO_NAMESPACE_HTML || (e.tag != GUMBO_TAG_IMG && e.tag != GUMBO_TAG_SOURCE)))
+                continue;
+            const AddressRewrite address = [&](std::string_view value) {
+                return rewrite_({gumbo_normalized_tagname(e.tag), base_, value, false});
+            };
+            rewritten_[i].Value =
+                isStyle ? CssWithAddresses(a->value, address) : SrcsetWithAddresses(a->value, address);
+            rewritten_[i].Changed = true;
+            rewritten_[i].Drop = !isStyle && rewritten_[i].Value.empty();
+            continue;
+        }
         const ReferenceAttribute* ref = ReferenceOf(e, a->name);
         if (!ref)
             continue;
@@ -231,14 +118,63 @@ std::string Writer::KnownIds(std::string_view idrefs) const
     return kept;
 }
 
-void Writer::WriteAttributes(const GumboElement& e, bool isRoot)
+void Writer::WriteAttribute(std::string_view name, std::string_view value)
 {
+    out_ += ' ';
+    out_ += name;
+    out_ += "=\"";
+    AppendXmlAttribute(out_, value);
+    out_ += '"';
+}
+
+bool Writer::Html5Attribute(const GumboElement& e, std::string_view name, const std::string& value, std::string& css,
+                            std::string& style, bool& asId)
+{
+    const std::string_view element = gumbo_normalized_tagname(e.tag);
+    if (name == "style") {
+        style = value;
+        return false;
+    }
+    if (const auto declarations = PresentationalCss(element, name, value)) {
+        AppendCss(css, *declarations);
+        ++(declarations->empty() ? page_.Unstyled : page_.Styled);
+        return false;
+    }
+    if (element == "table" && name == "cellpadding") {
+        ++(CellPaddingCss(value).empty() ? page_.Unstyled : page_.Styled); // its cells take it
+        return false;
+    }
+    if (element == "a" && name == "name") {
+        // The old way to mark a place: an id in HTML5, unless the element
+        // has one or the name is taken.
+        asId = !Attribute(e, "id") && !value.empty() && value.find_first_of(" \t\n\f\r") == std::string::npos &&
+               !ids_.count(value) && written_.insert(value).second;
+        ++(asId ? page_.NamesAsIds : page_.Unknown);
+        return false;
+    }
+    const auto now = Html5ElementFor(element);
+    if (!IsHtml5Attribute(now ? now->Name : element, name)) {
+        ++page_.Unknown;
+        return false;
+    }
+    return true;
+}
+
+void Writer::WriteAttributes(const GumboNode* node, bool isRoot)
+{
+    const GumboElement& e = node->v.element;
+    // HTML's own elements are held to HTML5's attributes; an author's
+    // custom element and SVG or MathML keep theirs.
+    const bool html5 = e.tag_namespace == GUMBO_NAMESPACE_HTML && e.tag != GUMBO_TAG_UNKNOWN;
+    std::string css, style;
+    bool hasStyle = false, hasOffset = false;
     std::string lang;
     bool hasLang = false;
     for (unsigned i = 0; i < e.attributes.length; ++i) {
         const auto* a = static_cast<const GumboAttribute*>(e.attributes.data[i]);
         const std::string_view name = a->name;
         std::string written;
+        bool plain = false;
         switch (a->attr_namespace) {
         case GUMBO_ATTR_NAMESPACE_XLINK: written = "xlink:" + std::string(name); break;
         case GUMBO_ATTR_NAMESPACE_XML:
@@ -268,11 +204,34 @@ void Writer::WriteAttributes(const GumboElement& e, bool isRoot)
                 continue;
             }
             written = name;
+            plain = true;
             break;
         }
         if (rewritten_[i].Drop || (linkDropped_ && IsLinkOnly(name)))
             continue;
         std::string value = rewritten_[i].Changed ? rewritten_[i].Value : std::string(a->value);
+        hasOffset = hasOffset || name == "offset";
+        if (html5 && plain && e.tag == GUMBO_TAG_TABLE && name == "border" && !value.empty() && value != "1") {
+            // HTML5 takes "" and "1" (borders on, as any value that is no
+            // number is read); 0 is no border, CSS's default; a wider one
+            // is that width around the table.
+            const std::string width = CssLength(value);
+            ++page_.Styled;
+            if (width == "0")
+                continue;
+            if (!width.empty())
+                AppendCss(css, "border-width:" + width);
+            value = "1";
+        }
+        if (html5 && plain) {
+            bool asId = false;
+            if (!Html5Attribute(e, name, value, css, style, asId)) {
+                hasStyle = hasStyle || name == "style";
+                if (asId)
+                    WriteAttribute("id", value);
+                continue;
+            }
+        }
         if (name == "id" && !written_.insert(value).second) {
             ++page_.Dropped; // a second element of the same id: links lead to the first
             continue;
@@ -282,11 +241,23 @@ void Writer::WriteAttributes(const GumboElement& e, bool isRoot)
             if (value.empty())
                 continue;
         }
-        out_ += ' ';
-        out_ += written;
-        out_ += "=\"";
-        AppendXmlAttribute(out_, value);
-        out_ += '"';
+        WriteAttribute(written, value);
+    }
+    if (html5) {
+        // The old markup's styles come first: the author's own style wins.
+        std::string merged;
+        if (const auto now = Html5ElementFor(gumbo_normalized_tagname(e.tag)))
+            AppendCss(merged, now->Css);
+        if (e.tag == GUMBO_TAG_TD || e.tag == GUMBO_TAG_TH)
+            AppendCss(merged, CellPadding(node));
+        AppendCss(merged, css);
+        AppendCss(merged, style);
+        if (!merged.empty() || hasStyle)
+            WriteAttribute("style", merged);
+    }
+    if (e.tag_namespace == GUMBO_NAMESPACE_SVG && ElementName(e) == "stop" && !hasOffset) {
+        WriteAttribute("offset", "0"); // SVG's own default, which EPUB wants written
+        ++page_.StopOffsets;
     }
     if (isRoot) {
         page_.Language = lang;
@@ -294,14 +265,9 @@ void Writer::WriteAttributes(const GumboElement& e, bool isRoot)
             lang = options_.Language, hasLang = true;
     }
     if (hasLang) {
-        if (e.tag_namespace == GUMBO_NAMESPACE_HTML) {
-            out_ += " lang=\"";
-            AppendXmlAttribute(out_, lang);
-            out_ += '"';
-        }
-        out_ += " xml:lang=\"";
-        AppendXmlAttribute(out_, lang);
-        out_ += '"';
+        if (e.tag_namespace == GUMBO_NAMESPACE_HTML)
+            WriteAttribute("lang", lang);
+        WriteAttribute("xml:lang", lang);
     }
 }
 
@@ -314,6 +280,8 @@ void Writer::WriteRawText(const GumboNode* node)
         if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE || child->type == GUMBO_NODE_CDATA)
             text += child->v.text.text;
     });
+    if (rewrite_ && node->v.element.tag == GUMBO_TAG_STYLE)
+        text = CssWithAddresses(text, [&](std::string_view value) { return rewrite_({"style", base_, value, false}); });
     if (text.find_first_of("<&>") == std::string::npos) {
         AppendXmlText(out_, text);
         return;
@@ -349,7 +317,7 @@ void Writer::Open(const GumboNode* node, std::vector<std::pair<const GumboNode*,
     }
     if (!RewriteReferences(e))
         return;
-    const std::string name = ElementName(e);
+    const std::string name = WrittenName(e);
     if (!IsPlainXmlName(name)) {
         // The element goes, what it holds stays.
         ++page_.Dropped;
@@ -360,6 +328,9 @@ void Writer::Open(const GumboNode* node, std::vector<std::pair<const GumboNode*,
     }
     if (e.tag == GUMBO_TAG_SCRIPT || e.tag == GUMBO_TAG_FORM)
         page_.Scripted = true;
+    if (e.tag_namespace == GUMBO_NAMESPACE_HTML && e.tag != GUMBO_TAG_UNKNOWN &&
+        Html5ElementFor(gumbo_normalized_tagname(e.tag)))
+        ++page_.OldElements;
     if (e.tag == GUMBO_TAG_SVG && e.tag_namespace == GUMBO_NAMESPACE_SVG)
         page_.Svg = true;
     if (e.tag == GUMBO_TAG_MATH)
@@ -385,7 +356,7 @@ void Writer::Open(const GumboNode* node, std::vector<std::pair<const GumboNode*,
         if (e.tag_namespace == GUMBO_NAMESPACE_SVG)
             out_ += " xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
     }
-    WriteAttributes(e, isRoot);
+    WriteAttributes(node, isRoot);
     if (e.tag_namespace == GUMBO_NAMESPACE_HTML && IsVoid(e.tag)) {
         out_ += "/>";
         return;
@@ -413,7 +384,7 @@ void Writer::Close(const GumboNode* node)
         hasTitle_ = true;
     }
     out_ += "</";
-    out_ += ElementName(e);
+    out_ += WrittenName(e);
     out_ += '>';
     open_.pop_back();
 }
@@ -463,63 +434,20 @@ XhtmlPage Writer::Write(const GumboNode* root)
 
 } // namespace
 
-std::string XmlCharacters(std::string_view text)
+std::string PageBaseHref(std::string_view html)
 {
-    std::string kept;
-    kept.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = uint8_t(text[i]);
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-            continue; // no XML 1.0 character
-        if (c == 0xEF && i + 2 < text.size() && uint8_t(text[i + 1]) == 0xBF &&
-            (uint8_t(text[i + 2]) == 0xBE || uint8_t(text[i + 2]) == 0xBF)) {
-            kept += "\xEF\xBF\xBD"; // U+FFFE, U+FFFF: no characters either
-            i += 2;
-            continue;
-        }
-        kept += char(c);
-    }
-    return kept;
-}
-
-void AppendXmlText(std::string& out, std::string_view text)
-{
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = uint8_t(text[i]);
-        switch (c) {
-        case '&': out += "&amp;"; continue;
-        case '<': out += "&lt;"; continue;
-        case '>': out += "&gt;"; continue;
-        case '\r': out += "&#13;"; continue;
-        default: break;
-        }
-        if (c < 0x20 && c != '\t' && c != '\n')
-            continue; // no XML 1.0 character
-        if (c == 0xEF && i + 2 < text.size() && uint8_t(text[i + 1]) == 0xBF &&
-            (uint8_t(text[i + 2]) == 0xBE || uint8_t(text[i + 2]) == 0xBF)) {
-            out += "\xEF\xBF\xBD"; // U+FFFE, U+FFFF: no characters either
-            i += 2;
-            continue;
-        }
-        out += char(c);
-    }
-}
-
-void AppendXmlAttribute(std::string& out, std::string_view value)
-{
-    size_t run = 0;
-    for (size_t i = 0; i < value.size(); ++i) {
-        const char* escape = value[i] == '"'  ? "&quot;"
-                           : value[i] == '\t' ? "&#9;"
-                           : value[i] == '\n' ? "&#10;"
-                                              : nullptr;
-        if (!escape)
-            continue;
-        AppendXmlText(out, value.substr(run, i - run));
-        out += escape;
-        run = i + 1;
-    }
-    AppendXmlText(out, value.substr(run));
+    GumboDocument doc(html);
+    std::string base;
+    if (doc.Root())
+        Walk(
+            doc.Root(),
+            [&](const GumboNode* n) {
+                if (base.empty() && IsElement(n, GUMBO_TAG_BASE))
+                    if (const GumboAttribute* href = Attribute(n->v.element, "href"))
+                        base = href->value;
+            },
+            [&](const GumboNode*) { return base.empty(); });
+    return base;
 }
 
 XhtmlPage PageToXhtml(std::string_view html, const XhtmlOptions& options, const ReferenceRewrite& rewrite)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "publish/XmlText.h"
+
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -35,6 +37,13 @@ struct XhtmlPage {
     std::string Language; // the lang of its <html>, empty when none
     std::string Title; // the text of its <title> as written, empty when none
     size_t Dropped = 0; // attributes and elements XML cannot hold, left out
+    // What HTML5 dropped, written as HTML5 has it:
+    size_t Styled = 0; // presentational attributes (align, width, bgcolor …) written as styles
+    size_t Unstyled = 0; // presentational attributes no inline style holds, left out
+    size_t Unknown = 0; // attributes HTML5 does not know, left out
+    size_t NamesAsIds = 0; // <a name> written as id
+    size_t OldElements = 0; // <center>, <font> … written as <div>, <span> …
+    size_t StopOffsets = 0; // SVG <stop> without offset, given SVG's default offset="0"
 };
 
 // Parses a page (UTF-8) with the HTML5 parser and writes its tree as
@@ -43,16 +52,15 @@ struct XhtmlPage {
 // counted), comments are dropped, script and style text is kept in CDATA,
 // every lang is also given as xml:lang, and the charset declarations and
 // <base> are dropped (the result is UTF-8 and its references are made
-// relative to the page by `rewrite`). Never raises for what a page holds;
+// relative to the page by `rewrite`, those inside styles and srcset too).
+// What HTML5 dropped is written as HTML5 has it (Html5Attributes.h): old
+// presentational attributes as styles before the element's own, old
+// elements as their equivalents, attributes HTML5 does not know left out,
+// and an SVG <stop> is given its default offset. Never raises for what a page holds;
 // nested elements of any depth are walked without recursion.
 XhtmlPage PageToXhtml(std::string_view html, const XhtmlOptions& options, const ReferenceRewrite& rewrite);
 
-// Text and attribute values as XML writes them (characters XML 1.0 cannot
-// hold are left out).
-void AppendXmlText(std::string& out, std::string_view text);
-// The text without the characters XML 1.0 cannot hold (C0 controls but
-// tab, line feed and carriage return; U+FFFE and U+FFFF become U+FFFD).
-std::string XmlCharacters(std::string_view text);
-void AppendXmlAttribute(std::string& out, std::string_view value);
+// The href of the page's first <base>, as written; empty when none.
+std::string PageBaseHref(std::string_view html);
 
 } // namespace folivo

@@ -5,11 +5,15 @@
 #include "io/Error.h"
 #include "project/ProjectFile.h"
 #include "TempDir.h"
+#include "check/CheckInputs.h"
+#include "project/HtmlLink.h"
 #include "ZipReading.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <pugixml.hpp>
 
 namespace folivo {
 namespace {
@@ -48,7 +52,7 @@ protected:
         Tree& toc = project.Toc.Nodes();
         TreeNode* home = toc.Append(project.Toc.Root(), {"Home", "index.html"});
         toc.Append(home, {"Part", "sub\\My Page.html#part"});
-        toc.Append(project.Toc.Root(), {"Notes", "notes.txt"}); // no page: not in the contents
+        toc.Append(project.Toc.Root(), {"Notes", "notes.txt"}); // no page: shown on a page of its own
     }
 
     EpubOutcome Publish(const std::string& output, bool force = true)
@@ -134,13 +138,15 @@ TEST_F(PublishEpubTest, PackageHoldsEveryFileOnceWithMetadataSpineAndNavigation)
     std::string spine;
     for (size_t at = opf.find("<spine"); (at = opf.find("idref=\"", at)) != std::string::npos; at += 7)
         spine += opf.substr(at + 7, opf.find('"', at + 7) - at - 7) + " ";
-    EXPECT_EQ(spine, idOf("book/index.html") + " " + idOf("book/sub/My%20Page.html") + " " + idOf("book/a_b.html") +
-                         " " + idOf("book/Gr%C3%BC%C3%9Fe.html") + " ");
+    EXPECT_EQ(spine, idOf("book/index.html") + " " + idOf("book/sub/My%20Page.html") + " " +
+                         idOf("shown/notes.txt.xhtml") + " " + idOf("book/a_b.html") + " " +
+                         idOf("book/Gr%C3%BC%C3%9Fe.html") + " ");
 
     const std::string& nav = entries["EPUB/nav.xhtml"];
     EXPECT_NE(nav.find("<li><a href=\"book/index.html\">Home</a>\n"), std::string::npos) << nav;
     EXPECT_NE(nav.find("<li><a href=\"book/sub/My%20Page.html#part\">Part</a></li>"), std::string::npos) << nav;
-    EXPECT_EQ(nav.find("notes.txt"), std::string::npos);
+    EXPECT_NE(nav.find("<li><a href=\"shown/notes.txt.xhtml\">Notes</a></li>"), std::string::npos) << nav;
+    EXPECT_NE(entries["EPUB/shown/notes.txt.xhtml"].find("<h1>Notes</h1>\n<pre>notes</pre>"), std::string::npos);
     EXPECT_NE(nav.find("<a epub:type=\"bodymatter\" href=\"book/index.html\">"), std::string::npos);
     const std::string& ncx = entries["EPUB/toc.ncx"];
     EXPECT_NE(ncx.find("<content src=\"book/sub/My%20Page.html#part\"/>"), std::string::npos) << ncx;
@@ -160,6 +166,211 @@ TEST_F(PublishEpubTest, PackageHoldsEveryFileOnceWithMetadataSpineAndNavigation)
     for (const std::string& note : outcome.Notes)
         said = said || note.find("\"a|b.html\" is named \"a_b.html\"") != std::string::npos;
     EXPECT_TRUE(said);
+}
+
+TEST_F(PublishEpubTest, TheBookOpensAtItsStartPage)
+{
+    // Readers open an EPUB at its first spine item, whatever the contents say.
+    ASSERT_TRUE(project.Files.ChooseStartPage("Grüße.html", folder));
+    const std::string output = dir / "out.epub";
+    ASSERT_EQ(Publish(output).Result, EpubResult::Done);
+    auto entries = Entries(output);
+    const std::string& opf = entries["EPUB/package.opf"];
+    const size_t item = opf.find("href=\"book/Gr%C3%BC%C3%9Fe.html\"");
+    const size_t id = opf.rfind("id=\"", item);
+    const std::string idref = "idref=\"" + opf.substr(id + 4, opf.find('"', id + 4) - id - 4) + "\"";
+    const size_t spine = opf.find("<spine");
+    EXPECT_EQ(opf.find("idref=", spine), opf.find(idref, spine)) << opf;
+    EXPECT_EQ(opf.find(idref, spine), opf.rfind(idref)) << "once in the spine";
+    EXPECT_NE(entries["EPUB/nav.xhtml"].find("<a epub:type=\"bodymatter\" href=\"book/Gr%C3%BC%C3%9Fe.html\">"),
+              std::string::npos);
+}
+
+TEST_F(PublishEpubTest, AddressesInStylesSrcsetAndBackgroundsFollowTheEpubsNames)
+{
+    dir.Write("book/css/look.css", "body{background:url('../pics/ü.png')} p{background:url(gone.png)}");
+    dir.Write("book/looks.html", "<html lang=en><head><title>Looks</title><link rel=stylesheet href=css/look.css>"
+                                 "<style>@import \"css/look.css\"; h1{background:url(pics/ü.png)}</style></head>"
+                                 "<body><p style=\"background:url('pics/ü.png')\">p</p>"
+                                 "<img src='pics/ü.png' srcset='pics/ü.png 1x, gone.png 2x' alt=''>"
+                                 "<table background='pics/ü.png'><tr><td>t</td></tr></table></body></html>");
+    project.ChooseSourceFolder(folder);
+    const std::string output = dir / "out.epub";
+    const EpubOutcome outcome = Publish(output);
+    ASSERT_EQ(outcome.Result, EpubResult::Done);
+    auto entries = Entries(output);
+    EXPECT_EQ(entries["EPUB/book/css/look.css"], "body{background:url(\"../pics/%C3%BC.png\")} p{background:none}");
+    const std::string& page = entries["EPUB/book/looks.html"];
+    for (const char* part :
+         {"@import \"css/look.css\"; h1{background:url(\"pics/%C3%BC.png\")}",
+          "<p style=\"background:url(&quot;pics/%C3%BC.png&quot;)\">", "srcset=\"pics/%C3%BC.png 1x\"",
+          "<table style=\"background-image:url(&quot;pics/%C3%BC.png&quot;)\">"})
+        EXPECT_NE(page.find(part), std::string::npos) << part << "\n" << page;
+    EXPECT_EQ(page.find("gone"), std::string::npos) << page;
+}
+
+// What an EPUB reader meets: every included file in the archive once, and
+// every contents entry of a file of the book leading to an item of the
+// manifest, at a place its page has.
+TEST_F(PublishEpubTest, EveryFileOnceAndEveryContentsEntryResolves)
+{
+    dir.Write("book/manual.pdf", "%PDF-1.4");
+    dir.Write("book/sub/notes.txt", "more notes");
+    project.ChooseSourceFolder(folder);
+    Tree& toc = project.Toc.Nodes();
+    TreeNode* part = toc.Append(project.Toc.Root(), {"Part two", "sub\\My Page.html"});
+    toc.Append(part, {"Manual", "manual.pdf"}); // leads to the nearest page, its parent's
+    toc.Append(part, {"Picture", "pics\\ü.png"});
+    toc.Append(part, {"Gone place", "Grüße.html#nowhere"}); // the page's top
+    toc.Append(part, {"Notes again", "notes.txt"}); // the same shown page
+    toc.Append(project.Toc.Root(), {"More notes", "sub\\notes.txt"});
+    const std::string output = dir / "out.epub";
+    ASSERT_EQ(Publish(output).Result, EpubResult::Done);
+    auto entries = Entries(output);
+    size_t entriesInToc = 0;
+    std::function<void(const TreeNode*)> count = [&](const TreeNode* n) {
+        for (size_t i = 0; i < n->ChildCount(); ++i, ++entriesInToc)
+            count(n->Child(i));
+    };
+    count(project.Toc.Root());
+
+    size_t bookEntries = 0;
+    for (const auto& [name, data] : entries)
+        bookEntries += name.starts_with("EPUB/book/") ? 1 : 0;
+    size_t included = 0;
+    const EpubInputs inputs = GatherEpubInputs(project);
+    for (const CheckFile& f : inputs.Book->Files)
+        included += f.Included ? 1 : 0;
+    EXPECT_EQ(bookEntries, included);
+
+    pugi::xml_document opf, nav;
+    ASSERT_TRUE(opf.load_string(entries["EPUB/package.opf"].c_str()));
+    ASSERT_TRUE(nav.load_string(entries["EPUB/nav.xhtml"].c_str()));
+    std::map<std::string, std::string> items; // href → media type
+    for (const auto& item : opf.select_nodes("//item"))
+        items[item.node().attribute("href").value()] = item.node().attribute("media-type").value();
+    size_t links = 0;
+    for (const auto& a : nav.select_nodes("//nav[@id='toc']//a")) {
+        ++links;
+        const std::string href = a.node().attribute("href").value();
+        const std::string file = href.substr(0, href.find('#'));
+        ASSERT_TRUE(items.count(file)) << href;
+        EXPECT_EQ(items[file], "application/xhtml+xml") << href;
+        if (file.size() < href.size()) {
+            const std::string& page = entries["EPUB/" + PercentDecoded(file)];
+            EXPECT_NE(page.find("id=\"" + href.substr(file.size() + 1) + "\""), std::string::npos) << href;
+        }
+    }
+    EXPECT_EQ(links, entriesInToc);
+    const std::string& navText = entries["EPUB/nav.xhtml"];
+    for (const char* part :
+         {"<a href=\"book/sub/My%20Page.html\">Manual</a>", "<a href=\"shown/pics/%C3%BC.png.xhtml\">Picture</a>",
+          "<a href=\"book/Gr%C3%BC%C3%9Fe.html\">Gone place</a>", "<a href=\"shown/notes.txt.xhtml\">Notes again</a>",
+          "<a href=\"shown/sub/notes.txt.xhtml\">More notes</a>"})
+        EXPECT_NE(navText.find(part), std::string::npos) << part << "\n" << navText;
+    EXPECT_NE(entries["EPUB/shown/pics/ü.png.xhtml"].find("<img src=\"../../book/pics/%C3%BC.png\" alt=\"Picture\"/>"),
+              std::string::npos);
+}
+
+// Pages and names an author's folder may hold that an EPUB must not be
+// broken by: each gives a valid EPUB whose documents are all well-formed.
+TEST(EpubBadInput, EachGivesAValidEpub)
+{
+    struct Case {
+        const char* What;
+        const char* Name; // a file beside index.html, linked from it
+        const char* Text;
+        const char* Entry; // the archive entry to look into
+        const char* Expected; // a part of it
+    };
+    const Case cases[] = {
+        {"CDATA in SVG is text", "cdata.html", "<svg><text><![CDATA[a < b & c]]></text></svg><![CDATA[html's]]>",
+         "EPUB/book/cdata.html", "<text>a &lt; b &amp; c</text></svg>"},
+        {"a script with </ inside", "script.html",
+         "<script>document.write('</div>'); if (a</b) x(); // ]]> </scr + ipt</script><p>after</p>",
+         "EPUB/book/script.html",
+         "<![CDATA[document.write('</div>'); if (a</b) x(); // ]]]]><![CDATA[> </scr + "
+         "ipt]]></script>"},
+        {"entity soup", "entities.html",
+         "<p title='&quot;&amp;amp;&#0;'>&amp;amp; &notin &noti; &#0; &#x110000; &#55296; &bogus; & &#x41</p>",
+         "EPUB/book/entities.html", // as HTML5 reads them: "&noti;" is "&not" and "i;"
+         "<p title=\"&quot;&amp;amp;\xEF\xBF\xBD\">&amp;amp; \xC2\xACin \xC2\xACi; \xEF\xBF\xBD \xEF\xBF\xBD "
+         "\xEF\xBF\xBD &amp;bogus; &amp; A</p>"},
+        {"spaced and non-ASCII names", "S\u00fc d/\u4e2d \u6587 #1.html", "<title>CJK</title>", "EPUB/package.opf",
+         "href=\"book/S%C3%BC%20d/%E4%B8%AD%20%E6%96%87%20%231.html\""},
+        {"the EPUB's own names", "META-INF/container.xml", "<container>not ours</container>",
+         "EPUB/book/META-INF/container.xml", "<container>not ours</container>"},
+        {"the package's name", "EPUB/package.opf", "<package/>", "EPUB/package.opf", "<dc:title>"},
+        {"a page that is no HTML at all", "binary.html", "\x01\x02<<<>>>&&&\xFF\xFE</html></body><body>",
+         "EPUB/book/binary.html",
+         "&lt;&lt;&lt;&gt;&gt;&gt;&amp;&amp;&amp;\xC3\xBF\xC3\xBE</body>"}, // not UTF-8: read as Windows-1252
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        dir.Write("book/index.html", "<html lang=en><title>Home</title><a href='" + PercentEncodedPath(c.Name) + "'>" +
+                                         c.What + "</a></html>");
+        dir.Write(std::string("book/") + c.Name, c.Text);
+        ProjectFile project {"eBook"};
+        project.ChooseSourceFolder(dir / "book/");
+        ASSERT_TRUE(project.Files.ChooseStartPage("index.html", dir / "book/"));
+        project.Records.Source.SetEnableToc(true);
+        project.Toc.Clear("Contents"); // on, and empty: the pages are listed
+        const std::string output = dir / "out.epub";
+        ASSERT_EQ(
+            PublishEpub(GatherEpubInputs(project), output, {.Force = true, .Threads = 2, .CachePath = {}}, nullptr)
+                .Result,
+            EpubResult::Done)
+            << c.What;
+        std::map<std::string, std::string> entries;
+        for (auto& e : test::ReadZip(test::ReadText(output)))
+            EXPECT_TRUE(entries.emplace(e.Name, e.Data).second) << c.What << ": " << e.Name << " twice";
+        EXPECT_EQ(entries["mimetype"], "application/epub+zip") << c.What;
+        EXPECT_NE(entries[c.Entry].find(c.Expected), std::string::npos) << c.What << "\n" << entries[c.Entry];
+        for (const auto& [name, data] : entries) {
+            const std::string ext = name.substr(name.rfind('.') + 1);
+            if (ext != "html" && ext != "xhtml" && ext != "opf" && ext != "ncx")
+                continue;
+            pugi::xml_document doc;
+            EXPECT_TRUE(doc.load_buffer(data.data(), data.size())) << c.What << ": " << name << "\n" << data;
+        }
+        const std::string& nav = entries["EPUB/nav.xhtml"];
+        EXPECT_NE(nav.find("<a href=\"book/index.html\">Home</a>"), std::string::npos) << c.What << "\n" << nav;
+    }
+}
+
+TEST_F(PublishEpubTest, EveryLinkToAMissingPlaceLeadsToItsPage)
+{
+    // The check gives the references to one missing place as one finding,
+    // naming only its first page; every page's link loses the place.
+    for (const char* page : {"one.html", "two.html", "sub/three.html"})
+        dir.Write(std::string("book/") + page, std::string("<title>") + page + "</title><a href='" +
+                                                   (std::string(page).starts_with("sub/") ? "../" : "") +
+                                                   "index.html#nowhere'>x</a><a href='#own'>y</a><p id=own></p>");
+    project.ChooseSourceFolder(folder);
+    const std::string output = dir / "out.epub";
+    const EpubOutcome outcome = Publish(output);
+    ASSERT_EQ(outcome.Result, EpubResult::Done);
+    auto entries = Entries(output);
+    for (const char* page : {"one.html", "two.html", "sub/three.html"}) {
+        const std::string& text = entries[std::string("EPUB/book/") + page];
+        EXPECT_EQ(text.find("nowhere"), std::string::npos) << page << "\n" << text;
+        EXPECT_NE(text.find("index.html\">x</a><a href=\"#own\">y</a>"), std::string::npos) << page << "\n" << text;
+    }
+}
+
+TEST_F(PublishEpubTest, AMissingPlaceFirstLinkedUnderABaseIsFoundForEveryPage)
+{
+    // The first page (by path) names the place through its <base>.
+    dir.Write("book/a.html", "<title>A</title><base href='sub/'><a href='My%20Page.html#gone'>x</a>");
+    dir.Write("book/b.html", "<title>B</title><a href='sub/My%20Page.html#gone'>y</a>");
+    project.ChooseSourceFolder(folder);
+    const std::string output = dir / "out.epub";
+    ASSERT_EQ(Publish(output).Result, EpubResult::Done);
+    auto entries = Entries(output);
+    EXPECT_NE(entries["EPUB/book/a.html"].find("<a href=\"sub/My%20Page.html\">x</a>"), std::string::npos)
+        << entries["EPUB/book/a.html"];
+    EXPECT_NE(entries["EPUB/book/b.html"].find("<a href=\"sub/My%20Page.html\">y</a>"), std::string::npos)
+        << entries["EPUB/book/b.html"];
 }
 
 TEST_F(PublishEpubTest, AnEmptyContentsListsThePages)

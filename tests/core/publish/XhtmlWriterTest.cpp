@@ -48,7 +48,7 @@ TEST(XhtmlWriter, SerialisesEachKindOfMarkupAsWellFormedXhtml)
         {"<span xml:lang=fr>oui</span>", "<span lang=\"fr\" xml:lang=\"fr\">oui</span>"},
         {"<p>Grüße 中文 \xF0\x9F\x8C\xBF</p>", "<p>Grüße 中文 \xF0\x9F\x8C\xBF</p>"},
         // Names XML cannot hold go; the rest of the element stays.
-        {"<p \"x\"=1 a<b=2 ok=3 foo:bar=4>t</p>", "<p ok=\"3\">t</p>"},
+        {"<p \"x\"=1 a<b=2 title=3 foo:bar=4>t</p>", "<p title=\"3\">t</p>"},
         {"<head><meta charset=windows-1252><meta http-equiv=Content-Type content='text/html; charset=gbk'>"
          "<base href=sub/><title>T</title></head>",
          "<head><title>T</title></head>"},
@@ -74,6 +74,79 @@ TEST(XhtmlWriter, SerialisesEachKindOfMarkupAsWellFormedXhtml)
         EXPECT_TRUE(WellFormed(page.Text)) << c.Html;
         EXPECT_TRUE(page.Text.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n")) << c.Html;
     }
+}
+
+TEST(XhtmlWriter, WritesWhatHtml5DroppedAsHtml5HasIt)
+{
+    struct Case {
+        const char* Html;
+        const char* Expected; // a part of the output
+        const char* Absent; // what must not be written
+    };
+    const Case cases[] = {
+        // Presentational attributes become styles, before the author's own.
+        {"<table align=center width=80% cellspacing=2><tr><td width='50%' align=right valign=top nowrap>x",
+         "<table style=\"margin-left:auto;margin-right:auto; width:80%; border-spacing:2px\"><tbody><tr>"
+         "<td style=\"width:50%; text-align:right; vertical-align:top; white-space:nowrap\">x</td>",
+         "align="},
+        {"<table><td bgcolor=ff0000 style='color: blue;' height=20>x",
+         "<td style=\"background-color:#ff0000; height:20px; color: blue\">", "bgcolor"},
+        {"<table cellpadding=4><tr><th>h</th><td style='padding:0'>c</td></tr></table>",
+         "<th style=\"padding:4px\">h</th><td style=\"padding:4px; padding:0\">c</td>", "cellpadding"},
+        {"<img src=a.png align=left hspace=5 border=0 width=20 height=10>",
+         "<img src=\"a.png\" width=\"20\" height=\"10\" style=\"float:left; margin-left:5px;margin-right:5px; "
+         "border-style:none\"/>",
+         "hspace"},
+        {"<img src=a.png width=50%>", "<img src=\"a.png\" style=\"width:50%\"/>", "width="},
+        // A table's border: HTML5 takes "" and "1" only.
+        {"<table border=0><tr><td>a</td></tr></table><table border=3><tr><td>b</td></tr></table>"
+         "<table border=yes><tr><td>c</td></tr></table><table border><tr><td>d</td></tr></table>",
+         "<table><tbody><tr><td>a</td></tr></tbody></table><table border=\"1\" style=\"border-width:3px\">"
+         "<tbody><tr><td>b</td></tr></tbody></table><table border=\"1\"><tbody><tr><td>c</td></tr></tbody></table>"
+         "<table border=\"\">",
+         "border=\"0\""},
+        {"<p align=justify>t</p><br clear=all><ul type=square><li>i</li></ul>",
+         "<p style=\"text-align:justify\">t</p><br style=\"clear:both\"/><ul style=\"list-style-type:square\">",
+         "clear="},
+        {"<body bgcolor='#fff' text=black link=red>b", "<body style=\"background-color:#fff; color:black\">", "link="},
+        // Old elements as their HTML5 equivalents, closed by the same name.
+        {"<center>c</center><font color=red face='Times New Roman, serif' size=+2>f</font><tt>t</tt>",
+         "<div style=\"text-align:center\">c</div><span style=\"color:red; font-family:&quot;Times New "
+         "Roman&quot;,serif; font-size:x-large\">f</span><span style=\"font-family:monospace\">t</span>",
+         "<font"},
+        // What HTML5 does not know goes; what it knows stays.
+        {"<input type=text name=q autocomplete=off autocorrect=off autocapitalize=off spellcheck=false>",
+         "<input type=\"text\" name=\"q\" autocomplete=\"off\" autocapitalize=\"off\" spellcheck=\"false\"/>",
+         "autocorrect"},
+        {"<script language=javascript type=text/javascript>x()</script>", "<script type=\"text/javascript\">",
+         "language"},
+        {"<my-widget align=left>w</my-widget>", "<my-widget align=\"left\">w</my-widget>", "style"},
+        {"<p data-x=1 aria-label=l onclick=f() role=note>p</p>",
+         "<p data-x=\"1\" aria-label=\"l\" onclick=\"f()\" role=\"note\">", "style"},
+        // <a name> is HTML5's id, unless the element has one or it is taken.
+        {"<a name=part>p</a><a name=two id=own>q</a><p id=taken></p><a name=taken>r</a>",
+         "<a id=\"part\">p</a><a id=\"own\">q</a><p id=\"taken\"></p><a>r</a>", "name="},
+        // A CSS value that could break out of the style is no value.
+        {"<table><td width='1;color:red' bgcolor='red;x:y'>x", "<td>x</td>", "color:red"},
+        // SVG's default offset written, what an SVG stop has kept.
+        {"<svg><lineargradient><stop stop-color=red /><stop offset=1 /></lineargradient></svg>",
+         "<stop stop-color=\"red\" offset=\"0\"></stop><stop offset=\"1\"></stop>", "align"},
+    };
+    for (const Case& c : cases) {
+        const XhtmlPage page = Convert(c.Html);
+        EXPECT_NE(page.Text.find(c.Expected), std::string::npos) << c.Html << "\n gave \n" << page.Text;
+        EXPECT_EQ(page.Text.find(c.Absent), std::string::npos) << c.Html << "\n gave \n" << page.Text;
+        EXPECT_TRUE(WellFormed(page.Text)) << c.Html;
+    }
+    const XhtmlPage counted = Convert("<table align=center cellpadding=2><tr><td width=x>a</td></tr></table>"
+                                      "<body link=red><center><font size=2>f</font></center><a name=n>n</a>"
+                                      "<input autocorrect=off x-y=1><svg><stop/></svg>");
+    EXPECT_EQ(counted.Styled, 3u); // align, cellpadding, size
+    EXPECT_EQ(counted.Unstyled, 2u); // width=x, link
+    EXPECT_EQ(counted.OldElements, 2u);
+    EXPECT_EQ(counted.NamesAsIds, 1u);
+    EXPECT_EQ(counted.Unknown, 2u);
+    EXPECT_EQ(counted.StopOffsets, 1u);
 }
 
 TEST(XhtmlWriter, LeavesOutWhatXmlCannotHold)

@@ -113,7 +113,7 @@ TEST_F(CheckCommand, CtrlCStopsTheCheckAtOnce)
     ASSERT_EQ(Run({"new", dir / "slow", "-o", slow}).status, 0);
     // One core parses these pages in about a second; the signal comes long before.
     const pid_t pid = test::SpawnCli({"check", slow, "--no-cache", "--threads", "1"}, scratch / "o", scratch / "e");
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_TRUE(test::WaitUntilHandling(pid, SIGINT)) << test::ReadText(scratch / "e");
     ::kill(pid, SIGINT);
     EXPECT_EQ(test::WaitForExit(pid), 130);
     EXPECT_EQ(test::ReadText(scratch / "o"), "");

@@ -2,8 +2,12 @@
 
 #include "TempDir.h"
 
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -44,6 +48,34 @@ inline int WaitForExit(pid_t pid)
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Waits until the started folivo-cli handles `sig` itself (read from /proc:
+// it catches it, or blocks it for the thread that waits for it), so a signal sent next meets the program's handling and
+// not the default one of a process still starting up, as happens on a loaded machine or under a sanitizer. False when
+// it has ended or never got there in time.
+inline bool WaitUntilHandling(pid_t pid, int sig, std::chrono::seconds limit = std::chrono::seconds(60))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    const std::string status = "/proc/" + std::to_string(pid) + "/status";
+    const std::string exe = "/proc/" + std::to_string(pid) + "/exe";
+    while (std::chrono::steady_clock::now() < end) {
+        char target[4096] = {};
+        const ssize_t n = ::readlink(exe.c_str(), target, sizeof target - 1);
+        const bool started = n > 0 && std::string(target, static_cast<size_t>(n)).ends_with("folivo-cli");
+        std::ifstream in(status);
+        for (std::string line; started && std::getline(in, line);) {
+            if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos)
+                return false;
+            const bool mask = line.rfind("SigCgt:", 0) == 0 || line.rfind("SigBlk:", 0) == 0;
+            if (mask && (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1) & 1u))
+                return true;
+        }
+        if (!in && started)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
 }
 
 // Runs folivo-cli to its end; `scratch` holds the captured output.

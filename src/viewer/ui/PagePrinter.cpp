@@ -1,80 +1,127 @@
 #include "ui/PagePrinter.h"
 
+#include <QEventLoop>
+#include <QPaintEngine>
 #include <QPrinter>
 #include <QWebEnginePage>
-#include <QWebEngineScript>
 #include <QWebEngineView>
+
+#include <algorithm>
 
 namespace folivo::reader {
 
-namespace {
-
-// A style that makes the search marks look like the text around them while
-// printing; the marks stay, so showing them again needs no new search.
-constexpr auto kHideMarks = R"JS((function () {
-  if (!document.documentElement || document.getElementById('folivo-print-plain')) return 0;
-  const style = document.createElement('style');
-  style.id = 'folivo-print-plain';
-  style.textContent = 'mark.folivo-hit { background: none !important; color: inherit !important; }';
-  (document.head || document.documentElement).appendChild(style);
-  return 1;
-})())JS";
-
-constexpr auto kShowMarks = R"JS((function () {
-  const style = document.getElementById('folivo-print-plain');
-  if (style) style.remove();
-  return 1;
-})())JS";
-
-} // namespace
-
-PagePrinter::PagePrinter(QWebEngineView* view, QObject* parent) : QObject(parent), view_(view)
+PagePrinter::PagePrinter(QWebEngineView* view, PageMaker makePage, QObject* parent)
+    : QObject(parent), view_(view), makePage_(std::move(makePage))
 {
-    connect(view_->page(), &QWebEnginePage::pdfPrintingFinished, this, [this](const QString&, bool ok) { Done(ok); });
-    connect(view_, &QWebEngineView::printFinished, this, &PagePrinter::Done);
+    loadTimeout_.setSingleShot(true);
+    loadTimeout_.setInterval(kCopyLoadMs);
+    connect(&loadTimeout_, &QTimer::timeout, this, [this] { Done(false); });
 }
 
-void PagePrinter::WithMarksHidden(std::function<void()> print)
+PagePrinter::~PagePrinter() { delete copy_; }
+
+QPageLayout PagePrinter::WithLeastMargins(const QPageLayout& layout, bool* raised)
 {
-    busy_ = true;
-    view_->page()->runJavaScript(QString::fromLatin1(kHideMarks), QWebEngineScript::ApplicationWorld,
-                                 [this, print = std::move(print)](const QVariant& hidden) {
-                                     // No answer at all: the page is going, and nothing is printed.
-                                     if (!hidden.isValid()) {
-                                         busy_ = false;
-                                         return;
-                                     }
-                                     print();
-                                 });
+    QPageLayout result = layout;
+    const QMarginsF asked = layout.margins(QPageLayout::Millimeter);
+    const auto least = [](qreal mm) { return std::max(mm, qreal(kLeastMarginMm)); };
+    const QMarginsF margins(least(asked.left()), least(asked.top()), least(asked.right()), least(asked.bottom()));
+    if (raised)
+        *raised = margins != asked;
+    if (margins != asked) {
+        // The page layout keeps margins within what its paper allows: the
+        // minimum margins go first, or a wider margin would be refused.
+        result.setUnits(QPageLayout::Millimeter);
+        result.setMinimumMargins(QMarginsF());
+        result.setMargins(margins);
+    }
+    return result;
+}
+
+void PagePrinter::WithCopy(std::function<void(QWebEngineView* copy)> print)
+{
+    // A view that is never shown: the engine prints from it, and it goes,
+    // with its renderer, when the job ends.
+    copy_ = new QWebEngineView();
+    copy_->setAttribute(Qt::WA_DontShowOnScreen);
+    QWebEnginePage* page = makePage_(copy_);
+    copy_->setPage(page);
+    connect(copy_, &QWebEngineView::loadFinished, this, [this, print = std::move(print)](bool ok) {
+        if (!copy_ || !loadTimeout_.isActive())
+            return;
+        loadTimeout_.stop();
+        if (!ok) {
+            Done(false);
+            return;
+        }
+        print(copy_);
+    });
+    connect(page, &QWebEnginePage::pdfPrintingFinished, this, [this](const QString&, bool ok) { Done(ok); });
+    connect(copy_, &QWebEngineView::printFinished, this, &PagePrinter::Done);
+    loadTimeout_.start();
+    copy_->load(view_->url());
 }
 
 void PagePrinter::PrintToPdf(const QString& path, const QPageLayout& layout, const QPageRanges& ranges)
 {
-    if (busy_)
+    if (Busy())
         return;
-    WithMarksHidden([this, path, layout, ranges] { view_->page()->printToPdf(path, layout, ranges); });
+    const QPageLayout paper = WithLeastMargins(layout, &marginsRaised_);
+    WithCopy([path, paper, ranges](QWebEngineView* copy) { copy->page()->printToPdf(path, paper, ranges); });
 }
 
 void PagePrinter::Print(QPrinter* printer)
 {
-    if (busy_)
+    if (Busy())
         return;
     if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
         PrintToPdf(printer->outputFileName(), printer->pageLayout(), printer->pageRanges());
         return;
     }
+    PrintOnPaper(printer);
+}
+
+void PagePrinter::PrintOnPaper(QPrinter* printer)
+{
     if (printer->resolution() > kPrinterDpi)
         printer->setResolution(kPrinterDpi);
-    WithMarksHidden([this, printer] { view_->print(printer); });
+    printer->setPageLayout(WithLeastMargins(printer->pageLayout(), &marginsRaised_));
+    WithCopy([printer](QWebEngineView* copy) { copy->print(printer); });
+}
+
+bool PagePrinter::Paint(QPrinter* printer)
+{
+    if (Busy())
+        return false;
+    bool result = false;
+    QEventLoop loop;
+    const QMetaObject::Connection done = connect(this, &PagePrinter::finished, &loop, [&](bool ok) {
+        result = ok;
+        loop.quit();
+    });
+    // The preview's own Print asks here too, with the printer itself: a PDF
+    // file is then written the PDF way, as from the print dialog.
+    const QPaintEngine* engine = printer->paintEngine();
+    if (engine && engine->type() == QPaintEngine::Pdf && printer->outputFormat() == QPrinter::PdfFormat &&
+        !printer->outputFileName().isEmpty())
+        PrintToPdf(printer->outputFileName(), printer->pageLayout(), printer->pageRanges());
+    else
+        PrintOnPaper(printer);
+    if (Busy())
+        loop.exec();
+    disconnect(done);
+    return result;
 }
 
 void PagePrinter::Done(bool ok)
 {
-    if (!busy_)
+    if (!copy_)
         return;
-    busy_ = false;
-    view_->page()->runJavaScript(QString::fromLatin1(kShowMarks), QWebEngineScript::ApplicationWorld);
-    emit finished(ok);
+    loadTimeout_.stop();
+    // Not deleted at once: the engine is still in the call that said it is done.
+    copy_->deleteLater();
+    copy_ = nullptr;
+    emit finished(ok, marginsRaised_);
 }
 
 } // namespace folivo::reader

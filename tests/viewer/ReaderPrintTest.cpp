@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageSize>
@@ -119,6 +120,29 @@ int PdfPages(const QString& pdf)
     return pages.match(QString::fromUtf8(tool.readAllStandardOutput())).captured(1).toInt();
 }
 
+// Where the ink of the sheet a preview shows stands from the paper's edges,
+// in millimetres: the sheet is the white of the picture, the ink its dark.
+QMarginsF InkMarginsMm(const QImage& shot, const QSizeF& paperMm)
+{
+    const QImage image = shot.convertToFormat(QImage::Format_RGB32);
+    QRect paper, ink;
+    // Not the frame, nor the scroll bar at the right.
+    for (int y = 4; y < image.height() - 4; ++y)
+        for (int x = 4; x < image.width() - 24; ++x)
+            if (qGray(image.pixel(x, y)) > 250)
+                paper |= QRect(x, y, 1, 1);
+    const QRect inside = paper.adjusted(2, 2, -2, -2);
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                ink |= QRect(x, y, 1, 1);
+    if (paper.isEmpty() || ink.isEmpty())
+        return {};
+    const double mmPerPixel = paperMm.width() / paper.width();
+    return QMarginsF((ink.left() - paper.left()) * mmPerPixel, (ink.top() - paper.top()) * mmPerPixel,
+                     (paper.right() - ink.right()) * mmPerPixel, (paper.bottom() - ink.bottom()) * mmPerPixel);
+}
+
 QAction* FindAction(const QList<QAction*>& actions, const QString& name)
 {
     for (QAction* action : actions) {
@@ -142,8 +166,8 @@ class ReaderPrintTest : public QObject {
 private slots:
     void initTestCase()
     {
-        window_ = MakeWindow(dir_, {{"long.html", LongPage()}, {"short.html", "<title>Short</title><p>One line."}},
-                             true);
+        window_ =
+            MakeWindow(dir_, {{"long.html", LongPage()}, {"short.html", "<title>Short</title><p>One line."}}, true);
         QVERIFY(OpenAndWait(*window_, "long.html"));
     }
 
@@ -241,6 +265,7 @@ private slots:
 
         int sheets = -1;
         QString title;
+        QMarginsF margins;
         window_->SetPreviewRunner([&](QPrintPreviewDialog& dialog) {
             dialog.resize(900, 700);
             dialog.show();
@@ -248,11 +273,24 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(widget && widget->pageCount() > 0, kLoadTimeout);
             sheets = widget->pageCount();
             title = dialog.windowTitle();
+            widget->fitInView();
+            QTest::qWait(300);
+            margins = InkMarginsMm(widget->grab().toImage(), dialog.printer()->paperRect(QPrinter::Millimeter).size());
             Screenshot(QStringLiteral("reader-print-preview.png"));
             dialog.reject();
         });
         preview->trigger();
         QCOMPARE(title, QStringLiteral("Print Preview"));
+        // The text stands within the margins of the first sheet and fills its width.
+        const QString seen = QStringLiteral("left %1 top %2 right %3 bottom %4 mm")
+                                 .arg(margins.left())
+                                 .arg(margins.top())
+                                 .arg(margins.right())
+                                 .arg(margins.bottom());
+        for (const qreal side : {margins.left(), margins.top(), margins.right()})
+            QVERIFY2(side > PagePrinter::kLeastMarginMm - 1.5 && side < PagePrinter::kLeastMarginMm + 6,
+                     qPrintable(seen));
+        QVERIFY2(margins.bottom() > PagePrinter::kLeastMarginMm - 1.5, qPrintable(seen));
         QVERIFY(!window_->Printer()->Busy());
 
         // The same sheets as a PDF of the page with the printer the preview had.

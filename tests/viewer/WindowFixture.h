@@ -25,8 +25,8 @@ inline constexpr int kLoadTimeout = 30000;
 
 // A book of these pages (relative path, HTML), the first one its start page.
 inline std::unique_ptr<ReaderWindow> MakeWindow(const folivo::test::TempDir& dir,
-                                                std::vector<std::pair<std::string, std::string>> pages,
-                                                bool allowPrint, const std::string& name = "book")
+                                                std::vector<std::pair<std::string, std::string>> pages, bool allowPrint,
+                                                const std::string& name = "book")
 {
     folivo::test::BookSpec recipe;
     recipe.project.Source.SetStartPage(pages.front().first);
@@ -34,8 +34,8 @@ inline std::unique_ptr<ReaderWindow> MakeWindow(const folivo::test::TempDir& dir
     recipe.files = std::move(pages);
     const std::string path = folivo::test::WriteBook(dir, recipe, name);
     auto settings = std::make_unique<QSettings>(QString::fromStdString(dir / (name + ".conf")), QSettings::IniFormat);
-    auto window = std::make_unique<ReaderWindow>(ReaderBook::Open(path, std::string(kDefaultContentKey)),
-                                                 std::move(settings));
+    auto window =
+        std::make_unique<ReaderWindow>(ReaderBook::Open(path, std::string(kDefaultContentKey)), std::move(settings));
     window->Page()->SetExternalOpener([](const QUrl&) {});
     window->resize(1000, 700);
     window->show();

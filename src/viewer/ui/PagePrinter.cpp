@@ -1,6 +1,10 @@
 #include "ui/PagePrinter.h"
 
+#include <QBuffer>
 #include <QEventLoop>
+#include <QImage>
+#include <QPainter>
+#include <QPdfDocument>
 #include <QPaintEngine>
 #include <QPrinter>
 #include <QWebEnginePage>
@@ -9,6 +13,50 @@
 #include <algorithm>
 
 namespace folivo::reader {
+
+namespace {
+
+// Paints the sheets of the engine's PDF on the printer, each over its whole
+// paper (the sheets have their margins in them already), one picture at a
+// time at the printer's resolution.
+bool PaintSheets(const QByteArray& pdf, QPrinter* printer)
+{
+    QBuffer buffer;
+    buffer.setData(pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    if (document.status() == QPdfDocument::Status::Loading) {
+        QEventLoop loop;
+        QObject::connect(&document, &QPdfDocument::statusChanged, &loop, [&](QPdfDocument::Status status) {
+            if (status != QPdfDocument::Status::Loading)
+                loop.quit();
+        });
+        loop.exec();
+    }
+    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
+        return false;
+
+    // The painter starts where the margins end (the preview places its
+    // pages so too): each sheet is drawn from the paper's corner.
+    const QRectF paper = printer->paperRect(QPrinter::DevicePixel);
+    const QRectF target(paper.topLeft() - printer->pageRect(QPrinter::DevicePixel).topLeft(), paper.size());
+    QPainter painter;
+    bool ok = painter.begin(printer);
+    for (int sheet = 0; ok && sheet < document.pageCount(); ++sheet) {
+        if (sheet > 0)
+            ok = printer->newPage();
+        const QImage picture = document.render(sheet, target.size().toSize());
+        ok = ok && !picture.isNull();
+        if (ok)
+            painter.drawImage(target, picture);
+    }
+    if (painter.isActive())
+        ok = painter.end() && ok;
+    return ok;
+}
+
+} // namespace
 
 PagePrinter::PagePrinter(QWebEngineView* view, PageMaker makePage, QObject* parent)
     : QObject(parent), view_(view), makePage_(std::move(makePage))
@@ -57,7 +105,6 @@ void PagePrinter::WithCopy(std::function<void(QWebEngineView* copy)> print)
         print(copy_);
     });
     connect(page, &QWebEnginePage::pdfPrintingFinished, this, [this](const QString&, bool ok) { Done(ok); });
-    connect(copy_, &QWebEngineView::printFinished, this, &PagePrinter::Done);
     loadTimeout_.start();
     copy_->load(view_->url());
 }
@@ -86,7 +133,14 @@ void PagePrinter::PrintOnPaper(QPrinter* printer)
     if (printer->resolution() > kPrinterDpi)
         printer->setResolution(kPrinterDpi);
     printer->setPageLayout(WithLeastMargins(printer->pageLayout(), &marginsRaised_));
-    WithCopy([printer](QWebEngineView* copy) { copy->print(printer); });
+    WithCopy([this, printer](QWebEngineView* copy) {
+        copy->page()->printToPdf(
+            [this, copy = QPointer<QWebEngineView>(copy), printer](const QByteArray& pdf) {
+                if (copy && copy == copy_)
+                    Done(!pdf.isEmpty() && PaintSheets(pdf, printer));
+            },
+            printer->pageLayout(), printer->pageRanges());
+    });
 }
 
 bool PagePrinter::Paint(QPrinter* printer)

@@ -66,7 +66,8 @@ signals:
 private:
     // Loads the copy of the page shown, then runs `print` with its view.
     void WithCopy(std::function<void(QWebEngineView* copy)> print);
-    // The raster way, for paper and the preview.
+    // The raster way, for paper and the preview: the engine's PDF, painted
+    // sheet by sheet.
     void PrintOnPaper(QPrinter* printer);
     void Done(bool ok);
 

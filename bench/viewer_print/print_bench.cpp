@@ -3,8 +3,8 @@
 //   viewer_print_bench BOOK PAGE PDF [pdf|preview]
 //       opens the reader's window on BOOK as the reader program does, opens
 //       PAGE (a book path), and prints it: `pdf` (the default) writes the PDF
-//       file as "print to file" does, `preview` paints the pages the way the
-//       print preview does. Before, at the highest point during the job and
+//       file as "print to file" does, `preview` has the print preview's
+//       widget paint its sheets. Before, at the highest point during the job and
 //       a few seconds after it, it takes the proportional set size (PSS) of
 //       the reader and of every page process it started.
 // Output: one "name<TAB>value" line per figure.
@@ -23,6 +23,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -33,6 +34,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <map>
 #include <string>
 
@@ -154,24 +156,39 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the page did not load\n");
         return 1;
     }
-    Memory peak;
-    Settle(3000, peak);
+    Memory settled;
+    Settle(3000, settled);
     Report("before", Measure());
+    Memory peak;
 
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QString::fromLocal8Bit(argv[3]));
-    printer.setPageSize(QPageSize(QPageSize::A4));
+    // The printer goes with the job, as the preview's pages go with the dialog.
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromLocal8Bit(argv[3]));
+    printer->setPageSize(QPageSize(QPageSize::A4));
     bool finished = false, ok = false;
     QObject::connect(window.Printer(), &PagePrinter::finished, [&](bool done) { finished = true, ok = done; });
     QElapsedTimer clock;
     clock.start();
     if (mode == "preview") {
-        printer.setOutputFileName({});
-        window.Printer()->Paint(&printer);
-        finished = ok = true;
+        // Painting returns when it is done; the memory is taken meanwhile.
+        QTimer sample;
+        QObject::connect(&sample, &QTimer::timeout, [&] {
+            const Memory now = Measure();
+            if (now.Total() > peak.Total())
+                peak = now;
+        });
+        sample.start(100);
+        // The preview's own widget asks for the pages, as in the dialog.
+        printer->setOutputFileName({});
+        auto preview = std::make_unique<QPrintPreviewWidget>(printer.get());
+        QObject::connect(preview.get(), &QPrintPreviewWidget::paintRequested,
+                         [&](QPrinter* onto) { window.Printer()->Paint(onto); });
+        preview->updatePreview();
+        Figure("preview-sheets", preview->pageCount());
+        preview.reset();
     } else {
-        window.Printer()->Print(&printer);
+        window.Printer()->Print(printer.get());
     }
     while (!finished) {
         if (clock.elapsed() > 600000) {
@@ -180,6 +197,7 @@ int main(int argc, char** argv)
         }
         Settle(100, peak);
     }
+    printer.reset();
     Figure("print-ms", double(clock.elapsed()));
     Report("peak", peak);
     if (!ok) {

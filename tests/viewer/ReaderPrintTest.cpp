@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPageSize>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -166,8 +167,15 @@ class ReaderPrintTest : public QObject {
 private slots:
     void initTestCase()
     {
-        window_ =
-            MakeWindow(dir_, {{"long.html", LongPage()}, {"short.html", "<title>Short</title><p>One line."}}, true);
+        window_ = MakeWindow(dir_,
+                             {{"long.html", LongPage()},
+                              {"short.html", "<title>Short</title><p>One line."},
+                              // Where it is not seen (the copy for paper), it asks and leaves.
+                              {"restless.html", "<title>Restless</title><p>Restless page text.</p><script>"
+                                                "if (document.visibilityState === 'hidden') { alert('hello');"
+                                                " location.replace('short.html'); }"
+                                                "</script>"}},
+                             true);
         QVERIFY(OpenAndWait(*window_, "long.html"));
     }
 
@@ -252,6 +260,34 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(Renderers(), 1, 10000);
         QCOMPARE(window_->Page()->renderProcessPid(), shown);
         disconnect(window_->Printer(), nullptr, this, nullptr);
+    }
+
+    void theCopyForPaperStaysOnItsPageAndAsksNothing()
+    {
+        QVERIFY(OpenAndWait(*window_, "restless.html"));
+        QStringList asked;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                    asked.push_back(box->text());
+                    box->close();
+                }
+        });
+        watch.start(50);
+        const QString pdf = QString::fromStdString(dir_ / "restless.pdf");
+        QSignalSpy finished(window_->Printer(), &PagePrinter::finished);
+        window_->Printer()->PrintToPdf(pdf, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        QVERIFY(finished.wait(kLoadTimeout));
+        QVERIFY(finished.first().at(0).toBool());
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        QCOMPARE(printed, QStringLiteral("Restless page text."));
+        QCOMPARE(asked, QStringList());
+        QCOMPARE(window_->CurrentPath(), std::string("restless.html"));
+        QVERIFY(OpenAndWait(*window_, "long.html"));
     }
 
     void printPreviewShowsTheSheetsPrintingMakes()

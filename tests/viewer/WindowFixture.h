@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,6 +32,8 @@ inline std::unique_ptr<ReaderWindow> MakeWindow(const folivo::test::TempDir& dir
     folivo::test::BookSpec recipe;
     recipe.project.Source.SetStartPage(pages.front().first);
     recipe.project.Menu.SetAllowPrint(allowPrint);
+    // In the order of names, as the compiler includes them (the book's index is looked up so).
+    std::sort(pages.begin(), pages.end());
     recipe.files = std::move(pages);
     const std::string path = folivo::test::WriteBook(dir, recipe, name);
     auto settings = std::make_unique<QSettings>(QString::fromStdString(dir / (name + ".conf")), QSettings::IniFormat);

@@ -1,5 +1,7 @@
 #include "ui/PagePrinter.h"
 
+#include "reading/BookUrl.h"
+
 #include <QBuffer>
 #include <QEventLoop>
 #include <QImage>
@@ -7,7 +9,10 @@
 #include <QPdfDocument>
 #include <QPaintEngine>
 #include <QPrinter>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <algorithm>
@@ -15,6 +20,36 @@
 namespace folivo::reader {
 
 namespace {
+
+// The page a copy for paper is loaded in. It stays on its page: a script
+// that navigates away (or a refresh) would print another page than the one
+// asked for. It asks nothing (the page on screen asked its questions when
+// it loaded) and opens nothing outside the book; what it requests is kept
+// in by the profile's guard as for the page on screen.
+class CopyPage final : public QWebEnginePage {
+public:
+    CopyPage(QWebEngineProfile* profile, const QUrl& page, QObject* parent)
+        : QWebEnginePage(profile, parent), page_(page.adjusted(QUrl::RemoveFragment))
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
+    {
+        if (isMainFrame)
+            return url.adjusted(QUrl::RemoveFragment) == page_;
+        return url.scheme() == QLatin1String(kBookScheme.data(), qsizetype(kBookScheme.size())) ||
+               url.scheme() == QLatin1String("about") || url.scheme() == QLatin1String("data");
+    }
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+    void javaScriptAlert(const QUrl&, const QString&) override {}
+    bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
+    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+
+private:
+    QUrl page_;
+};
 
 // Paints the sheets of the engine's PDF on the printer, each over its whole
 // paper (the sheets have their margins in them already), one picture at a
@@ -58,8 +93,8 @@ bool PaintSheets(const QByteArray& pdf, QPrinter* printer)
 
 } // namespace
 
-PagePrinter::PagePrinter(QWebEngineView* view, PageMaker makePage, QObject* parent)
-    : QObject(parent), view_(view), makePage_(std::move(makePage))
+PagePrinter::PagePrinter(QWebEngineView* view, PageSetUp setUp, QObject* parent)
+    : QObject(parent), view_(view), setUp_(std::move(setUp))
 {
     loadTimeout_.setSingleShot(true);
     loadTimeout_.setInterval(kCopyLoadMs);
@@ -92,21 +127,47 @@ void PagePrinter::WithCopy(std::function<void(QWebEngineView* copy)> print)
     // with its renderer, when the job ends.
     copy_ = new QWebEngineView();
     copy_->setAttribute(Qt::WA_DontShowOnScreen);
-    QWebEnginePage* page = makePage_(copy_);
+    auto* page = new CopyPage(view_->page()->profile(), view_->url(), copy_);
+    setUp_(*page);
     copy_->setPage(page);
-    connect(copy_, &QWebEngineView::loadFinished, this, [this, print = std::move(print)](bool ok) {
-        if (!copy_ || !loadTimeout_.isActive())
+    // A script of the page may start a navigation while it loads; it is
+    // refused, and the engine may then report that load in place of the
+    // page's own. So any end of a load asks the page whether it is itself
+    // and complete.
+    print_ = std::move(print);
+    target_ = view_->url().adjusted(QUrl::RemoveFragment);
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& loading) {
+        if (!copy_ || !loadTimeout_.isActive() || loading.status() == QWebEngineLoadingInfo::LoadStartedStatus)
             return;
-        loadTimeout_.stop();
-        if (!ok) {
+        if (loading.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
+            loading.url().adjusted(QUrl::RemoveFragment) == target_)
             Done(false);
-            return;
-        }
-        print(copy_);
+        else
+            PrintWhenComplete();
     });
     connect(page, &QWebEnginePage::pdfPrintingFinished, this, [this](const QString&, bool ok) { Done(ok); });
     loadTimeout_.start();
     copy_->load(view_->url());
+}
+
+void PagePrinter::PrintWhenComplete()
+{
+    const QPointer<QWebEngineView> copy = copy_;
+    copy->page()->runJavaScript(QStringLiteral("document.readyState === 'complete' ? location.href : ''"),
+                                QWebEngineScript::ApplicationWorld, [this, copy](const QVariant& answer) {
+                                    if (!copy || copy != copy_ || !loadTimeout_.isActive())
+                                        return;
+                                    const QString href = answer.toString();
+                                    if (!href.isEmpty() && QUrl(href).adjusted(QUrl::RemoveFragment) == target_) {
+                                        loadTimeout_.stop();
+                                        print_(copy_);
+                                    } else if (href.isEmpty()) {
+                                        QTimer::singleShot(kCompleteAskMs, this, [this, copy] {
+                                            if (copy && copy == copy_ && loadTimeout_.isActive())
+                                                PrintWhenComplete();
+                                        });
+                                    }
+                                });
 }
 
 void PagePrinter::PrintToPdf(const QString& path, const QPageLayout& layout, const QPageRanges& ranges)

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 #include <QWebEngineView>
 
 #include <functional>
@@ -27,11 +28,11 @@ namespace folivo::reader {
 class PagePrinter final : public QObject {
     Q_OBJECT
 public:
-    // Makes the page a copy is loaded in, set up as the view's own page (its
-    // scripts, settings and rules of navigation), as a child of `parent`.
-    using PageMaker = std::function<QWebEnginePage*(QObject* parent)>;
+    // Sets up the page a copy is loaded in as the view's own page is (its
+    // scripts and settings).
+    using PageSetUp = std::function<void(QWebEnginePage& page)>;
 
-    PagePrinter(QWebEngineView* view, PageMaker makePage, QObject* parent = nullptr);
+    PagePrinter(QWebEngineView* view, PageSetUp setUp, QObject* parent = nullptr);
     ~PagePrinter() override;
 
     // Writes the page as a PDF file.
@@ -53,6 +54,8 @@ public:
     static constexpr double kLeastMarginMm = 10;
     // How long a copy may take to load before the job is given up.
     static constexpr int kCopyLoadMs = 60000;
+    // How often a copy still loading is asked again whether it is complete.
+    static constexpr int kCompleteAskMs = 100;
 
     // `layout` with every margin at least kLeastMarginMm; `raised` says
     // whether one had to be.
@@ -66,15 +69,19 @@ signals:
 private:
     // Loads the copy of the page shown, then runs `print` with its view.
     void WithCopy(std::function<void(QWebEngineView* copy)> print);
+    // Prints once the copy is its page, loaded to the end.
+    void PrintWhenComplete();
     // The raster way, for paper and the preview: the engine's PDF, painted
     // sheet by sheet.
     void PrintOnPaper(QPrinter* printer);
     void Done(bool ok);
 
     QWebEngineView* view_;
-    PageMaker makePage_;
+    PageSetUp setUp_;
     QPointer<QWebEngineView> copy_;
     QTimer loadTimeout_;
+    QUrl target_; // the page the copy is of
+    std::function<void(QWebEngineView* copy)> print_;
     bool marginsRaised_ = false;
 };
 

@@ -160,15 +160,7 @@ void ReaderWindow::SetUpPageView()
     column->addWidget(findBar_);
     setCentralWidget(middle);
     pagePrinter_ = new PagePrinter(
-        view_,
-        [this](QObject* parent) {
-            auto* copy = new ReaderPage(profile_, parent);
-            // A copy for paper opens nothing, in the book or out of it.
-            copy->SetExternalOpener([](const QUrl&) {});
-            SetUpPage(*copy);
-            return copy;
-        },
-        this);
+        view_, [this](QWebEnginePage& copy) { SetUpPage(copy); }, this);
     connect(pagePrinter_, &PagePrinter::finished, this, [this](bool ok, bool marginsRaised) {
         if (!ok)
             statusBar()->showMessage(Tr("Printing failed"), 5000);

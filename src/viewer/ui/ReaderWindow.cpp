@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QSettings>
@@ -158,9 +159,15 @@ void ReaderWindow::SetUpPageView()
     column->addWidget(view_, 1);
     column->addWidget(findBar_);
     setCentralWidget(middle);
-    pagePrinter_ = new PagePrinter(view_, this);
-    connect(pagePrinter_, &PagePrinter::finished, this,
-            [this](bool ok) { statusBar()->showMessage(ok ? Tr("Printed") : Tr("Printing failed"), 5000); });
+    pagePrinter_ = new PagePrinter(
+        view_, [this](QWebEnginePage& copy) { SetUpPage(copy); }, this);
+    connect(pagePrinter_, &PagePrinter::finished, this, [this](bool ok, bool marginsRaised) {
+        if (!ok)
+            statusBar()->showMessage(Tr("Printing failed"), 5000);
+        else
+            statusBar()->showMessage(
+                marginsRaised ? Tr("Printed with margins of 1 cm (the least the reader allows)") : Tr("Printed"), 5000);
+    });
     // Files the view cannot show are saved from the book, where it allows copying.
     fileSaver_ = new BookFileSaver(*book_, texts_, switches_.copy, this);
     connect(profile_, &QWebEngineProfile::downloadRequested, fileSaver_, &BookFileSaver::Handle);
@@ -168,32 +175,8 @@ void ReaderWindow::SetUpPageView()
         statusBar()->showMessage(Tr("Saved %1").replace(QLatin1String("%1"), file), 5000);
     });
 
-    QWebEngineSettings* web = page_->settings();
-    web->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    web->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-    web->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
-    // PDFs of the book show in the engine's own viewer (its only plugin).
-    web->setAttribute(QWebEngineSettings::PluginsEnabled, true);
-    web->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
-    web->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
-    web->setDefaultTextEncoding(QString::fromLatin1(kFallbackCharset));
-
-    QWebEngineScript fetchBook;
-    fetchBook.setName("folivo-fetch-book");
-    fetchBook.setSourceCode(BookFetchScript());
-    fetchBook.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    fetchBook.setWorldId(QWebEngineScript::MainWorld);
-    fetchBook.setRunsOnSubFrames(true);
-    page_->scripts().insert(fetchBook);
-
+    SetUpPage(*page_);
     if (!switches_.copy) {
-        QWebEngineScript noCopy;
-        noCopy.setName("folivo-no-copy");
-        noCopy.setSourceCode(NoCopyScript());
-        noCopy.setInjectionPoint(QWebEngineScript::DocumentCreation);
-        noCopy.setWorldId(QWebEngineScript::ApplicationWorld);
-        noCopy.setRunsOnSubFrames(true);
-        page_->scripts().insert(noCopy);
         for (const QWebEnginePage::WebAction action :
              {QWebEnginePage::Copy, QWebEnginePage::Cut, QWebEnginePage::CopyImageToClipboard,
               QWebEnginePage::CopyLinkToClipboard, QWebEnginePage::CopyImageUrlToClipboard})
@@ -221,6 +204,39 @@ void ReaderWindow::SetUpPageView()
         if (switches_.print)
             PrintPage();
     });
+}
+
+// The settings and scripts of every page the reader loads book pages in: the
+// view's, and the copies printing makes.
+void ReaderWindow::SetUpPage(QWebEnginePage& page) const
+{
+    QWebEngineSettings* web = page.settings();
+    web->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    web->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    web->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    // PDFs of the book show in the engine's own viewer (its only plugin).
+    web->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    web->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
+    web->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
+    web->setDefaultTextEncoding(QString::fromLatin1(kFallbackCharset));
+
+    QWebEngineScript fetchBook;
+    fetchBook.setName("folivo-fetch-book");
+    fetchBook.setSourceCode(BookFetchScript());
+    fetchBook.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    fetchBook.setWorldId(QWebEngineScript::MainWorld);
+    fetchBook.setRunsOnSubFrames(true);
+    page.scripts().insert(fetchBook);
+
+    if (!switches_.copy) {
+        QWebEngineScript noCopy;
+        noCopy.setName("folivo-no-copy");
+        noCopy.setSourceCode(NoCopyScript());
+        noCopy.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        noCopy.setWorldId(QWebEngineScript::ApplicationWorld);
+        noCopy.setRunsOnSubFrames(true);
+        page.scripts().insert(noCopy);
+    }
 }
 
 void ReaderWindow::BuildSidePanel()
@@ -523,20 +539,44 @@ void ReaderWindow::AddBookmark()
     QTimer::singleShot(kPlaceWaitMs, this, [this, add] { add(view_->url().fragment().toStdString(), QString()); });
 }
 
+QPrinter& ReaderWindow::JobPrinter()
+{
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setPageLayout(PagePrinter::WithLeastMargins(printer_->pageLayout()));
+    }
+    return *printer_;
+}
+
 void ReaderWindow::PrintPage()
 {
-    if (!switches_.print)
+    if (!switches_.print || pagePrinter_->Busy())
         return;
-    if (!printer_)
-        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    if (pagePrinter_->Busy())
-        return;
-    QPrintDialog dialog(printer_.get(), this);
+    QPrintDialog dialog(&JobPrinter(), this);
     dialog.setWindowTitle(Msg("RM_PRINT"));
     if (dialog.exec() == QDialog::Accepted) {
         statusBar()->showMessage(Tr("Printing..."));
         pagePrinter_->Print(printer_.get());
     }
+}
+
+void ReaderWindow::ShowPrintPreview()
+{
+    if (!switches_.print || pagePrinter_->Busy())
+        return;
+    QPrintPreviewDialog dialog(&JobPrinter(), this);
+    dialog.setObjectName("printPreview");
+    dialog.setWindowTitle(Tr("Print Preview"));
+    // The pages are the ones printing makes, painted again whenever the
+    // paper or its orientation change; the dialog's Print prints them.
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* printer) {
+        if (!pagePrinter_->Paint(printer))
+            statusBar()->showMessage(Tr("Printing failed"), 5000);
+    });
+    if (runPreview_)
+        runPreview_(dialog);
+    else
+        dialog.exec();
 }
 
 void ReaderWindow::ShowSource()

@@ -15,9 +15,11 @@
 
 class QActionGroup;
 class QDockWidget;
+class QPrintPreviewDialog;
 class QPrinter;
 class QSettings;
 class QTabWidget;
+class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -60,6 +62,7 @@ enum class ReaderCommand {
     FullScreen,
     SyncToc,
     CopyLink,
+    PrintPreview,
     Count
 };
 
@@ -99,6 +102,11 @@ public:
     // The menu the page view shows on a right click; the caller owns it.
     QMenu* CreatePageMenu(QWidget* parent);
 
+    // Shows the print preview dialog once it is set up (exec() by default;
+    // tests look at it and close it).
+    using PreviewRunner = std::function<void(QPrintPreviewDialog& dialog)>;
+    void SetPreviewRunner(PreviewRunner run) { runPreview_ = std::move(run); }
+
     const ReaderBook& Book() const { return *book_; }
     const ReaderSwitches& Switches() const { return switches_; }
     const ReaderTexts& Texts() const { return texts_; }
@@ -128,6 +136,7 @@ protected:
 private:
     void Load(const std::string& bookPath, const std::string& anchor);
     void SetUpPageView();
+    void SetUpPage(QWebEnginePage& page) const;
     void BuildActions();
     void ConnectActions();
     bool Offered(ReaderCommand command) const;
@@ -144,6 +153,11 @@ private:
     void UpdatePageActions();
     void SaveState();
     void PrintPage();
+    void ShowPrintPreview();
+    // The printer the print dialog and the preview share, made on first use.
+    QPrinter& JobPrinter();
+    // Lists in `menu` the pages before (step -1) or after (1) the one shown.
+    void FillHistoryMenu(QMenu* menu, int step);
     void ShowSource();
     void ShowAbout();
     void SetEncoding(const QString& charset);
@@ -172,6 +186,7 @@ private:
     PagePrinter* pagePrinter_ = nullptr;
     BookFileSaver* fileSaver_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
+    PreviewRunner runPreview_;
     QStringList pendingHighlight_;
     // Set as the window goes: a page being destroyed still calls the
     // answers to scripts it was running, and they must find nothing to do.

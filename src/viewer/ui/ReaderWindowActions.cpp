@@ -1,6 +1,7 @@
 // The reader window's commands: its actions, menus, toolbar and page menu.
 #include "ui/ReaderWindow.h"
 
+#include "reading/BookUrl.h"
 #include "reading/ReaderBook.h"
 #include "ui/FindBar.h"
 #include "ui/ReaderPage.h"
@@ -14,16 +15,22 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWebEngineHistory>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <array>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace folivo::reader {
 
 namespace {
+
+// The most pages the Back and Forward menus list, as browsers have it.
+constexpr int kHistoryMenuItems = 15;
 
 // The encodings offered for pages that do not say theirs (or say it wrongly).
 constexpr std::array<std::pair<const char*, const char*>, 10> kEncodings {{
@@ -217,6 +224,14 @@ const std::vector<ActionRow>& ActionTable()
          QStyle::SP_FileLinkIcon,
          {},
          false},
+        {C::PrintPreview,
+         "actionPrintPreview",
+         TextFrom::Reader,
+         "Print Preview...",
+         "document-print-preview",
+         QStyle::SP_FileDialogInfoView,
+         {},
+         false},
     };
     return table;
 }
@@ -229,7 +244,8 @@ bool ReaderWindow::Offered(ReaderCommand command) const
     switch (command) {
     case ReaderCommand::Toc:
     case ReaderCommand::SyncToc: return switches_.toc;
-    case ReaderCommand::Print: return switches_.print;
+    case ReaderCommand::Print:
+    case ReaderCommand::PrintPreview: return switches_.print;
     case ReaderCommand::Copy: return switches_.copy;
     case ReaderCommand::ViewSource: return switches_.viewSource;
     default: return true;
@@ -293,6 +309,8 @@ void ReaderWindow::ConnectActions()
     connect(Act(C::NextPage), &QAction::triggered, this, [this] { OpenNeighbourPage(1); });
     if (QAction* print = Act(C::Print))
         connect(print, &QAction::triggered, this, &ReaderWindow::PrintPage);
+    if (QAction* preview = Act(C::PrintPreview))
+        connect(preview, &QAction::triggered, this, &ReaderWindow::ShowPrintPreview);
     if (QAction* copy = Act(C::Copy))
         connect(copy, &QAction::triggered, this, [this] { view_->triggerPageAction(QWebEnginePage::Copy); });
     if (QAction* source = Act(C::ViewSource))
@@ -327,6 +345,7 @@ void ReaderWindow::BuildMenus()
     if (Act(C::Print)) {
         bookMenu->addSeparator();
         bookMenu->addAction(Act(C::Print));
+        bookMenu->addAction(Act(C::PrintPreview));
     }
     bookMenu->addSeparator();
     bookMenu->addAction(Act(C::Exit));
@@ -373,6 +392,16 @@ void ReaderWindow::BuildToolBar()
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->addAction(Act(C::Back));
     bar->addAction(Act(C::Forward));
+    // As in browsers, the arrow beside Back and Forward lists the pages that way.
+    for (const auto& [command, step, name] :
+         {std::tuple(C::Back, -1, "backHistoryMenu"), std::tuple(C::Forward, 1, "forwardHistoryMenu")}) {
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(Act(command)));
+        auto* menu = new QMenu(button);
+        menu->setObjectName(QLatin1String(name));
+        connect(menu, &QMenu::aboutToShow, this, [this, menu, step = step] { FillHistoryMenu(menu, step); });
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
     bar->addAction(Act(C::Home));
     bar->addAction(Act(C::PreviousPage));
     bar->addAction(Act(C::NextPage));
@@ -393,6 +422,25 @@ void ReaderWindow::BuildToolBar()
     bar->addAction(Act(C::About));
 }
 
+void ReaderWindow::FillHistoryMenu(QMenu* menu, int step)
+{
+    menu->clear();
+    QWebEngineHistory* history = view_->history();
+    QList<QWebEngineHistoryItem> items =
+        step < 0 ? history->backItems(kHistoryMenuItems) : history->forwardItems(kHistoryMenuItems);
+    // The nearest page first, both ways.
+    if (step < 0)
+        std::reverse(items.begin(), items.end());
+    for (const QWebEngineHistoryItem& item : items) {
+        QString label = item.title().trimmed();
+        if (label.isEmpty())
+            label = QString::fromStdString(EntryNameFromUrlPath(item.url().path().toStdString()));
+        QAction* entry = menu->addAction(label);
+        entry->setToolTip(item.url().toString());
+        connect(entry, &QAction::triggered, this, [this, item] { view_->history()->goToItem(item); });
+    }
+}
+
 QMenu* ReaderWindow::CreatePageMenu(QWidget* parent)
 {
     using C = ReaderCommand;
@@ -408,8 +456,10 @@ QMenu* ReaderWindow::CreatePageMenu(QWidget* parent)
         Act(C::Copy)->setEnabled(page_->hasSelection());
         menu->addAction(Act(C::Copy));
     }
-    if (Act(C::Print))
+    if (Act(C::Print)) {
         menu->addAction(Act(C::Print));
+        menu->addAction(Act(C::PrintPreview));
+    }
     if (Act(C::ViewSource))
         menu->addAction(Act(C::ViewSource));
     menu->addMenu(Msg("RM_CODE"))->addActions(encodings_->actions());

@@ -64,6 +64,8 @@ inline bool WaitUntilHandling(pid_t pid, int sig, std::chrono::seconds limit = s
         const ssize_t n = ::readlink(exe.c_str(), target, sizeof target - 1);
         const bool started = n > 0 && std::string(target, static_cast<size_t>(n)).ends_with("folivo-cli");
         std::ifstream in(status);
+        if (!in)
+            return false; // reaped: it has ended
         for (std::string line; started && std::getline(in, line);) {
             if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos)
                 return false;
@@ -71,8 +73,6 @@ inline bool WaitUntilHandling(pid_t pid, int sig, std::chrono::seconds limit = s
             if (mask && (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1) & 1u))
                 return true;
         }
-        if (!in && started)
-            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return false;

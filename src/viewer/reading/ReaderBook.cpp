@@ -151,7 +151,7 @@ ReaderBook::Page ReaderBook::ReadEntry(const TResIdxEntry& entry, uint64_t maxBy
     // the whole of it is read and deciphered.
     const uint64_t limit = std::min(maxBytes, kMaxEntryBytes);
     if (const std::optional<DeclaredSizes> sizes = ReadDeclaredSizes(entry);
-        sizes && sizes->plain > limit && sizes->plain <= sizes->framed * kMaxDeflateRatio)
+        sizes && sizes->plain > limit && sizes->plain <= MaxInflatedSize(sizes->framed))
         return TooLargePage(sizes->plain, limit);
     std::optional<Bytes> stored = ReadRaw(entry);
     if (!stored) {

@@ -45,8 +45,7 @@ void WriteJson(const CheckReport& report, const std::string& file, bool book, st
     for (const Finding& f : report.Findings) {
         Json places = Json::array();
         for (const FindingPlace& p : f.Places)
-            places.push_back(
-                {{"page", p.Page}, {"path", JsonText(p.PageName)}, {"line", p.Line}, {"count", p.Count}});
+            places.push_back({{"page", p.Page}, {"path", JsonText(p.PageName)}, {"line", p.Line}, {"count", p.Count}});
         findings.push_back({{"kind", FindingKindName(f.Kind)},
                             {"severity", SeverityName(f.Level)},
                             {"page", f.Page},
@@ -59,14 +58,9 @@ void WriteJson(const CheckReport& report, const std::string& file, bool book, st
                             {"pageCount", f.Pages},
                             {"places", places}});
     }
-    const Json document = {{"format", 1},
-                           {"file", JsonText(file)},
-                           {"kind", book ? "book" : "project"},
-                           {"pages", report.Pages},
-                           {"files", report.Files},
-                           {"references", report.References},
-                           {"counts", counts},
-                           {"findings", findings}};
+    const Json document = {{"format", 1},           {"file", JsonText(file)}, {"kind", book ? "book" : "project"},
+                           {"pages", report.Pages}, {"files", report.Files},  {"references", report.References},
+                           {"counts", counts},      {"findings", findings}};
     // A blank line after the document, as check --json has always ended.
     out << JsonDocumentText(document) << '\n';
 }

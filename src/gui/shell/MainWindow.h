@@ -132,6 +132,9 @@ private:
     void LoadStartProject();
     // Says in the status bar when a new project could not take the author's About defaults.
     void SayAboutDefaultsProblem();
+    // File > New's first steps (the save question, the empty project on the
+    // Basic page); false when the author kept the old project.
+    bool StartNewProject();
     bool CompileBusy() const;
     // A double click on a finding: its file or TOC entry on the Basic page.
     void ShowFinding(const Finding& finding);

@@ -110,6 +110,26 @@ QWidget* TfrmSource::BuildFileSettings()
     return fileSettings_;
 }
 
+void TfrmSource::BuildFilesMenu(QWidget* parent)
+{
+    // Made once and named, so that the translator and authoring mode reach it.
+    mnuFiles_ = Named(new QMenu(parent), "mnuFiles");
+    const auto item = [this](const char* name, const char* text, auto slot) {
+        QAction* action = mnuFiles_->addAction(text);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    item("actInclude", "&Include", [this] { ApplyToChosen(FileAction::Include); });
+    item("actExclude", "&Exclude", [this] { ApplyToChosen(FileAction::Exclude); });
+    item("actSearchOn", "&Search On", [this] { ApplyToChosen(FileAction::Search); });
+    item("actSearchOff", "Search O&ff", [this] { ApplyToChosen(FileAction::NoSearch); });
+    mnuFiles_->addSeparator();
+    item("actSelectShown", "Select &All Shown", [this] {
+        tvlSource_->selectAll();
+    })->setShortcut(QKeySequence::SelectAll);
+}
+
 QWidget* TfrmSource::BuildFileTree()
 {
     auto* half = new QWidget(splitter_);
@@ -133,22 +153,7 @@ QWidget* TfrmSource::BuildFileTree()
     chkShowToc_ = Named(new QCheckBox("Show TOC at Startu&p", half), "chkShowToc");
     btnAuto_ = Named(new QPushButton("&Auto TOC", half), "btnAuto");
 
-    // Made once and named, so that the translator and authoring mode reach it.
-    mnuFiles_ = Named(new QMenu(half), "mnuFiles");
-    const auto item = [this](const char* name, const char* text, auto slot) {
-        QAction* action = mnuFiles_->addAction(text);
-        action->setObjectName(name);
-        connect(action, &QAction::triggered, this, slot);
-        return action;
-    };
-    item("actInclude", "&Include", [this] { ApplyToChosen(FileAction::Include); });
-    item("actExclude", "&Exclude", [this] { ApplyToChosen(FileAction::Exclude); });
-    item("actSearchOn", "&Search On", [this] { ApplyToChosen(FileAction::Search); });
-    item("actSearchOff", "Search O&ff", [this] { ApplyToChosen(FileAction::NoSearch); });
-    mnuFiles_->addSeparator();
-    item("actSelectShown", "Select &All Shown", [this] {
-        tvlSource_->selectAll();
-    })->setShortcut(QKeySequence::SelectAll);
+    BuildFilesMenu(half);
 
     // The boxes above each other and the buttons beside them: the strip is
     // what the file tree's half cannot be narrower than, and both halves must

@@ -169,9 +169,8 @@ TFrmMain::~TFrmMain()
     delete pages_.menu;
 }
 
-void TFrmMain::BuildMenu()
+void TFrmMain::BuildFileMenu(QMenuBar* bar)
 {
-    QMenuBar* bar = MainMenu();
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
     QAction* item = AddItem(file, "New1", QStringLiteral("&New..."), ShellIcon("document-new", "new.svg"));
@@ -206,6 +205,13 @@ void TFrmMain::BuildMenu()
     item = AddItem(file, "Exit1", QStringLiteral("E&xit"));
     item->setShortcut(QKeySequence::Quit);
     connect(item, &QAction::triggered, this, &QWidget::close);
+}
+
+void TFrmMain::BuildMenu()
+{
+    QMenuBar* bar = MainMenu();
+    BuildFileMenu(bar);
+    QAction* item = nullptr;
 
     // The undo stack of the Basic Settings page (its trees and settings);
     // a text box keeps its own Ctrl+Z while it has the focus.

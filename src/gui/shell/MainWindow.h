@@ -16,6 +16,7 @@
 
 class QAction;
 class QMenu;
+class QMenuBar;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -112,6 +113,7 @@ protected:
 
 private:
     void BuildMenu();
+    void BuildFileMenu(QMenuBar* bar);
     void BuildToolBar();
     void BuildNavigation();
     void TranslateWindows();

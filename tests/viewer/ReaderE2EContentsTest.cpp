@@ -74,11 +74,7 @@ private slots:
             const QList<QTreeWidgetItem*> found = toc->findItems(title, Qt::MatchExactly | Qt::MatchRecursive);
             return found.isEmpty() ? nullptr : found.first();
         };
-        const auto top = [&window](const char* id) {
-            return RunScript(window.Page(), QStringLiteral("document.getElementById('%1').getBoundingClientRect().top")
-                                                .arg(QLatin1String(id)))
-                .toDouble();
-        };
+        const auto top = [&window](const char* id) { return PlaceTop(window.Page(), QLatin1String(id)); };
         QTreeWidgetItem* five = item(QStringLiteral("Part five"));
         QTreeWidgetItem* two = item(QStringLiteral("Part two"));
         QVERIFY2(five && two, "run_e2e.sh adds the two entries with a place to the files book");
@@ -165,11 +161,7 @@ private slots:
         QTest::keyClick(keywords->Edit(), Qt::Key_Return);
         QVERIFY(WaitForLoad(loaded));
         QCOMPARE(window.CurrentPath(), std::string("long.html"));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            std::abs(RunScript(window.Page(),
-                               QStringLiteral("document.getElementById('part-5').getBoundingClientRect().top"))
-                         .toDouble()) < 40,
-            5000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(PlaceTop(window.Page(), QStringLiteral("part-5"))) < 40, 5000);
     }
 
     // F11 fills the screen and gives the window back; the page menu copies a link to the place in view.

@@ -78,6 +78,12 @@ QVariant RunScript(QWebEnginePage* page, const QString& script)
     return result;
 }
 
+double PlaceTop(QWebEnginePage* page, const QString& id)
+{
+    return RunScript(page, QStringLiteral("document.getElementById('%1').getBoundingClientRect().top").arg(id))
+        .toDouble();
+}
+
 std::unique_ptr<ReaderBook> OpenBook(const QString& path)
 {
     return ReaderBook::Open(path.toStdString(), FOLIVO_READER_CONTENT_KEY);

@@ -45,6 +45,8 @@ QString SourceFile(const std::string& bookPath);
 QString TitleOnDisk(const std::string& bookPath);
 QString VisibleTextOnDisk(const std::string& bookPath);
 QVariant RunScript(QWebEnginePage* page, const QString& script);
+// How far below the top of the view the element of that id stands (above it: less than 0).
+double PlaceTop(QWebEnginePage* page, const QString& id);
 std::unique_ptr<ReaderBook> OpenBook(const QString& path);
 QStringList ListTexts(const QAbstractItemView* view);
 // The actions of the menus and of all their submenus.

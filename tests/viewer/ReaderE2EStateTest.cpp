@@ -72,10 +72,7 @@ private slots:
         // A bit further down, in the same section: the section's place, marked already.
         const size_t marked = window.Bookmarks()->Store().Items().size();
         RunScript(window.Page(), QStringLiteral("window.scrollBy(0, 200); 1"));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            RunScript(window.Page(), QStringLiteral("document.getElementById('part-5').getBoundingClientRect().top"))
-                    .toDouble() < -100,
-            5000);
+        QTRY_VERIFY_WITH_TIMEOUT(PlaceTop(window.Page(), QStringLiteral("part-5")) < -100, 5000);
         added.clear();
         window.findChild<QAction*>(QStringLiteral("actionAddBookmark"))->trigger();
         QVERIFY(added.wait(kLoadTimeout) || !added.isEmpty());
@@ -102,11 +99,7 @@ private slots:
                           list->visualItemRect(list->item(list->count() - 1)).center());
         QVERIFY(WaitForLoad(loaded));
         QCOMPARE(window.CurrentPath(), std::string("long.html"));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            std::abs(RunScript(window.Page(),
-                               QStringLiteral("document.getElementById('part-5').getBoundingClientRect().top"))
-                         .toDouble()) < 40,
-            5000);
+        QTRY_VERIFY_WITH_TIMEOUT(std::abs(PlaceTop(window.Page(), QStringLiteral("part-5"))) < 40, 5000);
         QVERIFY(RunScript(window.Page(), QStringLiteral("window.scrollY")).toInt() > 500);
     }
 

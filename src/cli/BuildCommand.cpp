@@ -124,30 +124,36 @@ int RunEpub(const BuildOptions& o)
     return kExitOk;
 }
 
+// --check: the book check first; raises when it finds errors, false when
+// it was interrupted. It reads the project as it is, before the compile
+// marks a default start page in it.
+bool CheckBeforeBuild(const ProjectFile& project, const BuildOptions& o)
+{
+    CheckOptions options;
+    options.Threads = o.Threads;
+    options.Stop = Interrupted;
+    const auto inputs = GatherCheckInputs(project);
+    options.CachePath = ScanCache::PathFor(inputs->SourceFolder);
+    const CheckReport report = CheckBook(*inputs, options);
+    if (report.Stopped) {
+        std::cerr << "folivo-cli: build cancelled; nothing was written\n";
+        return false;
+    }
+    if (report.Count(Severity::Error)) {
+        PrintCheckReport(report, std::cerr);
+        throw Error("The check found errors in \"" + AbsolutePath(o.Project) + "\"; nothing was built");
+    }
+    return true;
+}
+
 int RunBuild(const BuildOptions& o)
 {
     if (o.Format == kFormatEpub)
         return RunEpub(o);
     ProjectFile project(BookText());
     OpenProjectOrText(project, AbsolutePath(o.Project));
-    if (o.Check) {
-        // The check reads the project as it is, before the compile marks a
-        // default start page in it.
-        CheckOptions options;
-        options.Threads = o.Threads;
-        options.Stop = Interrupted;
-        const auto inputs = GatherCheckInputs(project);
-        options.CachePath = ScanCache::PathFor(inputs->SourceFolder);
-        const CheckReport report = CheckBook(*inputs, options);
-        if (report.Stopped) {
-            std::cerr << "folivo-cli: build cancelled; nothing was written\n";
-            return kExitInterrupted;
-        }
-        if (report.Count(Severity::Error)) {
-            PrintCheckReport(report, std::cerr);
-            throw Error("The check found errors in \"" + AbsolutePath(o.Project) + "\"; nothing was built");
-        }
-    }
+    if (o.Check && !CheckBeforeBuild(project, o))
+        return kExitInterrupted;
     if (o.Format == kFormatWeb)
         return PublishWeb(project, {o.Project, o.Output, o.Language, o.Force, o.Threads});
     ProjectRecords records = project.Collect();

@@ -3,13 +3,13 @@
 
 #include "CliSupport.h"
 #include "Commands.h"
-#include "Json.h"
 
 #include "check/BookCheck.h"
 #include "check/CheckInputs.h"
 #include "check/ScanCache.h"
 #include "codec/ContentCodec.h"
 #include "io/Error.h"
+#include "io/Json.h"
 #include "project/BookFile.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectText.h"
@@ -38,53 +38,31 @@ std::string Plural(size_t n, const char* one, const char* many)
 
 void WriteJson(const CheckReport& report, const std::string& file, bool book, std::ostream& out)
 {
-    JsonWriter json(out);
-    json.BeginObject();
-    json.Field("format", 1);
-    json.Field("file", file);
-    json.Field("kind", book ? "book" : "project");
-    json.Field("pages", report.Pages);
-    json.Field("files", report.Files);
-    json.Field("references", report.References);
-    json.Key("counts");
-    json.BeginObject();
+    Json counts = Json::object();
     for (Severity s : {Severity::Error, Severity::Warning, Severity::Notice, Severity::Info})
-        json.Field(SeverityName(s), report.Count(s));
-    json.EndObject();
-    json.Key("findings");
-    json.BeginArray();
+        counts[SeverityName(s)] = report.Count(s);
+    Json findings = Json::array();
     for (const Finding& f : report.Findings) {
-        json.BeginObject();
-        json.Field("kind", FindingKindName(f.Kind));
-        json.Field("severity", SeverityName(f.Level));
-        json.Field("page", f.Page);
-        json.Field("path", f.PageName);
-        json.Field("line", f.Line);
-        json.Field("reference", f.Reference);
-        json.Field("message", f.Message);
-        json.Key("tocEntry");
-        if (f.TocEntry)
-            json.Number(int64_t(*f.TocEntry));
-        else
-            json.Null();
-        json.Field("count", f.Count);
-        json.Field("pageCount", f.Pages);
-        json.Key("places");
-        json.BeginArray();
-        for (const FindingPlace& p : f.Places) {
-            json.BeginObject();
-            json.Field("page", p.Page);
-            json.Field("path", p.PageName);
-            json.Field("line", p.Line);
-            json.Field("count", p.Count);
-            json.EndObject();
-        }
-        json.EndArray();
-        json.EndObject();
+        Json places = Json::array();
+        for (const FindingPlace& p : f.Places)
+            places.push_back({{"page", p.Page}, {"path", JsonText(p.PageName)}, {"line", p.Line}, {"count", p.Count}});
+        findings.push_back({{"kind", FindingKindName(f.Kind)},
+                            {"severity", SeverityName(f.Level)},
+                            {"page", f.Page},
+                            {"path", JsonText(f.PageName)},
+                            {"line", f.Line},
+                            {"reference", JsonText(f.Reference)},
+                            {"message", JsonText(f.Message)},
+                            {"tocEntry", f.TocEntry ? Json(int64_t(*f.TocEntry)) : Json()},
+                            {"count", f.Count},
+                            {"pageCount", f.Pages},
+                            {"places", places}});
     }
-    json.EndArray();
-    json.EndObject();
-    out << '\n';
+    const Json document = {{"format", 1},           {"file", JsonText(file)}, {"kind", book ? "book" : "project"},
+                           {"pages", report.Pages}, {"files", report.Files},  {"references", report.References},
+                           {"counts", counts},      {"findings", findings}};
+    // A blank line after the document, as check --json has always ended.
+    out << JsonDocumentText(document) << '\n';
 }
 
 CheckReport CheckFile(const CheckCommandOptions& o, bool& book)

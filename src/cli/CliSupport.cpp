@@ -4,13 +4,11 @@
 #include "io/Paths.h"
 #include "localization/LanguageChoice.h"
 #include "localization/MessageTable.h"
-#include "project/Records.h"
 
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <pthread.h>
 #include <thread>
@@ -85,14 +83,6 @@ std::string FormatSize(uint64_t bytes)
     }
     char text[32];
     std::snprintf(text, sizeof text, "%.1f %s", value, units[unit]);
-    return text;
-}
-
-std::string FormatDateTime(double dateTime, bool isoSeparator)
-{
-    const std::tm t = FromDateTime(dateTime);
-    char text[32];
-    std::strftime(text, sizeof text, isoSeparator ? "%Y-%m-%dT%H:%M:%S" : "%Y-%m-%d %H:%M:%S", &t);
     return text;
 }
 

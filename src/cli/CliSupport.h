@@ -32,7 +32,5 @@ std::string BookText();
 
 // "4.5 MB", "812 bytes".
 std::string FormatSize(uint64_t bytes);
-// A record's date-time as local "yyyy-mm-dd hh:mm:ss", or with a "T" between.
-std::string FormatDateTime(double dateTime, bool isoSeparator = false);
 
 } // namespace folivo::cli

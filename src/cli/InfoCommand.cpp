@@ -3,14 +3,15 @@
 
 #include "CliSupport.h"
 #include "Commands.h"
-#include "Json.h"
 
 #include "edit/ProjectFields.h"
 #include "io/Text.h"
 #include "io/AtomicFile.h"
 #include "io/Error.h"
+#include "io/Json.h"
 #include "project/BookFile.h"
 #include "project/ProjectText.h"
+#include "project/Records.h"
 
 #include <cstdlib>
 #include <unistd.h>
@@ -31,85 +32,63 @@ struct InfoOptions {
 void WriteJson(BookFile& file, std::ostream& out, const std::string& shown)
 {
     const TeBookSet2& r = file.Records();
-    JsonWriter json(out);
-    json.BeginObject();
-    json.Field("format", 1);
-    json.Field("file", shown);
-    json.Field("kind", KindName(file.FileKind()));
-    json.Field("containerOffset", file.ContainerStart());
-
-    json.Key("entries");
-    json.BeginArray();
+    Json entries = Json::array();
     for (const TResIdxEntry& e : file.Entries()) {
-        json.BeginObject();
-        json.Field("name", e.EntryName);
-        json.Field("offset", e.DataOffset);
-        json.Field("size", e.DataSize);
-        json.Field("bookFile", BookFile::IsBookFileEntry(e));
-        json.Key("search");
-        if (BookFile::IsBookFileEntry(e))
-            json.Bool(BookFile::InSearch(e));
-        else
-            json.Null();
-        json.EndObject();
+        const bool bookFile = BookFile::IsBookFileEntry(e);
+        entries.push_back({{"name", JsonText(e.EntryName)},
+                           {"offset", e.DataOffset},
+                           {"size", e.DataSize},
+                           {"bookFile", bookFile},
+                           {"search", bookFile ? Json(BookFile::InSearch(e)) : Json()}});
     }
-    json.EndArray();
-
-    json.Key("source");
-    json.BeginObject();
-    json.Field("folder", r.Source.SourceDir());
-    json.Field("startPage", r.Source.StartPage());
-    json.Field("output", r.Source.OutputFile());
-    json.Field("compression", CompressionNameOf(r.Source.CompressLevel()));
-    json.Field("compressLevel", r.Source.CompressLevel());
-    json.Field("enableToc", r.Source.EnableToc());
-    json.Field("showToc", r.Source.ShowToc());
-    json.EndObject();
-
-    json.Key("viewer");
-    json.BeginObject();
-    json.Field("title", r.Viewer.Title());
-    json.Field("defaultTitle", r.Viewer.DefaultTitle());
-    json.Field("icon", r.Viewer.IconFile());
-    json.Field("defaultIcon", r.Viewer.DefaultIcon());
-    json.Field("splash", r.Viewer.SplashFile());
-    json.Field("noSplash", r.Viewer.NoSplash());
-    json.Field("left", r.Viewer.Left());
-    json.Field("top", r.Viewer.Top());
-    json.Field("width", r.Viewer.Width());
-    json.Field("height", r.Viewer.Height());
-    json.Field("fullScreen", r.Viewer.FullScreen());
-    json.Field("screenCenter", r.Viewer.ScreenCenter());
-    json.Field("defaultSize", r.Viewer.DefaultSize());
-    json.Field("defaultPos", r.Viewer.DefaultPos());
-    json.Field("allowNetwork", !r.Viewer.NoNetwork());
-    json.EndObject();
-
-    json.Key("menu");
-    json.BeginObject();
-    json.Field("menuMark", r.Menu.MenuMark());
-    json.Field("allowPrint", r.Menu.AllowPrint());
-    json.Field("allowCopy", r.Menu.AllowCopy());
-    json.Field("allowViewSource", r.Menu.AllowViewSource());
-    json.EndObject();
-
-    json.Key("about");
-    json.BeginObject();
-    json.Field("author", r.About.Author());
-    json.Field("bookId", r.About.BookId());
-    json.Field("homePage", r.About.HomePage());
-    json.Field("email", r.About.EMail());
-    json.Field("copyright", r.About.CopyRight());
-    json.Field("misc", r.About.Misc());
-    json.Field("buildTime", FormatDateTime(r.About.BuildTime(), true));
-    json.Field("buildTimeValue", r.About.BuildTime());
-    json.EndObject();
-
-    json.Field("version", r.GlobalInfo.Version());
-    json.Field("hasSourceTree", r.SourceTree.Size() != 0);
-    json.Field("hasToc", r.TocTree.Size() != 0);
-    json.Field("languageSize", r.Language.Size());
-    json.EndObject();
+    const Json source = {{"folder", JsonText(r.Source.SourceDir())},
+                         {"startPage", JsonText(r.Source.StartPage())},
+                         {"output", JsonText(r.Source.OutputFile())},
+                         {"compression", CompressionNameOf(r.Source.CompressLevel())},
+                         {"compressLevel", r.Source.CompressLevel()},
+                         {"enableToc", r.Source.EnableToc()},
+                         {"showToc", r.Source.ShowToc()}};
+    const Json viewer = {{"title", JsonText(r.Viewer.Title())},
+                         {"defaultTitle", r.Viewer.DefaultTitle()},
+                         {"icon", JsonText(r.Viewer.IconFile())},
+                         {"defaultIcon", r.Viewer.DefaultIcon()},
+                         {"splash", JsonText(r.Viewer.SplashFile())},
+                         {"noSplash", r.Viewer.NoSplash()},
+                         {"left", r.Viewer.Left()},
+                         {"top", r.Viewer.Top()},
+                         {"width", r.Viewer.Width()},
+                         {"height", r.Viewer.Height()},
+                         {"fullScreen", r.Viewer.FullScreen()},
+                         {"screenCenter", r.Viewer.ScreenCenter()},
+                         {"defaultSize", r.Viewer.DefaultSize()},
+                         {"defaultPos", r.Viewer.DefaultPos()},
+                         {"allowNetwork", !r.Viewer.NoNetwork()}};
+    const Json menu = {{"menuMark", r.Menu.MenuMark()},
+                       {"allowPrint", r.Menu.AllowPrint()},
+                       {"allowCopy", r.Menu.AllowCopy()},
+                       {"allowViewSource", r.Menu.AllowViewSource()}};
+    const Json about = {{"author", JsonText(r.About.Author())},
+                        {"bookId", JsonText(r.About.BookId())},
+                        {"homePage", JsonText(r.About.HomePage())},
+                        {"email", JsonText(r.About.EMail())},
+                        {"copyright", JsonText(r.About.CopyRight())},
+                        {"misc", JsonText(r.About.Misc())},
+                        {"buildTime", DateTimeToIsoSeconds(r.About.BuildTime())},
+                        {"buildTimeValue", JsonNumber(r.About.BuildTime())}};
+    const Json document = {{"format", 1},
+                           {"file", JsonText(shown)},
+                           {"kind", KindName(file.FileKind())},
+                           {"containerOffset", file.ContainerStart()},
+                           {"entries", entries},
+                           {"source", source},
+                           {"viewer", viewer},
+                           {"menu", menu},
+                           {"about", about},
+                           {"version", JsonText(r.GlobalInfo.Version())},
+                           {"hasSourceTree", r.SourceTree.Size() != 0},
+                           {"hasToc", r.TocTree.Size() != 0},
+                           {"languageSize", r.Language.Size()}};
+    out << JsonDocumentText(document);
 }
 
 void Line(std::ostream& out, const char* label, const std::string& value)
@@ -178,7 +157,7 @@ void WriteText(BookFile& file, std::ostream& out, const std::string& shown)
     Line(out, "eMail:", r.About.EMail());
     Line(out, "Copyright:", r.About.CopyRight());
     Line(out, "eBook ID:", r.About.BookId());
-    Line(out, "Build time:", FormatDateTime(r.About.BuildTime()));
+    Line(out, "Build time:", DateTimeToIsoSeconds(r.About.BuildTime(), ' '));
     const std::vector<std::string> misc = SplitLines(r.About.Misc());
     Line(out, "Other information:", misc.empty() ? "" : misc.front());
     for (size_t i = 1; i < misc.size(); ++i)

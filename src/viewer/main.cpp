@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -114,11 +115,9 @@ void PrintHelp(const char* self)
                 self);
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// The options that answer without a window; none when the window is wanted.
+std::optional<int> RunOption(int argc, char* argv[])
 {
-    TracePhase("main");
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             PrintHelp(argv[0]);
@@ -139,64 +138,54 @@ int main(int argc, char* argv[])
             return IconAsImage().save(QString::fromLocal8Bit(argv[i + 1]), "PNG") ? 0 : kExitDamaged;
         }
     }
+    return std::nullopt;
+}
 
-    std::string error;
-    std::unique_ptr<ReaderBook> book = OpenOwnBook(error);
-    TracePhase("book-opened");
-    if (!book) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        if (DisplayNamed()) {
-            const DisplayWatch watch;
-            QApplication app(argc, argv);
-            QMessageBox::critical(nullptr, QStringLiteral("Folivo Reader"), QString::fromStdString(error));
-        }
-        return kExitNoBook;
+// A program with no book (or a damaged one) says so on standard error, and
+// in a message box where there is a screen to show one.
+int SayNoBook(const std::string& error, int argc, char* argv[])
+{
+    std::fprintf(stderr, "%s\n", error.c_str());
+    if (DisplayNamed()) {
+        const DisplayWatch watch;
+        QApplication app(argc, argv);
+        QMessageBox::critical(nullptr, QStringLiteral("Folivo Reader"), QString::fromStdString(error));
     }
-    if (!DisplayNamed()) {
-        std::fprintf(stderr, "%s\n", kNeedsDisplay);
-        return kExitNoDisplay;
-    }
+    return kExitNoBook;
+}
 
-    PrepareWebEngineEnvironment();
-    RegisterBookScheme();
-    std::unique_ptr<DisplayWatch> watch = std::make_unique<DisplayWatch>();
-    QApplication app(argc, argv);
-    watch.reset();
-    TracePhase("application");
+// The names the settings are kept under, and the icons of the window and its buttons.
+void SetUpApplication()
+{
     QApplication::setOrganizationName(QStringLiteral("Tarnel"));
     QApplication::setApplicationName(QStringLiteral("Folivo Reader"));
     if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
         QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(IconAsImage())));
+}
 
-    std::unique_ptr<QSplashScreen> splash;
-    if (!book->Settings().Viewer.NoSplash()) {
-        if (const std::optional<folivo::Bytes> bitmap = book->SplashBitmap()) {
-            QPixmap picture;
-            if (picture.loadFromData(bitmap->data(), uint(bitmap->size()), "BMP")) {
-                splash = std::make_unique<QSplashScreen>(picture);
-                splash->show();
-                QApplication::processEvents();
-                if (TraceOn())
-                    Trace(QStringLiteral("splash-shown\t%1x%2").arg(picture.width()).arg(picture.height()));
-                TracePhase("splash-shown");
-            }
-        }
-    }
+// The book's splash picture on the screen, unless it has none or asks for none.
+std::unique_ptr<QSplashScreen> ShowSplash(const ReaderBook& book)
+{
+    if (book.Settings().Viewer.NoSplash())
+        return nullptr;
+    const std::optional<folivo::Bytes> bitmap = book.SplashBitmap();
+    QPixmap picture;
+    if (!bitmap || !picture.loadFromData(bitmap->data(), uint(bitmap->size()), "BMP"))
+        return nullptr;
+    auto splash = std::make_unique<QSplashScreen>(picture);
+    splash->show();
+    QApplication::processEvents();
+    if (TraceOn())
+        Trace(QStringLiteral("splash-shown\t%1x%2").arg(picture.width()).arg(picture.height()));
+    TracePhase("splash-shown");
+    return splash;
+}
 
-    // Without a splash, the window's frame stands on the screen while the
-    // page view's engine starts.
-    std::unique_ptr<StartFrame> frame;
-    if (!splash) {
-        frame = std::make_unique<StartFrame>(*book, QApplication::windowIcon());
-        frame->ShowNow();
-        TracePhase("frame-shown");
-    }
-
-    ReaderWindow window(std::move(book), std::make_unique<QSettings>());
-    TracePhase("window-made");
-    if (frame)
-        frame->HandOver(window);
+// The first page loaded ends the splash; each one is traced, and with
+// FOLIVO_READER_TRACE=quit the program ends after the first.
+void FollowLoads(ReaderWindow& window, std::unique_ptr<QSplashScreen>& splash)
+{
     const bool quitAfterStart = qgetenv("FOLIVO_READER_TRACE") == "quit";
     QObject::connect(&window, &ReaderWindow::pageLoaded, &window,
                      [&window, &splash, quitAfterStart](const QUrl& url, const QString& title, bool ok) {
@@ -213,6 +202,49 @@ int main(int argc, char* argv[])
                              QApplication::quit();
                      });
     QObject::connect(window.Page(), &QWebEnginePage::loadStarted, &window, [] { TracePhase("load-started"); });
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    TracePhase("main");
+    if (const std::optional<int> answered = RunOption(argc, argv))
+        return *answered;
+
+    std::string error;
+    std::unique_ptr<ReaderBook> book = OpenOwnBook(error);
+    TracePhase("book-opened");
+    if (!book)
+        return SayNoBook(error, argc, argv);
+    if (!DisplayNamed()) {
+        std::fprintf(stderr, "%s\n", kNeedsDisplay);
+        return kExitNoDisplay;
+    }
+
+    PrepareWebEngineEnvironment();
+    RegisterBookScheme();
+    std::unique_ptr<DisplayWatch> watch = std::make_unique<DisplayWatch>();
+    QApplication app(argc, argv);
+    watch.reset();
+    TracePhase("application");
+    SetUpApplication();
+
+    std::unique_ptr<QSplashScreen> splash = ShowSplash(*book);
+    // Without a splash, the window's frame stands on the screen while the
+    // page view's engine starts.
+    std::unique_ptr<StartFrame> frame;
+    if (!splash) {
+        frame = std::make_unique<StartFrame>(*book, QApplication::windowIcon());
+        frame->ShowNow();
+        TracePhase("frame-shown");
+    }
+
+    ReaderWindow window(std::move(book), std::make_unique<QSettings>());
+    TracePhase("window-made");
+    if (frame)
+        frame->HandOver(window);
+    FollowLoads(window, splash);
     window.ShowAsBookWants();
     TracePhase("window-shown");
     if (TraceOn())

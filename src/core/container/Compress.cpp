@@ -231,6 +231,8 @@ Bytes InflateGrowing(ByteView stream, uint32_t declared, size_t firstSize)
 
 } // namespace
 
+uint64_t MaxInflatedSize(uint64_t compressedBytes) { return compressedBytes * kMaxInflateRatio; }
+
 Bytes DecompressBytes(ByteView block)
 {
     if (block.size() < kLengthFieldSize)
@@ -238,7 +240,7 @@ Bytes DecompressBytes(ByteView block)
                           " bytes are too few for its length field");
     const size_t streamLength = block.size() - kLengthFieldSize;
     const uint32_t declared = le::GetU32(block.data() + streamLength);
-    if (declared > uint64_t(streamLength) * kMaxInflateRatio)
+    if (declared > MaxInflatedSize(streamLength))
         throw FormatError("Damaged compressed block: it claims " + std::to_string(declared) + " bytes, more than its " +
                           std::to_string(streamLength) + " compressed bytes can hold");
 

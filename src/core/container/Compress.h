@@ -29,6 +29,10 @@ Bytes CompressBytes(ByteView input, int levelCode, Compressor compressor);
 // answers the count written (the zlib stream and the length field).
 size_t MaxCompressedSize(size_t inputSize);
 size_t CompressInto(ByteView input, int levelCode, uint8_t* out);
+// The most plain bytes `compressedBytes` of a zlib stream can stand for. A
+// declared length past it is damage (a wrong key, a cut file), not a large
+// input, and is refused before anything is allocated.
+uint64_t MaxInflatedSize(uint64_t compressedBytes);
 // Raises FormatError for a block that is too short, corrupt, or whose
 // declared length does not match what the zlib stream holds. The declared
 // length is checked against what the compressed bytes can possibly hold

@@ -98,14 +98,6 @@ double ParseDateTime(const ProjectField& f, std::string_view value)
     return ToDateTime(seconds);
 }
 
-std::string FormatDateTimeIso(double dateTime)
-{
-    const std::tm t = FromDateTime(dateTime);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &t);
-    return text;
-}
-
 // Each field through the same edit the pages make.
 class FieldSetter {
 public:
@@ -328,7 +320,7 @@ std::string GetProjectField(const ProjectFile& project, const ProjectField& fiel
     if (n == "copyright")
         return r.About.CopyRight();
     if (n == "buildTime")
-        return FormatDateTimeIso(r.About.BuildTime());
+        return DateTimeToIsoSeconds(r.About.BuildTime());
     if (n == "bookId")
         return r.About.BookId();
     // Line breaks as a text box or a script writes them; stored as CR LF.

@@ -124,7 +124,7 @@ std::string ConverterName(const std::string& label)
 bool IsLatin1Label(const std::string& label)
 {
     return label == "iso-8859-1" || label == "iso8859-1" || label == "latin1" || label == "l1" ||
-           label == "windows-1252" || label == "cp1252" || label == "us-ascii" || label == "ascii" ||
+           label == kFallbackCharset || label == "cp1252" || label == "us-ascii" || label == "ascii" ||
            label == "iso_8859-1" || label == "cp819" || label == "ibm819";
 }
 

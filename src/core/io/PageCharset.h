@@ -5,6 +5,12 @@
 
 namespace folivo {
 
+// The charset of a page that names none and is neither UTF-8 nor plainly
+// East Asian, as browsers take it: Latin-1 with the printable 0x80-0x9F.
+// The compiler's titles, the check, the reader's page view, titles and
+// search all fall back to this one.
+inline constexpr const char* kFallbackCharset = "windows-1252";
+
 // Pages are bytes in whatever charset their author used; titles, contents
 // and the check read UTF-8. The charset is found as a browser finds it: a
 // UTF-8 or UTF-16 byte order mark, else the charset the page declares in a

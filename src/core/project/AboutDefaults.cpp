@@ -2,10 +2,9 @@
 
 #include "io/AtomicFile.h"
 #include "io/Error.h"
+#include "io/Json.h"
 #include "io/Paths.h"
 #include "project/AppInfo.h"
-
-#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <sstream>
@@ -13,8 +12,6 @@
 namespace folivo {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -84,7 +81,7 @@ void SaveAboutDefaults(const AboutInfo& about, const std::string& path)
                      {"homePage", about.HomePage()},
                      {"email", about.EMail()},
                      {"copyright", about.CopyRight()}};
-    const std::string text = json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    const std::string text = JsonDocumentText(json);
     if (!CreatePrivateFolders(ExtractFileDir(path)))
         throw IoError("Cannot make the folder " + Quoted(ExtractFileDir(path)) + " for the About defaults");
     ReplaceFileContents(path, ByteView(reinterpret_cast<const uint8_t*>(text.data()), text.size()));

@@ -253,8 +253,6 @@ void ReadFormat2(const Json& j, const TextReader& in, ProjectRecords& r, std::ve
 
 } // namespace text
 
-using text::Json;
-
 std::string ProjectToText(const ProjectFile& project, const std::string& textFolder)
 {
     const ProjectRecords r = project.Collect();

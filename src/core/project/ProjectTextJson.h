@@ -4,13 +4,12 @@
 // present format) share; not for use outside the project room.
 
 #include "io/Error.h"
+#include "io/Json.h"
 #include "io/Stream.h"
 #include "project/ProjectDocument.h"
 #include "project/SourceTree.h"
 #include "project/TocTree.h"
 #include "project/Tree.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -19,8 +18,6 @@
 #include <vector>
 
 namespace folivo::text {
-
-using Json = nlohmann::ordered_json;
 
 // A text as written: itself when it is UTF-8, otherwise {"hex": "..."} (old
 // projects keep ANSI code-page bytes), so that it comes back byte for byte.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 namespace folivo {
 
@@ -98,6 +99,16 @@ std::string DateTimeToIso(double dateTime)
         out += text;
     }
     return out;
+}
+
+std::string DateTimeToIsoSeconds(double dateTime, char separator)
+{
+    const std::tm t = FromDateTime(dateTime);
+    char format[] = "%Y-%m-%dT%H:%M:%S";
+    format[8] = separator;
+    char text[32];
+    std::strftime(text, sizeof text, format, &t);
+    return text;
 }
 
 std::string DateTimeForDisplay(double dateTime)

@@ -35,6 +35,10 @@ std::tm FromDateTime(double dateTime);
 // A date-time as "YYYY-MM-DDTHH:MM:SS", with ".mmm" when it has
 // milliseconds: the wall-clock time it holds, whatever the time zone.
 std::string DateTimeToIso(double dateTime);
+// The same rounded to the whole second, as the command line shows it and
+// takes it back: "YYYY-MM-DDTHH:MM:SS", or with `separator` (a space) in
+// place of the "T".
+std::string DateTimeToIsoSeconds(double dateTime, char separator = 'T');
 // A date-time as shown to readers, "YYYY-MM-DD HH:MM"; empty for 0, the
 // value of a book that was never given a build time.
 std::string DateTimeForDisplay(double dateTime);

@@ -3,14 +3,9 @@
 #include "book/CompileProject.h"
 #include "common/Dialogs.h"
 #include "compile/ProgressWindow.h"
-#include "localization/MultiLang.h"
-#include "project/AppInfo.h"
 #include "project/ProjectFile.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QLocale>
-#include <QThread>
 #include <QUrl>
 
 #include <atomic>
@@ -36,22 +31,9 @@ struct CompileCommand::Job {
 };
 
 CompileCommand::CompileCommand(QWidget* window, const TMultiLang& lang, QObject* parent)
-    : QObject(parent), window_(window), lang_(lang)
+    : WorkerCommand(window, lang, parent)
 {
 }
-
-CompileCommand::~CompileCommand()
-{
-    if (worker_) {
-        job_->Stop = true;
-        worker_->wait();
-        delete worker_;
-    }
-}
-
-bool CompileCommand::Busy() const { return worker_ != nullptr; }
-
-QString CompileCommand::Tr(const char* key) const { return QString::fromStdString(lang_.Translate(key)); }
 
 void CompileCommand::Run(ProjectFile& project, const CompileSettings& settings)
 {
@@ -78,33 +60,31 @@ void CompileCommand::Run(ProjectFile& project, const CompileSettings& settings)
     bar_ = &bar;
     job_ = job;
 
-    // The worker only touches the job and posts to this object, which waits
-    // for it before it goes.
-    worker_ = QThread::create([this, job] {
-        const ProgressFn progress = [this, job](std::string_view text, int step) {
-            if (job->Stop)
-                return false;
-            job->Steps += step;
-            if (!text.empty()) {
-                const std::lock_guard lock(job->TextLock);
-                job->Text.assign(text);
+    StartWorker(
+        [this, job] {
+            const ProgressFn progress = [this, job](std::string_view text, int step) {
+                if (job->Stop)
+                    return false;
+                job->Steps += step;
+                if (!text.empty()) {
+                    const std::lock_guard lock(job->TextLock);
+                    job->Text.assign(text);
+                }
+                if (!job->Posted.exchange(true))
+                    QMetaObject::invokeMethod(
+                        this, [this, job] { ShowProgress(job); }, Qt::QueuedConnection);
+                return !job->Stop;
+            };
+            try {
+                job->Outcome = CompileProject(job->Inputs, progress);
+            } catch (const std::exception& e) {
+                job->Outcome.Result = CompileResult::Failed;
+                job->Outcome.Message = e.what();
             }
-            if (!job->Posted.exchange(true))
-                QMetaObject::invokeMethod(
-                    this, [this, job] { ShowProgress(job); }, Qt::QueuedConnection);
-            return !job->Stop;
-        };
-        try {
-            job->Outcome = CompileProject(job->Inputs, progress);
-        } catch (const std::exception& e) {
-            job->Outcome.Result = CompileResult::Failed;
-            job->Outcome.Message = e.what();
-        }
-        QMetaObject::invokeMethod(
-            this, [this, job] { WorkDone(job); }, Qt::QueuedConnection);
-    });
-    connect(worker_, &QThread::finished, this, &CompileCommand::WorkerEnded, Qt::QueuedConnection);
-    worker_->start();
+            QMetaObject::invokeMethod(
+                this, [this, job] { WorkDone(job); }, Qt::QueuedConnection);
+        },
+        [job] { job->Stop = true; });
 
     bar.exec();
     bar_ = nullptr;
@@ -114,25 +94,16 @@ void CompileCommand::Run(ProjectFile& project, const CompileSettings& settings)
                            !project.Records.Source.SourceDir().empty();
     if (!succeeded)
         return;
-    AskWhatNext(QString::fromStdString(job->Inputs.Source.OutputFile()));
+    OfferBook(QString::fromStdString(job->Inputs.Source.OutputFile()));
 }
 
-void CompileCommand::AskWhatNext(const QString& book)
+void CompileCommand::OfferBook(const QString& book)
 {
     // The book by name and size, to read now or to find in its folder.
     const QFileInfo file(book);
-    const std::string locale = lang_.CurrentLocale();
-    const QLocale numbers = locale.empty() ? QLocale(QLocale::English) : QLocale(QString::fromStdString(locale));
-    const QString size = numbers.formattedDataSize(file.size(), 1, QLocale::DataSizeTraditionalFormat);
-    const QString title = QString::fromUtf8(AppInfo.ProductTitle.data(), qsizetype(AppInfo.ProductTitle.size()));
-    const auto answer = AppDialogs().NamedQuestion(
-        window_, title,
-        Tr("The ebook %1 (%2) is generated successfully. Would you like to open it for reading now?")
-            .arg(QDir::toNativeSeparators(file.absoluteFilePath()), size),
-        QMessageBox::Yes | QMessageBox::Open | QMessageBox::No, QMessageBox::Question,
-        {{QMessageBox::Yes, Tr("&Open for Reading")},
-         {QMessageBox::Open, Tr("Show in &Folder")},
-         {QMessageBox::No, Tr("&Close")}});
+    const auto answer =
+        AskWhatNext(Tr("The ebook %1 (%2) is generated successfully. Would you like to open it for reading now?"),
+                    file.absoluteFilePath(), file.size());
     if (answer == QMessageBox::Yes)
         AppDialogs().StartProgram(book);
     else if (answer == QMessageBox::Open)
@@ -161,25 +132,7 @@ void CompileCommand::WorkDone(const std::shared_ptr<Job>& job)
     ShowProgress(job);
     if (job->Outcome.Result == CompileResult::Failed)
         ShowError(bar_, QString::fromStdString(job->Outcome.Message));
-    QStringList notes;
-    for (const std::string& note : job->Outcome.Notes)
-        notes.append(QString::fromStdString(note));
-    if (bar_ && !notes.isEmpty())
-        AppDialogs().Message(bar_, QString(), notes.join('\n'), QMessageBox::Information);
-    if (bar_)
-        bar_->accept();
-}
-
-void CompileCommand::WorkerEnded()
-{
-    if (!worker_)
-        return;
-    // "finished" comes from the thread's last moments; let them pass.
-    worker_->wait();
-    worker_->deleteLater();
-    worker_ = nullptr;
-    job_.reset();
-    emit finished();
+    ShowNotesAndClose(job->Outcome.Notes);
 }
 
 } // namespace folivo::gui

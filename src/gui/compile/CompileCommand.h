@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
+#include "compile/WorkerCommand.h"
 
 #include <memory>
 #include <string>
 
-class QThread;
 class QWidget;
 
 namespace folivo {
@@ -15,8 +13,6 @@ class TMultiLang;
 } // namespace folivo
 
 namespace folivo::gui {
-
-class TfrmBar;
 
 // What a compile takes from the program rather than from the project.
 struct CompileSettings {
@@ -30,38 +26,24 @@ struct CompileSettings {
 // pipeline on a worker thread behind the modal progress window, its error box
 // on this thread while that window is up, and on success the offer to start
 // the new book.
-class CompileCommand : public QObject {
+class CompileCommand : public WorkerCommand {
     Q_OBJECT
 public:
     CompileCommand(QWidget* window, const TMultiLang& lang, QObject* parent = nullptr);
-    // Waits for a worker that is still finishing (it has been told to stop).
-    ~CompileCommand() override;
 
     // Runs the command over the window; returns when the progress window has
     // closed and the success question (if any) is answered.
     void Run(ProjectFile& project, const CompileSettings& settings);
-    // A worker is still finishing (after Cancel): no second compile, and no
-    // change to what it reads, until it has ended.
-    bool Busy() const;
-
-signals:
-    // The worker has ended (finished, stopped or failed).
-    void finished();
 
 private:
     struct Job;
     void ShowProgress(const std::shared_ptr<Job>& job);
     void WorkDone(const std::shared_ptr<Job>& job);
-    void WorkerEnded();
+    void ForgetJob() override { job_.reset(); }
     // After a book was built: read it now, show it in its folder, or close.
-    void AskWhatNext(const QString& book);
-    QString Tr(const char* key) const;
+    void OfferBook(const QString& book);
 
-    QWidget* window_;
-    const TMultiLang& lang_;
-    QThread* worker_ = nullptr;
     std::shared_ptr<Job> job_;
-    QPointer<TfrmBar> bar_;
 };
 
 } // namespace folivo::gui

@@ -3,7 +3,6 @@
 #include "check/ScanCache.h"
 #include "common/Dialogs.h"
 #include "compile/ProgressWindow.h"
-#include "localization/MultiLang.h"
 #include "project/AppInfo.h"
 #include "project/ProjectFile.h"
 #include "publish/PublishEpub.h"
@@ -12,8 +11,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QLocale>
-#include <QThread>
 #include <QUrl>
 
 #include <atomic>
@@ -89,22 +86,9 @@ void Publish(PublishCommand::Job& job, const std::function<bool(size_t)>& progre
 } // namespace
 
 PublishCommand::PublishCommand(QWidget* window, const TMultiLang& lang, QObject* parent)
-    : QObject(parent), window_(window), lang_(lang)
+    : WorkerCommand(window, lang, parent)
 {
 }
-
-PublishCommand::~PublishCommand()
-{
-    if (worker_) {
-        job_->Stop = true;
-        worker_->wait();
-        delete worker_;
-    }
-}
-
-bool PublishCommand::Busy() const { return worker_ != nullptr; }
-
-QString PublishCommand::Tr(const char* key) const { return Q(lang_.Translate(key)); }
 
 bool PublishCommand::AskEpubFile(const ProjectFile& project, Job& job)
 {
@@ -176,34 +160,32 @@ void PublishCommand::Run(const ProjectFile& project, PublishFormat format, const
     job_ = job;
     shown_ = 0;
 
-    // The worker only touches the job and posts to this object, which waits
-    // for it before it goes.
-    worker_ = QThread::create([this, job] {
-        const auto progress = [this, job](size_t done) {
-            if (job->Stop)
-                return false;
-            job->Done = done;
-            if (!job->Posted.exchange(true))
-                QMetaObject::invokeMethod(
-                    this, [this, job] { ShowProgress(job); }, Qt::QueuedConnection);
-            return !job->Stop;
-        };
-        try {
-            Publish(*job, progress);
-        } catch (const std::exception& e) {
-            job->Written = false;
-            job->Failure = e.what();
-        }
-        QMetaObject::invokeMethod(
-            this, [this, job] { WorkDone(job); }, Qt::QueuedConnection);
-    });
-    connect(worker_, &QThread::finished, this, &PublishCommand::WorkerEnded, Qt::QueuedConnection);
-    worker_->start();
+    StartWorker(
+        [this, job] {
+            const auto progress = [this, job](size_t done) {
+                if (job->Stop)
+                    return false;
+                job->Done = done;
+                if (!job->Posted.exchange(true))
+                    QMetaObject::invokeMethod(
+                        this, [this, job] { ShowProgress(job); }, Qt::QueuedConnection);
+                return !job->Stop;
+            };
+            try {
+                Publish(*job, progress);
+            } catch (const std::exception& e) {
+                job->Written = false;
+                job->Failure = e.what();
+            }
+            QMetaObject::invokeMethod(
+                this, [this, job] { WorkDone(job); }, Qt::QueuedConnection);
+        },
+        [job] { job->Stop = true; });
 
     bar.exec();
     bar_ = nullptr;
     if (job->Reported && !bar.Cancelled() && job->Written)
-        AskWhatNext(*job);
+        OfferOutput(*job);
 }
 
 void PublishCommand::ShowProgress(const std::shared_ptr<Job>& job)
@@ -227,48 +209,21 @@ void PublishCommand::WorkDone(const std::shared_ptr<Job>& job)
         ShowError(bar_, Tr("The book check found errors; nothing was published."));
     else if (!job->Failure.empty())
         ShowError(bar_, Q(job->Failure));
-    QStringList notes;
-    for (const std::string& note : job->Notes)
-        notes.append(Q(note));
-    if (bar_ && !notes.isEmpty())
-        AppDialogs().Message(bar_, QString(), notes.join('\n'), QMessageBox::Information);
-    if (bar_)
-        bar_->accept();
+    ShowNotesAndClose(job->Notes);
 }
 
-void PublishCommand::AskWhatNext(const Job& job)
+void PublishCommand::OfferOutput(const Job& job)
 {
     const QFileInfo shown(Q(job.Shown));
     const qint64 bytes = job.Format == PublishFormat::Epub ? shown.size() : FolderBytes(Q(job.Output));
-    const std::string locale = lang_.CurrentLocale();
-    const QLocale numbers = locale.empty() ? QLocale(QLocale::English) : QLocale(Q(locale));
-    const QString size = numbers.formattedDataSize(bytes, 1, QLocale::DataSizeTraditionalFormat);
     const QString text = job.Format == PublishFormat::Epub
                            ? Tr("The EPUB %1 (%2) is published. Would you like to open it now?")
                            : Tr("The web help %1 (%2 in all) is published. Would you like to open it now?");
-    const auto answer =
-        AppDialogs().NamedQuestion(window_, Q(std::string(AppInfo.ProductTitle)),
-                                   text.arg(QDir::toNativeSeparators(shown.absoluteFilePath()), size),
-                                   QMessageBox::Yes | QMessageBox::Open | QMessageBox::No, QMessageBox::Question,
-                                   {{QMessageBox::Yes, Tr("&Open for Reading")},
-                                    {QMessageBox::Open, Tr("Show in &Folder")},
-                                    {QMessageBox::No, Tr("&Close")}});
+    const auto answer = AskWhatNext(text, shown.absoluteFilePath(), bytes);
     if (answer == QMessageBox::Yes)
         AppDialogs().OpenUrl(QUrl::fromLocalFile(shown.absoluteFilePath()));
     else if (answer == QMessageBox::Open)
         AppDialogs().OpenUrl(QUrl::fromLocalFile(shown.absolutePath()));
-}
-
-void PublishCommand::WorkerEnded()
-{
-    if (!worker_)
-        return;
-    // "finished" comes from the thread's last moments; let them pass.
-    worker_->wait();
-    worker_->deleteLater();
-    worker_ = nullptr;
-    job_.reset();
-    emit finished();
 }
 
 } // namespace folivo::gui

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
+#include "compile/WorkerCommand.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 
-class QThread;
 class QWidget;
 
 namespace folivo {
@@ -16,8 +14,6 @@ class TMultiLang;
 } // namespace folivo
 
 namespace folivo::gui {
-
-class TfrmBar;
 
 enum class PublishFormat { Epub, WebHelp };
 
@@ -36,25 +32,18 @@ using PublishCheck = std::function<bool(bool* errors)>;
 // the book check, then the core's publish on a worker thread behind the
 // progress window, and at the end what was written, its size, the core's
 // notes and the offer to open it or show it in its folder.
-class PublishCommand : public QObject {
+class PublishCommand : public WorkerCommand {
     Q_OBJECT
 public:
     PublishCommand(QWidget* window, const TMultiLang& lang, QObject* parent = nullptr);
-    // Waits for a worker that is still finishing (it has been told to stop).
-    ~PublishCommand() override;
 
     // Returns when the progress window has closed and the closing question
     // (if any) is answered.
     void Run(const ProjectFile& project, PublishFormat format, const PublishSettings& settings,
              const PublishCheck& check);
-    // A worker is still finishing (after Cancel).
-    bool Busy() const;
 
     // One publish, shared by the command and its worker.
     struct Job;
-
-signals:
-    void finished();
 
 private:
     // Where the output goes, asked in the dialogs; false when the author cancelled.
@@ -62,15 +51,10 @@ private:
     bool AskWebFolder(const ProjectFile& project, Job& job);
     void ShowProgress(const std::shared_ptr<Job>& job);
     void WorkDone(const std::shared_ptr<Job>& job);
-    void WorkerEnded();
-    void AskWhatNext(const Job& job);
-    QString Tr(const char* key) const;
+    void ForgetJob() override { job_.reset(); }
+    void OfferOutput(const Job& job);
 
-    QWidget* window_;
-    const TMultiLang& lang_;
-    QThread* worker_ = nullptr;
     std::shared_ptr<Job> job_;
-    QPointer<TfrmBar> bar_;
     size_t shown_ = 0; // files the bar shows done
 };
 

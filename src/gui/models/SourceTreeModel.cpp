@@ -25,8 +25,8 @@ size_t SourceTreeModel::CoreColumn(int column)
 }
 
 SourceTreeModel::SourceTreeModel(SourceTree& files, QObject* parent)
-    : TreeItemModel(files.Nodes(), parent),
-      files_(files), captions_ {"Source", "Start", "Search", "Include", "RealPath", "IsDir"},
+    : TreeItemModel(files.Nodes(), {"Source", "Start", "Search", "Include", "RealPath", "IsDir"}, parent),
+      files_(files),
       // Asked for with every painted row: looked up once.
       folderIcon_(QApplication::style()->standardIcon(QStyle::SP_DirIcon)),
       fileIcon_(QApplication::style()->standardIcon(QStyle::SP_FileIcon))
@@ -113,23 +113,6 @@ Qt::ItemFlags SourceTreeModel::flags(const QModelIndex& index) const
     if (column >= Start && column <= Include && files_.CellEditable(node, CoreColumn(column)))
         flags |= Qt::ItemIsUserCheckable;
     return flags;
-}
-
-QVariant SourceTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount || role != Qt::DisplayRole)
-        return {};
-    return captions_[section];
-}
-
-bool SourceTreeModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
-{
-    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount ||
-        (role != Qt::DisplayRole && role != Qt::EditRole))
-        return false;
-    captions_[section] = value.toString();
-    emit headerDataChanged(orientation, section, section);
-    return true;
 }
 
 QStringList SourceTreeModel::mimeTypes() const { return {kMimeType}; }

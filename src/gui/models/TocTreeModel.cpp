@@ -9,7 +9,7 @@
 namespace folivo::gui {
 
 TocTreeModel::TocTreeModel(TocTree& toc, QObject* parent)
-    : TreeItemModel(toc.Nodes(), parent), toc_(toc), captions_ {"TOC", "Path"}
+    : TreeItemModel(toc.Nodes(), {"TOC", "Path"}, parent), toc_(toc)
 {
 }
 
@@ -60,23 +60,6 @@ Qt::ItemFlags TocTreeModel::flags(const QModelIndex& index) const
     if (toc_.CanEditCell(node, index.column() == Title ? TocColumn::Toc : TocColumn::ResPath))
         flags |= Qt::ItemIsEditable;
     return flags;
-}
-
-QVariant TocTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount || role != Qt::DisplayRole)
-        return {};
-    return captions_[section];
-}
-
-bool TocTreeModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
-{
-    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount ||
-        (role != Qt::DisplayRole && role != Qt::EditRole))
-        return false;
-    captions_[section] = value.toString();
-    emit headerDataChanged(orientation, section, section);
-    return true;
 }
 
 QStringList TocTreeModel::mimeTypes() const { return {kMimeType}; }

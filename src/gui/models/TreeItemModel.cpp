@@ -2,9 +2,27 @@
 
 namespace folivo::gui {
 
-TreeItemModel::TreeItemModel(Tree& tree, QObject* parent) : QAbstractItemModel(parent), tree_(tree)
+TreeItemModel::TreeItemModel(Tree& tree, QStringList captions, QObject* parent)
+    : QAbstractItemModel(parent), tree_(tree), captions_(std::move(captions))
 {
     tree_.AddObserver(this);
+}
+
+QVariant TreeItemModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= captions_.size() || role != Qt::DisplayRole)
+        return {};
+    return captions_[section];
+}
+
+bool TreeItemModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= captions_.size() ||
+        (role != Qt::DisplayRole && role != Qt::EditRole))
+        return false;
+    captions_[section] = value.toString();
+    emit headerDataChanged(orientation, section, section);
+    return true;
 }
 
 TreeItemModel::~TreeItemModel() { tree_.RemoveObserver(this); }

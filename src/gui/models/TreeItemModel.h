@@ -3,6 +3,7 @@
 #include "project/Tree.h"
 
 #include <QAbstractItemModel>
+#include <QStringList>
 
 namespace folivo::gui {
 
@@ -12,14 +13,18 @@ namespace folivo::gui {
 class TreeItemModel : public QAbstractItemModel, protected TreeObserver {
     Q_OBJECT
 public:
-    // The tree must outlive the model.
-    TreeItemModel(Tree& tree, QObject* parent);
+    // The tree must outlive the model; `captions` name its columns (the
+    // pages rename them in the author's language).
+    TreeItemModel(Tree& tree, QStringList captions, QObject* parent);
     ~TreeItemModel() override;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                       int role = Qt::EditRole) override;
 
     TreeNode* NodeOf(const QModelIndex& index) const;
     const Tree& Nodes() const { return tree_; }
@@ -27,6 +32,7 @@ public:
 
 protected:
     Tree& tree_;
+    QStringList captions_;
 
     void BeforeInsert(const TreeNode* parent, size_t row) override;
     void AfterInsert(const TreeNode* parent, size_t row) override;

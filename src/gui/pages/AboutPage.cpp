@@ -105,7 +105,12 @@ TfrmAbout::TfrmAbout(QWidget* parent) : ProjectPage(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MakeHeader("About Dialog"));
     layout->addWidget(group, 1);
+    ConnectEdits();
+    setEnabled(false);
+}
 
+void TfrmAbout::ConnectEdits()
+{
     // Each box shows what the record kept of what was typed.
     const auto bindShort = [this](QLineEdit* edit, AboutText which, std::string (AboutInfo::*get)() const) {
         connect(edit, &QLineEdit::textEdited, this, [this, edit, which, get](const QString& text) {
@@ -126,7 +131,6 @@ TfrmAbout::TfrmAbout(QWidget* parent) : ProjectPage(parent)
     connect(btnNewId_, &QPushButton::clicked, this, &TfrmAbout::NewBookId);
     connect(btnUseAsDefaults_, &QPushButton::clicked, this, &TfrmAbout::UseAsDefaults);
     connect(edtMisc_, &QPlainTextEdit::textChanged, this, &TfrmAbout::MiscEdited);
-    setEnabled(false);
 }
 
 void TfrmAbout::Bind(ProjectFile& project, const TMultiLang& lang)

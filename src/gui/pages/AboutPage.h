@@ -27,6 +27,8 @@ public slots:
     void UseAsDefaults();
 
 private:
+    // Every control hands its edits to the project, and shows what was stored.
+    void ConnectEdits();
     void MiscEdited();
 
     QLineEdit* edtAuthor_;

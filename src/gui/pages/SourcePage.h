@@ -108,6 +108,8 @@ protected:
 private:
     QWidget* BuildFileSettings();
     QWidget* BuildFileTree();
+    // The file tree's menu of tick actions, made once and named.
+    void BuildFilesMenu(QWidget* parent);
     QWidget* BuildTocTree();
     void SetPageEnabled(bool enabled);
     void ApplyTocRule();

@@ -24,11 +24,8 @@
 #include "shell/TaskActions.h"
 #include "shell/VersionCheck.h"
 
-#include <QActionGroup>
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QStatusBar>
-#include <QTranslator>
 #include <QCheckBox>
 #include <QLabel>
 #include <QFileInfo>
@@ -66,11 +63,6 @@ QAction* AddItem(QMenu* menu, const char* name, const QString& text, const QIcon
 }
 
 void AddSeparator(QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(QLatin1String(name)); }
-
-std::string ListFile(const QString& programDir)
-{
-    return (programDir + QStringLiteral("languages/language.ini")).toStdString();
-}
 
 // How long after the last input the unsaved-changes mark is decided again.
 constexpr int kChangedMarkDelayMs = 400;
@@ -177,9 +169,8 @@ TFrmMain::~TFrmMain()
     delete pages_.menu;
 }
 
-void TFrmMain::BuildMenu()
+void TFrmMain::BuildFileMenu(QMenuBar* bar)
 {
-    QMenuBar* bar = MainMenu();
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
     QAction* item = AddItem(file, "New1", QStringLiteral("&New..."), ShellIcon("document-new", "new.svg"));
@@ -214,6 +205,13 @@ void TFrmMain::BuildMenu()
     item = AddItem(file, "Exit1", QStringLiteral("E&xit"));
     item->setShortcut(QKeySequence::Quit);
     connect(item, &QAction::triggered, this, &QWidget::close);
+}
+
+void TFrmMain::BuildMenu()
+{
+    QMenuBar* bar = MainMenu();
+    BuildFileMenu(bar);
+    QAction* item = nullptr;
 
     // The undo stack of the Basic Settings page (its trees and settings);
     // a text box keeps its own Ctrl+Z while it has the focus.
@@ -266,76 +264,6 @@ void TFrmMain::BuildMenu()
     languageMenu_ = bar->addMenu(QStringLiteral("Lan&guage"));
     languageMenu_->setObjectName(QStringLiteral("languageL1"));
     RefreshLanguageMenu();
-}
-
-void TFrmMain::RefreshLanguageMenu()
-{
-    languageMenu_->clear();
-    const LanguageFolder folder = InspectLanguages(ListFile(options_.programDir), UserLanguage(UserLanguageFile()));
-    auto* group = new QActionGroup(languageMenu_);
-    for (const LanguageOffer& offer : folder.languages) {
-        // Unnamed: a language's own name is never translated.
-        QAction* item = languageMenu_->addAction(
-            QStringLiteral("&%1 %2").arg(languageMenu_->actions().size() + 1).arg(QString::fromStdString(offer.name)));
-        item->setCheckable(true);
-        item->setChecked(offer.current);
-        item->setData(QString::fromStdString(offer.file));
-        group->addAction(item);
-        if (!offer.problem.empty()) {
-            item->setEnabled(false);
-            item->setToolTip(QString::fromStdString(offer.file + " " + offer.problem));
-        }
-        connect(item, &QAction::triggered, this,
-                [this, file = QString::fromStdString(offer.file)] { SwitchLanguage(file); });
-    }
-    languageMenu_->setToolTipsVisible(true);
-    languageMenu_->setEnabled(!folder.languages.empty());
-}
-
-void TFrmMain::SwitchLanguage(const QString& file)
-{
-    const std::string choices = UserLanguageFile();
-    const LanguageFolder folder = InspectLanguages(ListFile(options_.programDir), UserLanguage(choices));
-    const LanguageOffer* offer = FindLanguage(folder.languages, file.toStdString());
-    if (!offer)
-        return;
-    if (!Guarded([&] { ChooseLanguage(folder, *offer, choices); })) {
-        RefreshLanguageMenu();
-        return;
-    }
-    lang_ = ProgramTranslator(options_.programDir.toStdString(), choices);
-    InstallQtTranslation();
-    TranslateWindows();
-    if (TfrmCheck* panel = check_->Panel())
-        panel->Retranslate();
-    // Texts the pages set themselves (counts, notes) are made afresh.
-    for (ProjectPage* page :
-         std::initializer_list<ProjectPage*> {pages_.source, pages_.about, pages_.viewer, pages_.menu})
-        page->ShowProject();
-    RefreshLanguageMenu();
-    statusBar()->showMessage(
-        Tr("The program speaks %1 now; books you build from now on carry it.").arg(QString::fromStdString(offer->name)),
-        10000);
-}
-
-void TFrmMain::InstallQtTranslation()
-{
-    delete qtTranslator_; // takes itself out of the application
-    qtTranslator_ = nullptr;
-    const QString locale = QString::fromStdString(lang_.CurrentLocale());
-    if (locale.isEmpty() || locale == QLatin1String("en"))
-        return;
-    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    auto* translator = new QTranslator(this);
-    if (!translator->load(QStringLiteral("qtbase_") + locale, folder)) {
-        delete translator;
-        statusBar()->showMessage(Tr("File dialogs and Yes/No buttons stay in English: %1 is missing.")
-                                     .arg(folder + QStringLiteral("/qtbase_") + locale + QStringLiteral(".qm")),
-                                 10000);
-        return;
-    }
-    QCoreApplication::installTranslator(translator);
-    qtTranslator_ = translator;
 }
 
 QString TFrmMain::Tr(const char* key) const { return QString::fromStdString(lang_.Translate(key)); }
@@ -408,17 +336,6 @@ void TFrmMain::BuildNavigation()
     Body()->insertWidget(0, panel);
     connect(navBar_, &TfrmLeftBar::navClicked, this, &TFrmMain::NavClick);
     connect(navBar_, &TfrmLeftBar::taskClicked, this, &TFrmMain::TaskClick);
-}
-
-void TFrmMain::TranslateWindows()
-{
-    TranslateComponents(this, lang_);
-    TranslateComponents(pages_.source, lang_);
-    pages_.source->SetColumnCaptions(lang_);
-    TranslateComponents(navBar_, lang_);
-    TranslateComponents(pages_.viewer, lang_);
-    TranslateComponents(pages_.menu, lang_);
-    TranslateComponents(pages_.about, lang_);
 }
 
 void TFrmMain::UpdateUndoItems()
@@ -567,33 +484,6 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return TfrmShell::eventFilter(watched, event);
-}
-
-void TFrmMain::SaveFormTexts()
-{
-    Guarded([this] {
-        TMultiLang authoring = ProgramTranslator(options_.programDir.toStdString(), UserLanguageFile());
-        for (QObject* form :
-             std::initializer_list<QObject*> {this, pages_.source, pages_.about, navBar_, pages_.viewer, pages_.menu})
-            authoring.SaveForm(FormTexts(form));
-        auto* about = new TAboutBox(lang_, {websiteUrl_, customInfo_}, true, this);
-        about->setAttribute(Qt::WA_DeleteOnClose);
-        authoring.SaveForm(FormTexts(about));
-        about->show();
-        auto* progress = new TfrmBar(this);
-        MarkAsForm(progress);
-        progress->setAttribute(Qt::WA_DeleteOnClose);
-        authoring.SaveForm(FormTexts(progress));
-        progress->show();
-        // The check panel's texts too, in both of its forms.
-        for (const auto mode :
-             {TfrmCheck::Mode::CheckBook, TfrmCheck::Mode::BeforeCompile, TfrmCheck::Mode::BeforePublish}) {
-            TfrmCheck panel(lang_, mode, this);
-            MarkAsForm(&panel);
-            authoring.SaveForm(FormTexts(&panel));
-        }
-        AppDialogs().Message(this, Q(AppInfo.ProductTitle), QStringLiteral("搞定"), QMessageBox::Information);
-    });
 }
 
 void TFrmMain::CompileCommandRun()

@@ -16,6 +16,7 @@
 
 class QAction;
 class QMenu;
+class QMenuBar;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -112,6 +113,7 @@ protected:
 
 private:
     void BuildMenu();
+    void BuildFileMenu(QMenuBar* bar);
     void BuildToolBar();
     void BuildNavigation();
     void TranslateWindows();
@@ -132,6 +134,9 @@ private:
     void LoadStartProject();
     // Says in the status bar when a new project could not take the author's About defaults.
     void SayAboutDefaultsProblem();
+    // File > New's first steps (the save question, the empty project on the
+    // Basic page); false when the author kept the old project.
+    bool StartNewProject();
     bool CompileBusy() const;
     // A double click on a finding: its file or TOC entry on the Basic page.
     void ShowFinding(const Finding& finding);

@@ -41,15 +41,21 @@ void TFrmMain::NewCommand()
 {
     if (CompileBusy())
         return;
+    if (StartNewProject())
+        pages_.source->Browse();
+    UpdateCaption();
+}
+
+bool TFrmMain::StartNewProject()
+{
     bool made = false;
     Guarded([this, &made] { made = session_.New(); });
     if (made) {
         check_->Forget();
         ShowSheet(tbBasic, "lblBasic");
         SayAboutDefaultsProblem();
-        pages_.source->Browse();
     }
-    UpdateCaption();
+    return made;
 }
 
 void TFrmMain::OpenCommand()
@@ -92,15 +98,9 @@ void TFrmMain::OpenPath(const QString& path)
         return;
     const QFileInfo info(path);
     if (info.isDir()) {
-        bool made = false;
-        Guarded([this, &made] { made = session_.New(); });
-        if (made) {
-            check_->Forget();
-            ShowSheet(tbBasic, "lblBasic");
-            SayAboutDefaultsProblem();
-            // Scanned off the window's thread, as the Browse button scans.
+        // Scanned off the window's thread, as the Browse button scans.
+        if (StartNewProject())
             pages_.source->ChooseFolder(QDir::toNativeSeparators(info.absoluteFilePath()));
-        }
         UpdateCaption();
         return;
     }

@@ -2,21 +2,11 @@
 
 #include "io/Paths.h"
 #include "io/WebAddress.h"
+#include "project/HtmlLink.h"
 
 namespace folivo::reader {
 
 namespace {
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool Unreserved(unsigned char c)
 {
@@ -28,17 +18,7 @@ bool Unreserved(unsigned char c)
 
 std::string EntryNameFromUrlPath(std::string_view urlPath)
 {
-    std::string decoded;
-    decoded.reserve(urlPath.size());
-    for (size_t i = 0; i < urlPath.size(); ++i) {
-        const char c = urlPath[i];
-        if (c == '%' && i + 2 < urlPath.size() && HexValue(urlPath[i + 1]) >= 0 && HexValue(urlPath[i + 2]) >= 0) {
-            decoded += char(HexValue(urlPath[i + 1]) * 16 + HexValue(urlPath[i + 2]));
-            i += 2;
-        } else {
-            decoded += c;
-        }
-    }
+    const std::string decoded = PercentDecoded(urlPath);
     size_t start = 0;
     while (start < decoded.size() && (decoded[start] == '/' || decoded[start] == '\\'))
         ++start;

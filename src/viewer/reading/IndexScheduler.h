@@ -46,13 +46,13 @@ public:
 
     // Names the book whose pages AddBook and ReadPagesHolding read (the
     // first call counts; AddBook makes it when no one has).
-    void BeginBook(const ReaderBook& book, const std::string& fallbackCharset = "windows-1252");
+    void BeginBook(const ReaderBook& book, const std::string& fallbackCharset = kFallbackCharset);
     // Reads the book's pages into the index on `threads` threads and returns
     // when all are in or `cancelled` turned true. `progress` is called from
     // the worker threads, several at once, after each page with the count of
     // pages added then; a later call may carry a smaller count than an earlier.
     void AddBook(const ReaderBook& book, const std::atomic_bool* cancelled = nullptr,
-                 const std::string& fallbackCharset = "windows-1252", int threads = 1,
+                 const std::string& fallbackCharset = kFallbackCharset, int threads = 1,
                  const std::function<void(size_t added, size_t total)>& progress = {});
     // Reads, on the calling thread and ahead of AddBook's book order, the
     // pages not read yet whose bytes hold every word of the query (letter
@@ -67,7 +67,7 @@ public:
                             const std::function<void()>& added = {}, int threads = 1);
     // A new index of the whole book, read on the calling thread.
     static std::unique_ptr<SearchIndex> Build(const ReaderBook& book, const std::atomic_bool* cancelled = nullptr,
-                                              const std::string& fallbackCharset = "windows-1252");
+                                              const std::string& fallbackCharset = kFallbackCharset);
 
     // Gathers the pages' titles, top headings and keywords into `keywords`
     // as they are read (before AddBook; the index must outlive the reading).

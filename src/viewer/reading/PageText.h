@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/PageCharset.h"
 #include "io/Stream.h"
 
 #include <QString>
@@ -21,7 +22,7 @@ std::string DeclaredCharset(ByteView page);
 // East Asian charset they are plainly written in (the compiler's rule,
 // folivo::GuessedCharset), otherwise `fallback` (Windows' Western code page
 // unless the reader chose another).
-std::string PageCharset(ByteView page, const std::string& fallback = "windows-1252");
+std::string PageCharset(ByteView page, const std::string& fallback = kFallbackCharset);
 
 // The page's bytes as text in the given encoding (a leading byte order
 // mark dropped); an unknown encoding reads as UTF-8.

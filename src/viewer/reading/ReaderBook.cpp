@@ -22,8 +22,6 @@ std::string JoinNames(const std::vector<std::string>& names)
     return out;
 }
 
-constexpr uint64_t kMaxDeflateRatio = 1032;
-
 ReaderBook::Page TooLargePage(uint64_t plainSize, uint64_t maxBytes)
 {
     ReaderBook::Page page;
@@ -45,10 +43,10 @@ ReaderBook::Page DecodeStoredEntry(ByteView stored, std::string_view contentKey,
         return page;
     }
     // The framing ends with the plain length; refuse an oversized one before
-    // inflating. A length deflate cannot reach from these bytes (it packs at
-    // most 1032 to 1) is damage, such as a wrong key, not a large page.
+    // inflating. A length deflate cannot reach from these bytes is damage,
+    // such as a wrong key, not a large page.
     const uint32_t plainSize = le::GetU32(framed->data() + framed->size() - 4);
-    if (plainSize > uint64_t(framed->size()) * kMaxDeflateRatio) {
+    if (plainSize > MaxInflatedSize(framed->size())) {
         page.status = ReaderBook::Status::Damaged;
         page.detail = "its stored length does not match its data";
         return page;
@@ -153,7 +151,7 @@ ReaderBook::Page ReaderBook::ReadEntry(const TResIdxEntry& entry, uint64_t maxBy
     // the whole of it is read and deciphered.
     const uint64_t limit = std::min(maxBytes, kMaxEntryBytes);
     if (const std::optional<DeclaredSizes> sizes = ReadDeclaredSizes(entry);
-        sizes && sizes->plain > limit && sizes->plain <= sizes->framed * kMaxDeflateRatio)
+        sizes && sizes->plain > limit && sizes->plain <= MaxInflatedSize(sizes->framed))
         return TooLargePage(sizes->plain, limit);
     std::optional<Bytes> stored = ReadRaw(entry);
     if (!stored) {

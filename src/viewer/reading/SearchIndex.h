@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reading/SearchText.h"
+#include "io/PageCharset.h"
 #include "io/Stream.h"
 
 #include <QString>
@@ -69,7 +70,7 @@ public:
     // page's place in the book. Safe from any thread. An HTML page's title,
     // top headings and keywords go to `keywords` as well, when given, from
     // the same reading of the page.
-    void AddPage(const std::string& path, ByteView bytes, const std::string& fallbackCharset = "windows-1252",
+    void AddPage(const std::string& path, ByteView bytes, const std::string& fallbackCharset = kFallbackCharset,
                  uint32_t order = std::numeric_limits<uint32_t>::max(), KeywordIndex* keywords = nullptr);
 
     // The pages holding every part of the query, best first (see Ranks).

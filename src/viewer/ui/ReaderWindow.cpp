@@ -65,9 +65,6 @@ namespace folivo::reader {
 
 namespace {
 
-// What a page falls back to when it declares no encoding and is not UTF-8.
-constexpr const char* kFallbackCharset = "windows-1252";
-
 // The zoom steps of the keyboard, as browsers have them.
 constexpr std::array<double, 17> kZoomSteps {0.25, 0.33, 0.5,  0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
                                              1.25, 1.5,  1.75, 2.0,  2.5,  3.0, 4.0, 5.0};

@@ -1,5 +1,6 @@
 #include "ui/SearchPanel.h"
 
+#include "io/PageCharset.h"
 #include "reading/IndexScheduler.h"
 #include "reading/KeywordIndex.h"
 #include "reading/ReaderBook.h"
@@ -235,7 +236,7 @@ void SearchPanel::StartIndexing()
     scheduler->BeginBook(book_);
     std::shared_ptr<KeywordIndex> keywords = keywords_;
     indexer_ = std::thread([this, scheduler, keywords] {
-        scheduler->AddBook(book_, &stopIndex_, "windows-1252", kIndexThreads, [this](size_t added, size_t total) {
+        scheduler->AddBook(book_, &stopIndex_, kFallbackCharset, kIndexThreads, [this](size_t added, size_t total) {
             indexedPages_ = added;
             pagesToIndex_ = total;
         });

@@ -22,7 +22,7 @@ StartFrame::StartFrame(const ReaderBook& book, const QIcon& icon)
     std::string pageTitle;
     const ReaderBook::Page page = book.ReadPage(start);
     if (page.status == ReaderBook::Status::Ok)
-        pageTitle = PageTitle(page.data, PageCharset(page.data, "windows-1252")).toStdString();
+        pageTitle = PageTitle(page.data, PageCharset(page.data, kFallbackCharset)).toStdString();
     setWindowTitle(QString::fromStdString(WindowTitle(viewer, pageTitle, start)));
 
     QScreen* screen = QGuiApplication::primaryScreen();

@@ -1,11 +1,10 @@
 #include "webhelp/SearchIndexWriter.h"
 
+#include "io/Json.h"
 #include "io/PageCharset.h"
 #include "io/Text.h"
 #include "webhelp/VisibleText.h"
 #include "webhelp/WebWords.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 
@@ -80,7 +79,7 @@ void AppendJsonString(std::string& out, std::string_view text)
     const bool plain =
         std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; });
     if (!plain) {
-        out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
         return;
     }
     out += '"';

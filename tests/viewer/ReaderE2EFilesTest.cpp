@@ -280,10 +280,7 @@ private slots:
                 yellow += c.red() > 200 && c.green() > 200 && c.blue() < 120;
             }
         QCOMPARE(yellow, 0);
-        // On screen the marks are back.
-        QTRY_COMPARE_WITH_TIMEOUT(
-            RunScript(window.Page(), QStringLiteral("document.getElementById('folivo-print-plain') === null")).toBool(),
-            true, 5000);
+        // The page on screen was never touched: its marks are still there.
         QVERIFY(RunScript(window.Page(), CountHitsScript()).toInt() >= 2);
     }
 

@@ -56,6 +56,25 @@ struct SearchIndex::PageWords {
     std::vector<std::u16string> title;
     std::vector<std::vector<std::u16string>> headings;
     uint32_t count = 0;
+    // Each word's count and positions as they go into its postings, encoded
+    // before the index is locked: `encoded` from `ends[k - 1]` to `ends[k]`
+    // is the k-th word of `positions`.
+    std::vector<uint8_t> encoded;
+    std::vector<size_t> ends;
+
+    void Encode()
+    {
+        ends.reserve(positions.size());
+        for (const auto& [word, at] : positions) {
+            PutVarint(encoded, uint32_t(at.size()));
+            uint32_t last = 0;
+            for (const uint32_t position : at) {
+                PutVarint(encoded, position - last);
+                last = position;
+            }
+            ends.push_back(encoded.size());
+        }
+    }
 };
 
 struct SearchIndex::WordHits {
@@ -137,10 +156,14 @@ void SearchIndex::AddPage(const std::string& path, ByteView bytes, const std::st
     {
         Timer timer(stats_.storeNs);
         const QByteArray utf8 = text.toUtf8();
-        page.text = CompressBytes(ByteView(reinterpret_cast<const uint8_t*>(utf8.constData()), size_t(utf8.size())),
-                                  kTextLevel);
+        const Bytes compressed = CompressBytes(
+            ByteView(reinterpret_cast<const uint8_t*>(utf8.constData()), size_t(utf8.size())), kTextLevel);
+        // Kept at its exact size: the compressor's buffer holds the worst
+        // case, about the text's whole length, three times what it needs.
+        page.text.assign(compressed.begin(), compressed.end());
     }
     Timer timer(stats_.mergeNs);
+    words.Encode();
     Merge(words, std::move(page));
 }
 
@@ -168,15 +191,20 @@ void SearchIndex::Merge(PageWords& words, Page page)
             page.headingTerms.push_back(TermId(word));
         page.headingTerms.push_back(kNoTerm);
     }
-    for (auto& [word, positions] : words.positions) {
-        Term& term = terms_[TermId(word)];
-        PutVarint(term.postings, term.lastPage == std::numeric_limits<uint32_t>::max() ? id : id - term.lastPage);
-        PutVarint(term.postings, uint32_t(positions.size()));
-        uint32_t last = 0;
-        for (const uint32_t position : positions) {
-            PutVarint(term.postings, position - last);
-            last = position;
-        }
+    size_t k = 0;
+    size_t from = 0;
+    for (const auto& entry : words.positions) {
+        Term& term = terms_[TermId(entry.first)];
+        const size_t to = words.ends[k++];
+        // Grown by a quarter, not doubled: the postings are most of the
+        // index, and a doubled vector is on average a third empty.
+        std::vector<uint8_t>& postings = term.postings;
+        const size_t needed = postings.size() + 5 + (to - from);
+        if (needed > postings.capacity())
+            postings.reserve(std::max(needed, postings.size() + postings.size() / 4 + 8));
+        PutVarint(postings, term.lastPage == std::numeric_limits<uint32_t>::max() ? id : id - term.lastPage);
+        postings.insert(postings.end(), words.encoded.begin() + ptrdiff_t(from), words.encoded.begin() + ptrdiff_t(to));
+        from = to;
         term.lastPage = id;
         ++term.pages;
     }

@@ -46,6 +46,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <malloc.h>
 #include <cmath>
 #include <chrono>
 #include <cstdio>
@@ -369,6 +370,10 @@ int WindowMode(int argc, char** argv, const std::string& path, const QString& qu
     Figure("index-mb", search->Index().MemoryBytes() / 1048576.0);
     Figure("process-rss-mb", RssKb() / 1024.0);
     Figure("process-pss-mb", PssKb() / 1024.0);
+    // What the allocator holds: in use, and free but kept (scattered).
+    const struct mallinfo2 heap = mallinfo2();
+    Figure("heap-used-mb", double(heap.uordblks + heap.hblkhd) / 1048576.0);
+    Figure("heap-free-mb", double(heap.fordblks) / 1048576.0);
     return 0;
 }
 

@@ -62,8 +62,7 @@ inline void PutPage(std::vector<uint8_t>& out, const std::vector<uint32_t>& posi
 // decoded only when asked for.
 class Cursor {
 public:
-    explicit Cursor(const std::vector<uint8_t>& postings)
-        : p_(postings.data()), end_(postings.data() + postings.size())
+    explicit Cursor(const std::vector<uint8_t>& postings) : p_(postings.data()), end_(postings.data() + postings.size())
     {
     }
     // Moves to the next page; false at the end.

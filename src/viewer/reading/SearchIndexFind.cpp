@@ -1,4 +1,5 @@
-// SearchIndex's searches: which pages hold a query and how they rank.
+// SearchIndex's searches: which pages hold a query and how they rank (the
+// reading of pages into it and the snippets are in SearchIndex.cpp).
 
 #include "reading/SearchIndex.h"
 

@@ -4,6 +4,9 @@
 //       one and on two threads and says where the time goes (reading and
 //       decoding, visible text, words, merging, keeping text for snippets),
 //       then times searches over the whole index and reports its memory.
+//   viewer_search_bench results BOOK
+//       prints every hit of the searches below with what ranks it and its
+//       snippet, to tell that a change to the index ranks as before.
 //   viewer_search_bench page FILE
 //       reads one page file from the disk into an index, as a very large
 //       page of a book would be read, and searches it.
@@ -12,7 +15,9 @@
 //       the window shows, searches for QUERY: milliseconds to the first
 //       results and to the results over the whole book, to the complete
 //       index, then how long the keyword index takes to show once asked
-//       for, later searches, and the process's memory.
+//       for, ~30 later searches (median, 95th percentile, largest: the
+//       whole way to the list shown, and the index's own share), and the
+//       process's memory (resident and proportional set size).
 // Output: one "name<TAB>value" line per figure.
 
 #include "reading/ReaderBook.h"
@@ -41,6 +46,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <malloc.h>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -51,14 +58,41 @@ using namespace folivo::reader;
 
 namespace {
 
+// Searches a reader makes once the book is read: single words, rare and
+// very common ones, two words, phrases (of common words too), a dotted
+// name, prefixes, Chinese characters and Japanese names, and words the
+// book does not hold.
 const std::vector<QString> kQueries = {
     QStringLiteral("python"),
-    QStringLiteral("\"context manager\""),
-    QStringLiteral("os.path"),
-    QStringLiteral("asyncio event loop"),
+    QStringLiteral("the"),
     QStringLiteral("a"),
+    QStringLiteral("function"),
+    QStringLiteral("asyncio"),
     QStringLiteral("zipfile"),
+    QStringLiteral("unicodedata"),
+    QStringLiteral("decorator"),
+    QStringLiteral("subprocess"),
+    QStringLiteral("mmap"),
+    QStringLiteral("xdrlib"),
+    QStringLiteral("walrus"),
+    QStringLiteral("context manager"),
+    QStringLiteral("regular expression"),
+    QStringLiteral("keyword argument"),
+    QStringLiteral("asyncio event loop"),
     QStringLiteral("unicodedata normalize"),
+    QStringLiteral("the python"),
+    QStringLiteral("\"context manager\""),
+    QStringLiteral("\"the following\""),
+    QStringLiteral("\"in the\""),
+    QStringLiteral("\"list comprehension\""),
+    QStringLiteral("\"if __name__ == '__main__'\""),
+    QStringLiteral("os.path"),
+    QStringLiteral("os.path.join"),
+    QStringLiteral("str.format"),
+    QStringLiteral("\u666F\u592A\u90CE"), // a Japanese name, three Han characters
+    QStringLiteral("\u592A\u90CE"),
+    QStringLiteral("\u4E2D\u6587"), // Chinese characters the book does not hold
+    QStringLiteral("frobnicate"),
 };
 
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -74,6 +108,19 @@ long RssKb()
     return -1;
 }
 
+// The process's proportional share of the memory it uses (shared pages
+// counted by the share of each process that maps them), in kB.
+long PssKb()
+{
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : rollup.readAll().split('\n'))
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
 void Figure(const char* name, double value)
 {
     std::printf("%s\t%.1f\n", name, value);
@@ -84,6 +131,24 @@ double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The value that `percent` of the values do not exceed (nearest rank).
+double Percentile(std::vector<double> values, double percent)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t rank = size_t(std::ceil(percent / 100.0 * double(values.size())));
+    return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
+}
+
+// Median, 95th percentile and largest of a set of times.
+void Spread(const std::string& name, const std::vector<double>& values)
+{
+    Figure((name + "-median-ms").c_str(), Median(values));
+    Figure((name + "-p95-ms").c_str(), Percentile(values, 95));
+    Figure((name + "-max-ms").c_str(), values.empty() ? 0 : *std::max_element(values.begin(), values.end()));
 }
 
 int IndexMode(const std::string& path)
@@ -109,6 +174,7 @@ int IndexMode(const std::string& path)
         Figure((prefix + "rss-growth-mb").c_str(), (RssKb() - before) / 1024.0);
         if (threads != 2)
             continue;
+        std::vector<double> searches;
         for (const QString& query : kQueries) {
             std::vector<double> times;
             size_t found = 0;
@@ -117,8 +183,10 @@ int IndexMode(const std::string& path)
                 found = index.Find(SearchQuery::Parse(query), nullptr, 40).size();
                 times.push_back(Ms(std::chrono::steady_clock::now() - t));
             }
-            std::printf("search-ms\t%.1f\t%zu pages\t%s\n", Median(times), found, qPrintable(query));
+            searches.push_back(Median(times));
+            std::printf("search-ms\t%.1f\t%zu pages\t%s\n", searches.back(), found, qPrintable(query));
         }
+        Spread("search", searches);
         // What a reader sees first, for queries whose best page is known.
         for (const QString& query :
              {QStringLiteral("asyncio"), QStringLiteral("context manager"), QStringLiteral("os.path")}) {
@@ -138,6 +206,28 @@ int IndexMode(const std::string& path)
         }
         Figure("typing-median-ms", Median(times));
         Figure("typing-max-ms", *std::max_element(times.begin(), times.end()));
+    }
+    return 0;
+}
+
+// Every hit of every query with what ranks it and its snippet, one line
+// each: two builds that rank alike print the same.
+int ResultsMode(const std::string& path)
+{
+    const auto book = ReaderBook::Open(path, FOLIVO_READER_CONTENT_KEY);
+    SearchIndex index;
+    IndexScheduler(index).AddBook(*book, nullptr, "windows-1252", 2);
+    std::vector<QString> queries = kQueries;
+    for (const QString& typed :
+         {QStringLiteral("c"), QStringLiteral("conte"), QStringLiteral("os.pa"), QStringLiteral("\"the pyth")})
+        queries.push_back(typed + u'*');
+    for (const QString& text : queries) {
+        const bool typing = text.endsWith(u'*');
+        const SearchQuery query = SearchQuery::Parse(typing ? text.chopped(1) : text, typing);
+        for (const SearchIndex::Hit& hit : index.Find(query, nullptr, 40))
+            std::printf("%s\t%s\t%d %d %d %u %.17g %u %u\t%s\n", qPrintable(text), hit.path.c_str(), hit.count,
+                        hit.titleParts, hit.namedParts, hit.titleStart, hit.score, hit.firstPosition, hit.firstWords,
+                        qPrintable(hit.snippet));
     }
     return 0;
 }
@@ -254,19 +344,36 @@ int WindowMode(int argc, char** argv, const std::string& path, const QString& qu
         window.SideTabs()->setCurrentWidget(search);
     }
 
-    std::vector<double> later;
-    for (const QString& next : kQueries) {
-        finalCount = -1;
-        const auto t = std::chrono::steady_clock::now();
-        search->Search(next);
-        if (!WaitFor([&] { return finalCount >= 0; }))
-            return 1;
-        later.push_back(Ms(final - t));
-        std::printf("later-search-ms\t%.1f\t%d pages\t%s\n", later.back(), finalCount, qPrintable(next));
-    }
-    Figure("later-search-median-ms", Median(later));
+    // Each query twice, as a reader goes back to one: from asking until the
+    // list shows, and the index's own share of it.
+    std::vector<double> later, finds;
+    for (int round = 0; round < 2; ++round)
+        for (const QString& next : kQueries) {
+            finalCount = -1;
+            const auto t = std::chrono::steady_clock::now();
+            search->Search(next);
+            if (!WaitFor([&] { return finalCount >= 0; }))
+                return 1;
+            later.push_back(Ms(final - t));
+            const auto f = std::chrono::steady_clock::now();
+            search->Index().Find(SearchQuery::Parse(next), nullptr, 40);
+            finds.push_back(Ms(std::chrono::steady_clock::now() - f));
+            if (round == 0)
+                std::printf("later-search-ms\t%.1f\t%d pages\t%s\n", later.back(), finalCount, qPrintable(next));
+        }
+    Spread("later-search", later);
+    Spread("later-find", finds);
+    // Memory once the snippets of the last list are cut too.
+    QElapsedTimer settle;
+    settle.start();
+    WaitFor([&] { return settle.elapsed() > 1000; });
     Figure("index-mb", search->Index().MemoryBytes() / 1048576.0);
     Figure("process-rss-mb", RssKb() / 1024.0);
+    Figure("process-pss-mb", PssKb() / 1024.0);
+    // What the allocator holds: in use, and free but kept (scattered).
+    const struct mallinfo2 heap = mallinfo2();
+    Figure("heap-used-mb", double(heap.uordblks + heap.hblkhd) / 1048576.0);
+    Figure("heap-free-mb", double(heap.fordblks) / 1048576.0);
     return 0;
 }
 
@@ -276,10 +383,12 @@ int main(int argc, char** argv)
 {
     if (argc >= 3 && std::string(argv[1]) == "index")
         return IndexMode(argv[2]);
+    if (argc >= 3 && std::string(argv[1]) == "results")
+        return ResultsMode(argv[2]);
     if (argc >= 3 && std::string(argv[1]) == "page")
         return PageMode(argv[2]);
     if (argc >= 4 && std::string(argv[1]) == "window")
         return WindowMode(argc, argv, argv[2], QString::fromLocal8Bit(argv[3]));
-    std::fprintf(stderr, "usage: viewer_search_bench index BOOK | page FILE | window BOOK QUERY\n");
+    std::fprintf(stderr, "usage: viewer_search_bench index BOOK | results BOOK | page FILE | window BOOK QUERY\n");
     return 2;
 }

@@ -98,8 +98,19 @@ TEST(KeywordIndex, SortsAlphabeticallyWithoutRegardToCase)
     EXPECT_EQ(index.Sorted(), sorted);
     PageText third;
     third.title = QStringLiteral("Aal");
+    third.keywords = {QStringLiteral("apfel"), QStringLiteral("Item 9")};
     index.AddPage("three.htm", 2, third);
-    EXPECT_EQ(index.Sorted()->front().text, QStringLiteral("Aal"));
+    EXPECT_EQ(index.Count(), 9u);
+    const auto again = index.Sorted();
+    EXPECT_EQ(again->front().text, QStringLiteral("Aal"));
+    // Keywords known before the sort still gather the pages that name them.
+    ASSERT_EQ(again->size(), 9u);
+    EXPECT_EQ((*again)[1].text, QStringLiteral("Apfel"));
+    EXPECT_EQ((*again)[1].places.size(), 3u);
+    EXPECT_EQ((*again)[5].text, QStringLiteral("Item 9"));
+    EXPECT_EQ((*again)[5].places.size(), 2u);
+    EXPECT_EQ(index.Sorted(), again);
+    EXPECT_EQ(index.Count(), 9u);
 }
 
 TEST(KeywordIndex, FiltersAsOneTypes)

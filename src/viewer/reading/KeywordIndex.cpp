@@ -41,6 +41,11 @@ void KeywordIndex::AddPage(const std::string& path, uint32_t order, const PageTe
 
 void KeywordIndex::Add(const QString& text, const Place& place)
 {
+    // The list was handed over whole to the sorted one: back to a list of our own.
+    if (parked_) {
+        keywords_ = *sorted_;
+        parked_ = false;
+    }
     const QString folded = FoldWord(text);
     auto [found, added] = byFolded_.try_emplace(folded, keywords_.size());
     if (added) {
@@ -60,10 +65,10 @@ void KeywordIndex::Add(const QString& text, const Place& place)
 size_t KeywordIndex::Count() const
 {
     std::lock_guard lock(mutex_);
-    return keywords_.size();
+    return parked_ ? sorted_->size() : keywords_.size();
 }
 
-std::shared_ptr<const KeywordIndex::Keywords> KeywordIndex::Sorted() const
+std::shared_ptr<const KeywordIndex::Keywords> KeywordIndex::Sorted()
 {
     Keywords copy;
     uint64_t version = 0;
@@ -71,7 +76,7 @@ std::shared_ptr<const KeywordIndex::Keywords> KeywordIndex::Sorted() const
         std::lock_guard lock(mutex_);
         if (sorted_ && sortedVersion_ == version_)
             return sorted_;
-        copy = keywords_;
+        copy = parked_ ? *sorted_ : keywords_;
         version = version_;
     }
     QCollator collator(locale_);
@@ -99,6 +104,15 @@ std::shared_ptr<const KeywordIndex::Keywords> KeywordIndex::Sorted() const
     if (!sorted_ || sortedVersion_ < version) {
         sorted_ = sorted;
         sortedVersion_ = version;
+    }
+    // Nothing came in meanwhile (the book is read, most often): the sorted
+    // list is the only one kept, not a second copy of every place, until
+    // the next page comes.
+    if (!parked_ && sortedVersion_ == version_ && sorted_ == sorted) {
+        for (uint32_t k = 0; k < sorted->size(); ++k)
+            byFolded_[(*sorted)[k].folded] = k;
+        Keywords().swap(keywords_);
+        parked_ = true;
     }
     return sorted;
 }

@@ -43,8 +43,9 @@ public:
 
     // The keywords so far in alphabetical order (the locale's collation,
     // letter case aside); sorted once after every change, so
-    // asking again costs nothing.
-    std::shared_ptr<const Keywords> Sorted() const;
+    // asking again costs nothing. Once nothing comes in while it sorts, the
+    // sorted list is the only one the index keeps.
+    std::shared_ptr<const Keywords> Sorted();
     size_t Count() const;
 
     // The keywords of a sorted list that hold the typed text (letter case
@@ -58,11 +59,12 @@ private:
 
     QLocale locale_;
     mutable std::mutex mutex_;
-    std::unordered_map<QString, size_t> byFolded_;
-    Keywords keywords_; // in the order they came
+    std::unordered_map<QString, size_t> byFolded_; // into keywords_, or into *sorted_ while parked_
+    Keywords keywords_; // in the order they came (empty while parked_)
+    bool parked_ = false; // the sorted list holds them all, and nothing came since
     uint64_t version_ = 0; // counts the changes
-    mutable std::shared_ptr<const Keywords> sorted_;
-    mutable uint64_t sortedVersion_ = 0;
+    std::shared_ptr<const Keywords> sorted_;
+    uint64_t sortedVersion_ = 0;
 };
 
 } // namespace folivo::reader

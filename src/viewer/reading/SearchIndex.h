@@ -107,10 +107,8 @@ private:
         bool operator()(std::u16string_view a, std::u16string_view b) const { return a == b; }
     };
     struct Term {
-        // Per page, in page order: the page's distance from the previous
-        // page, the count of occurrences, then each position's distance from
-        // the one before, all as variable-length integers.
-        std::vector<uint8_t> postings;
+        std::vector<uint8_t> postings; // see SearchIndexPostings.h
+
         uint32_t lastPage = std::numeric_limits<uint32_t>::max();
         uint32_t pages = 0;
     };
@@ -125,12 +123,13 @@ private:
         Bytes text; // the visible text as UTF-8, compressed
     };
     struct PageWords;
-    struct WordHits;
+    struct WordPages;
 
     uint32_t TermId(std::u16string_view word);
     void Merge(PageWords& words, Page page);
     std::vector<uint32_t> TermsFor(const QString& word, bool prefix) const;
-    WordHits Decode(const std::vector<uint32_t>& ids, const std::vector<uint8_t>* candidates) const;
+    WordPages Decode(const std::vector<uint32_t>& ids, const std::vector<uint8_t>* candidates,
+                     uint32_t pageCount) const;
     void CutSnippet(Hit& hit) const;
 
     mutable std::shared_mutex mutex_;

@@ -244,6 +244,9 @@ void ReaderWindow::BuildSidePanel()
     search_ = new SearchPanel(*book_, texts_, &state_, tabs_);
     tabs_->addTab(search_, Msg("MSG_PAGE_SEARCH"));
     connect(search_, &SearchPanel::pageRequested, this, &ReaderWindow::OpenPage);
+    // The index's readers give way to the page being loaded.
+    connect(view_, &QWebEngineView::loadStarted, search_, [this] { search_->PageLoading(true); });
+    connect(view_, &QWebEngineView::loadFinished, search_, [this] { search_->PageLoading(false); });
     keywords_ = new KeywordPanel(search_->Keywords(), texts_, tabs_);
     tabs_->addTab(keywords_, Tr("Index"));
     connect(keywords_, &KeywordPanel::placeRequested, this, &ReaderWindow::OpenPlace);

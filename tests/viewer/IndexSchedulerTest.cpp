@@ -90,7 +90,8 @@ TEST(IndexScheduler, ASearchReadingAheadWaitsForThePageToo)
     scheduler.PageLoading(true, 60s);
     std::atomic<size_t> added = 0;
     std::thread search([&] {
-        scheduler.ReadPagesHolding(SearchQuery::Parse(QStringLiteral("common")), nullptr, [&] { ++added; }, 2);
+        scheduler.ReadPagesHolding(
+            SearchQuery::Parse(QStringLiteral("common")), nullptr, [&] { ++added; }, 2);
     });
     std::this_thread::sleep_for(kWatch);
     EXPECT_EQ(added.load(), 0u);

@@ -18,9 +18,11 @@
 #include "ui/CopyGuard.h"
 #include "ui/DesktopTheme.h"
 #include "ui/FindBar.h"
+#include "ui/HangNotice.h"
 #include "ui/KeywordPanel.h"
 #include "ui/PagePlace.h"
 #include "ui/PagePrinter.h"
+#include "ui/PageWatchdog.h"
 #include "ui/PageScripts.h"
 #include "ui/ReaderPage.h"
 #include "ui/RequestGuard.h"
@@ -113,6 +115,12 @@ ReaderWindow::ReaderWindow(std::unique_ptr<ReaderBook> book, std::unique_ptr<QSe
     BuildMenus();
     BuildToolBar();
     GuardPage(*this, view_, *page_, !book_->Settings().Viewer.NoNetwork(), texts_);
+    auto* hang = new HangNotice(texts_, this);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, hang);
+    connect(watchdog_, &PageWatchdog::unresponsiveChanged, hang, &QWidget::setVisible);
+    connect(hang, &HangNotice::stopRequested, watchdog_, &PageWatchdog::Stop);
+    connect(hang, &HangNotice::waitRequested, watchdog_, &PageWatchdog::Wait);
     BuildSidePanel();
     statusBar()->setSizeGripEnabled(true);
     UpdatePageActions();
@@ -123,6 +131,7 @@ ReaderWindow::ReaderWindow(std::unique_ptr<ReaderBook> book, std::unique_ptr<QSe
 ReaderWindow::~ReaderWindow()
 {
     closing_ = true;
+    watchdog_->SetClosing();
     // The search worker and the page view read the book; both go before it.
     delete dock_;
     delete view_;
@@ -146,8 +155,10 @@ void ReaderWindow::SetUpPageView()
     auto* middle = new QWidget(this);
     view_ = new QWebEngineView(middle);
     view_->setObjectName("pageView");
-    page_ = new ReaderPage(profile_, view_);
-    view_->setPage(page_);
+    // Every navigation goes through the watchdog, which gives the view a new
+    // page (NewPage) when a page does not answer.
+    watchdog_ = new PageWatchdog(
+        view_, [this] { return NewPage(); }, view_);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     view_->setZoomFactor(state_.Zoom());
     findBar_ = new FindBar(page_, texts_, middle);
@@ -168,7 +179,30 @@ void ReaderWindow::SetUpPageView()
         statusBar()->showMessage(Tr("Saved %1").replace(QLatin1String("%1"), file), 5000);
     });
 
-    QWebEngineSettings* web = page_->settings();
+    if (!switches_.copy)
+        qApp->installEventFilter(new CopyGuard(view_, view_));
+
+    connect(watchdog_, &PageWatchdog::loadFinished, this, &ReaderWindow::OnLoadFinished);
+    connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = CreatePageMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(view_->mapToGlobal(at));
+    });
+    // A renderer that runs out of memory, crashes or is stopped would leave
+    // the view empty; the page says what happened, and the next page opened
+    // has a new renderer.
+    connect(watchdog_, &PageWatchdog::rendererEnded, this, &ReaderWindow::ShowRendererEnded);
+    // window.print() of a page counts only where the book allows printing.
+    connect(view_, &QWebEngineView::printRequested, this, [this] {
+        if (switches_.print)
+            PrintPage();
+    });
+}
+
+ReaderPage* ReaderWindow::NewPage()
+{
+    auto* page = new ReaderPage(profile_, view_);
+    QWebEngineSettings* web = page->settings();
     web->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     web->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     web->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
@@ -184,7 +218,7 @@ void ReaderWindow::SetUpPageView()
     fetchBook.setInjectionPoint(QWebEngineScript::DocumentCreation);
     fetchBook.setWorldId(QWebEngineScript::MainWorld);
     fetchBook.setRunsOnSubFrames(true);
-    page_->scripts().insert(fetchBook);
+    page->scripts().insert(fetchBook);
 
     if (!switches_.copy) {
         QWebEngineScript noCopy;
@@ -193,34 +227,20 @@ void ReaderWindow::SetUpPageView()
         noCopy.setInjectionPoint(QWebEngineScript::DocumentCreation);
         noCopy.setWorldId(QWebEngineScript::ApplicationWorld);
         noCopy.setRunsOnSubFrames(true);
-        page_->scripts().insert(noCopy);
+        page->scripts().insert(noCopy);
         for (const QWebEnginePage::WebAction action :
              {QWebEnginePage::Copy, QWebEnginePage::Cut, QWebEnginePage::CopyImageToClipboard,
               QWebEnginePage::CopyLinkToClipboard, QWebEnginePage::CopyImageUrlToClipboard})
-            page_->action(action)->setEnabled(false);
-        qApp->installEventFilter(new CopyGuard(view_, view_));
+            page->action(action)->setEnabled(false);
     }
-
-    connect(view_, &QWebEngineView::loadFinished, this, &ReaderWindow::OnLoadFinished);
-    connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu* menu = CreatePageMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(view_->mapToGlobal(at));
-    });
-    connect(page_, &QWebEnginePage::linkHovered, this, [this](const QString& url) { statusBar()->showMessage(url); });
-    // A renderer that runs out of memory, crashes or is killed would leave the
-    // view empty; the page says what happened, and the next page opened
-    // starts a new renderer.
-    connect(page_, &QWebEnginePage::renderProcessTerminated, this,
-            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
-                if (status != QWebEnginePage::NormalTerminationStatus && !closing_)
-                    QTimer::singleShot(0, this, &ReaderWindow::ShowRendererEnded);
-            });
-    // window.print() of a page counts only where the book allows printing.
-    connect(view_, &QWebEngineView::printRequested, this, [this] {
-        if (switches_.print)
-            PrintPage();
-    });
+    connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& url) { statusBar()->showMessage(url); });
+    const bool first = page_ == nullptr;
+    page_ = page;
+    if (!first) {
+        findBar_->SetPage(page);
+        GuardNextPage(*this, view_, *page);
+    }
+    return page;
 }
 
 void ReaderWindow::BuildSidePanel()
@@ -375,7 +395,7 @@ void ReaderWindow::Load(const std::string& bookPath, const std::string& anchor)
     QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(BookUrlFor(bookPath)));
     if (!anchor.empty())
         url.setFragment(QString::fromStdString(anchor));
-    view_->load(url);
+    watchdog_->Load(url);
 }
 
 void ReaderWindow::QueryPlace(std::function<void(const std::string&)> done)
@@ -485,14 +505,17 @@ void ReaderWindow::OnLoadFinished(bool ok)
                          });
 }
 
-void ReaderWindow::ShowRendererEnded()
+void ReaderWindow::ShowRendererEnded(const QUrl& url, bool stopped)
 {
     if (closing_)
         return;
     const QString detail =
-        Tr("The engine that shows pages ended on this one; it may be too large. Other pages still open.");
+        stopped ? Tr("You stopped this page: a script of its own did not end. Other pages still open.")
+                : Tr("The engine that shows pages ended on this one; it may be too large. Other pages still open.");
+    const QString title = stopped ? Tr("This page was stopped") : Tr("This page stopped");
     const SchemeReply reply =
-        ProblemPage(500, Tr("This page stopped").toStdString(), CurrentPath(), detail.toStdString());
+        ProblemPage(500, title.toStdString(), EntryNameFromUrlPath(url.path(QUrl::FullyEncoded).toStdString()),
+                    detail.toStdString());
     page_->setHtml(QString::fromUtf8(reinterpret_cast<const char*>(reply.body.data()), qsizetype(reply.body.size())));
 }
 

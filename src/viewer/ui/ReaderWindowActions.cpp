@@ -3,6 +3,7 @@
 
 #include "reading/ReaderBook.h"
 #include "ui/FindBar.h"
+#include "ui/PageWatchdog.h"
 #include "ui/ReaderPage.h"
 #include "ui/TocPanel.h"
 
@@ -272,8 +273,8 @@ void ReaderWindow::BuildActions()
 void ReaderWindow::ConnectActions()
 {
     using C = ReaderCommand;
-    connect(Act(C::Back), &QAction::triggered, view_, &QWebEngineView::back);
-    connect(Act(C::Forward), &QAction::triggered, view_, &QWebEngineView::forward);
+    connect(Act(C::Back), &QAction::triggered, watchdog_, &PageWatchdog::Back);
+    connect(Act(C::Forward), &QAction::triggered, watchdog_, &PageWatchdog::Forward);
     connect(Act(C::Home), &QAction::triggered, this, &ReaderWindow::OpenStartPage);
     auto updateHistory = [this] {
         Act(ReaderCommand::Back)->setEnabled(view_->history()->canGoBack());

@@ -12,6 +12,8 @@ namespace folivo::reader {
 
 namespace {
 
+// How often a reader waiting for a page load looks whether it was cancelled.
+constexpr std::chrono::milliseconds kCancelPoll {20};
 // How long a search reading ahead may keep the workers waiting for its first page.
 constexpr std::chrono::milliseconds kReadAheadAlone {250};
 // Decoded bytes above which a page a search reads ahead waits for the smaller ones.
@@ -172,6 +174,7 @@ void IndexScheduler::AddBook(const ReaderBook& book, const std::atomic_bool* can
             // A search reading ahead has the processors to itself: its reader is waiting.
             while (reading->searching.load() > 0 && !(cancelled && cancelled->load()))
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            GiveWayToPageLoad(cancelled);
             if (cancelled && cancelled->load())
                 return;
             if (!reading->Take(i))
@@ -260,6 +263,7 @@ size_t IndexScheduler::ReadPagesHolding(const SearchQuery& query, const std::ato
                 release();
             if (reading->taken[i].load())
                 continue;
+            GiveWayToPageLoad(cancelled);
             ReaderBook::Page page;
             {
                 Timer timer(index_.Timing().readNs);
@@ -298,6 +302,29 @@ size_t IndexScheduler::ReadPagesHolding(const SearchQuery& query, const std::ato
     scan();
     release();
     return count.load();
+}
+
+void IndexScheduler::PageLoading(bool loading, std::chrono::milliseconds atMost)
+{
+    {
+        std::lock_guard lock(loadMutex_);
+        if (loading)
+            loadYieldUntil_ = std::chrono::steady_clock::now() + atMost;
+        else
+            loadYieldUntil_.reset();
+    }
+    loadChanged_.notify_all();
+}
+
+void IndexScheduler::GiveWayToPageLoad(const std::atomic_bool* cancelled)
+{
+    std::unique_lock lock(loadMutex_);
+    while (loadYieldUntil_ && !(cancelled && cancelled->load())) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= *loadYieldUntil_)
+            return;
+        loadChanged_.wait_until(lock, std::min(*loadYieldUntil_, now + kCancelPoll));
+    }
 }
 
 std::unique_ptr<SearchIndex> IndexScheduler::Build(const ReaderBook& book, const std::atomic_bool* cancelled,

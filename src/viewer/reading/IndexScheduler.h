@@ -3,11 +3,13 @@
 #include "reading/SearchIndex.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -73,6 +75,15 @@ public:
     // as they are read (before AddBook; the index must outlive the reading).
     void CollectKeywords(KeywordIndex* keywords) { keywords_ = keywords; }
 
+    // Tells the readers that the page view is loading a page (true) or has
+    // loaded it (false). While a page loads they start no new page (those
+    // being read are finished), so that the view has the processors; they
+    // go on when it has loaded, or once `atMost` has passed since it began
+    // loading: a page that never finishes (a script without end) must not
+    // stop the index. AddBook's workers and a search reading ahead both wait.
+    void PageLoading(bool loading, std::chrono::milliseconds atMost = kLoadYieldMost);
+    static constexpr std::chrono::milliseconds kLoadYieldMost {3000};
+
     // Pages longer than this are left out of the index: their text would
     // hold the reader (and its closing) for many seconds and much memory.
     static constexpr uint64_t kMaxPageBytes = 32ull << 20;
@@ -86,12 +97,18 @@ private:
     // Adds page `i` of the reading to the index (the caller has taken it),
     // from its decoded bytes when the caller has read them already.
     void ReadPage(Reading& reading, size_t i, const Bytes* decoded = nullptr);
+    // Returns once no page is loading in the view (or it has had its time) or `cancelled` turned true.
+    void GiveWayToPageLoad(const std::atomic_bool* cancelled);
 
     SearchIndex& index_;
     KeywordIndex* keywords_ = nullptr;
     mutable std::mutex readingMutex_;
     std::shared_ptr<Reading> reading_;
     std::vector<std::pair<std::string, std::string>> skipped_;
+    std::mutex loadMutex_;
+    std::condition_variable loadChanged_;
+    // While a page loads: until when the readers wait for it.
+    std::optional<std::chrono::steady_clock::time_point> loadYieldUntil_;
 };
 
 } // namespace folivo::reader

@@ -70,6 +70,13 @@ FindBar::FindBar(QWebEnginePage* page, const ReaderTexts& texts, QWidget* parent
     hide();
 }
 
+void FindBar::SetPage(QWebEnginePage* page)
+{
+    disconnect(page_, &QWebEnginePage::findTextFinished, this, &FindBar::ShowResult);
+    page_ = page;
+    connect(page_, &QWebEnginePage::findTextFinished, this, &FindBar::ShowResult);
+}
+
 QString FindBar::Tr(const char* english) const { return QString::fromStdString(texts_.Text(english)); }
 
 void FindBar::Open()

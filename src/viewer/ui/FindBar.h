@@ -19,6 +19,8 @@ class FindBar final : public QWidget {
     Q_OBJECT
 public:
     FindBar(QWebEnginePage* page, const ReaderTexts& texts, QWidget* parent = nullptr);
+    // The view was given a new page (its renderer was replaced): finds go there.
+    void SetPage(QWebEnginePage* page);
 
     // Shows the bar with its words selected, ready to type.
     void Open();

@@ -10,12 +10,19 @@ QString NoCopyScript()
     window.addEventListener(type, stop, true);
   const css = '*, *::before, *::after { -webkit-user-select: none !important; user-select: none !important;'
             + ' -webkit-user-drag: none !important; }';
-  const add = () => {
-    const style = document.createElement('style');
-    style.textContent = css;
-    (document.head || document.documentElement).appendChild(style);
+  // The document's own sheet from its creation, before the page has one
+  // element: a style element added once the page is read would have the
+  // engine work out the style of every element a second time (on a page of
+  // megabytes a third more time than the page itself). A page that sets
+  // the document's sheets itself gets this one back when it is read.
+  const sheet = new CSSStyleSheet();
+  sheet.replaceSync(css);
+  const adopt = () => {
+    if (!document.adoptedStyleSheets.includes(sheet))
+      document.adoptedStyleSheets = [...document.adoptedStyleSheets, sheet];
   };
-  if (document.documentElement) add(); else document.addEventListener('DOMContentLoaded', add);
+  adopt();
+  document.addEventListener('DOMContentLoaded', adopt);
 })();)JS");
 }
 

@@ -18,9 +18,11 @@
 #include "ui/CopyGuard.h"
 #include "ui/DesktopTheme.h"
 #include "ui/FindBar.h"
+#include "ui/HangNotice.h"
 #include "ui/KeywordPanel.h"
 #include "ui/PagePlace.h"
 #include "ui/PagePrinter.h"
+#include "ui/PageWatchdog.h"
 #include "ui/PageScripts.h"
 #include "ui/ReaderPage.h"
 #include "ui/RequestGuard.h"
@@ -111,6 +113,12 @@ ReaderWindow::ReaderWindow(std::unique_ptr<ReaderBook> book, std::unique_ptr<QSe
     BuildMenus();
     BuildToolBar();
     GuardPage(*this, view_, *page_, !book_->Settings().Viewer.NoNetwork(), texts_);
+    auto* hang = new HangNotice(texts_, this);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, hang);
+    connect(watchdog_, &PageWatchdog::unresponsiveChanged, hang, &QWidget::setVisible);
+    connect(hang, &HangNotice::stopRequested, watchdog_, &PageWatchdog::Stop);
+    connect(hang, &HangNotice::waitRequested, watchdog_, &PageWatchdog::Wait);
     BuildSidePanel();
     statusBar()->setSizeGripEnabled(true);
     UpdatePageActions();
@@ -121,6 +129,7 @@ ReaderWindow::ReaderWindow(std::unique_ptr<ReaderBook> book, std::unique_ptr<QSe
 ReaderWindow::~ReaderWindow()
 {
     closing_ = true;
+    watchdog_->SetClosing();
     // The search worker and the page view read the book; both go before it.
     delete dock_;
     delete view_;
@@ -144,8 +153,10 @@ void ReaderWindow::SetUpPageView()
     auto* middle = new QWidget(this);
     view_ = new QWebEngineView(middle);
     view_->setObjectName("pageView");
-    page_ = new ReaderPage(profile_, view_);
-    view_->setPage(page_);
+    // Every navigation goes through the watchdog, which gives the view a new
+    // page (NewPage) when a page does not answer.
+    watchdog_ = new PageWatchdog(
+        view_, [this] { return NewPage(); }, view_);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     view_->setZoomFactor(state_.Zoom());
     findBar_ = new FindBar(page_, texts_, middle);
@@ -172,35 +183,44 @@ void ReaderWindow::SetUpPageView()
         statusBar()->showMessage(Tr("Saved %1").replace(QLatin1String("%1"), file), 5000);
     });
 
-    SetUpPage(*page_);
-    if (!switches_.copy) {
-        for (const QWebEnginePage::WebAction action :
-             {QWebEnginePage::Copy, QWebEnginePage::Cut, QWebEnginePage::CopyImageToClipboard,
-              QWebEnginePage::CopyLinkToClipboard, QWebEnginePage::CopyImageUrlToClipboard})
-            page_->action(action)->setEnabled(false);
+    if (!switches_.copy)
         qApp->installEventFilter(new CopyGuard(view_, view_));
-    }
 
-    connect(view_, &QWebEngineView::loadFinished, this, &ReaderWindow::OnLoadFinished);
+    connect(watchdog_, &PageWatchdog::loadFinished, this, &ReaderWindow::OnLoadFinished);
     connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu* menu = CreatePageMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(view_->mapToGlobal(at));
     });
-    connect(page_, &QWebEnginePage::linkHovered, this, [this](const QString& url) { statusBar()->showMessage(url); });
-    // A renderer that runs out of memory, crashes or is killed would leave the
-    // view empty; the page says what happened, and the next page opened
-    // starts a new renderer.
-    connect(page_, &QWebEnginePage::renderProcessTerminated, this,
-            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
-                if (status != QWebEnginePage::NormalTerminationStatus && !closing_)
-                    QTimer::singleShot(0, this, &ReaderWindow::ShowRendererEnded);
-            });
+    // A renderer that runs out of memory, crashes or is stopped would leave
+    // the view empty; the page says what happened, and the next page opened
+    // has a new renderer.
+    connect(watchdog_, &PageWatchdog::rendererEnded, this, &ReaderWindow::ShowRendererEnded);
     // window.print() of a page counts only where the book allows printing.
     connect(view_, &QWebEngineView::printRequested, this, [this] {
         if (switches_.print)
             PrintPage();
     });
+}
+
+ReaderPage* ReaderWindow::NewPage()
+{
+    auto* page = new ReaderPage(profile_, view_);
+    SetUpPage(*page);
+    if (!switches_.copy) {
+        for (const QWebEnginePage::WebAction action :
+             {QWebEnginePage::Copy, QWebEnginePage::Cut, QWebEnginePage::CopyImageToClipboard,
+              QWebEnginePage::CopyLinkToClipboard, QWebEnginePage::CopyImageUrlToClipboard})
+            page->action(action)->setEnabled(false);
+    }
+    connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& url) { statusBar()->showMessage(url); });
+    const bool first = page_ == nullptr;
+    page_ = page;
+    if (!first) {
+        findBar_->SetPage(page);
+        GuardNextPage(*this, view_, *page);
+    }
+    return page;
 }
 
 // The settings and scripts of every page the reader loads book pages in: the
@@ -257,6 +277,9 @@ void ReaderWindow::BuildSidePanel()
     search_ = new SearchPanel(*book_, texts_, &state_, tabs_);
     tabs_->addTab(search_, Msg("MSG_PAGE_SEARCH"));
     connect(search_, &SearchPanel::pageRequested, this, &ReaderWindow::OpenPage);
+    // The index's readers give way to the page being loaded.
+    connect(view_, &QWebEngineView::loadStarted, search_, [this] { search_->PageLoading(true); });
+    connect(view_, &QWebEngineView::loadFinished, search_, [this] { search_->PageLoading(false); });
     keywords_ = new KeywordPanel(search_->Keywords(), texts_, tabs_);
     tabs_->addTab(keywords_, Tr("Index"));
     connect(keywords_, &KeywordPanel::placeRequested, this, &ReaderWindow::OpenPlace);
@@ -385,7 +408,7 @@ void ReaderWindow::Load(const std::string& bookPath, const std::string& anchor)
     QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(BookUrlFor(bookPath)));
     if (!anchor.empty())
         url.setFragment(QString::fromStdString(anchor));
-    view_->load(url);
+    watchdog_->Load(url);
 }
 
 void ReaderWindow::QueryPlace(std::function<void(const std::string&)> done)
@@ -495,14 +518,17 @@ void ReaderWindow::OnLoadFinished(bool ok)
                          });
 }
 
-void ReaderWindow::ShowRendererEnded()
+void ReaderWindow::ShowRendererEnded(const QUrl& url, bool stopped)
 {
     if (closing_)
         return;
     const QString detail =
-        Tr("The engine that shows pages ended on this one; it may be too large. Other pages still open.");
+        stopped ? Tr("You stopped this page: a script of its own did not end. Other pages still open.")
+                : Tr("The engine that shows pages ended on this one; it may be too large. Other pages still open.");
+    const QString title = stopped ? Tr("This page was stopped") : Tr("This page stopped");
     const SchemeReply reply =
-        ProblemPage(500, Tr("This page stopped").toStdString(), CurrentPath(), detail.toStdString());
+        ProblemPage(500, title.toStdString(), EntryNameFromUrlPath(url.path(QUrl::FullyEncoded).toStdString()),
+                    detail.toStdString());
     page_->setHtml(QString::fromUtf8(reinterpret_cast<const char*>(reply.body.data()), qsizetype(reply.body.size())));
 }
 

@@ -31,6 +31,7 @@ class BookSchemeHandler;
 class FindBar;
 class KeywordPanel;
 class PagePrinter;
+class PageWatchdog;
 struct Bookmark;
 class ReaderBook;
 class ReaderPage;
@@ -112,6 +113,7 @@ public:
     const ReaderTexts& Texts() const { return texts_; }
     QWebEngineView* View() const { return view_; }
     ReaderPage* Page() const { return page_; }
+    PageWatchdog* Watchdog() const { return watchdog_; }
     TocPanel* Toc() const { return toc_; }
     SearchPanel* Search() const { return search_; }
     KeywordPanel* Keywords() const { return keywords_; }
@@ -145,8 +147,11 @@ private:
     void BuildSidePanel();
     void ShowSideTab(QWidget* tab);
     void OnLoadFinished(bool ok);
-    // The page view's renderer ended before its time: a page that says so.
-    void ShowRendererEnded();
+    // The page view's renderer ended before its time (stopped by the reader
+    // or on its own) while showing `url`: a page that says so.
+    void ShowRendererEnded(const QUrl& url, bool stopped);
+    // A page for the view, with the book's settings, scripts and guards.
+    ReaderPage* NewPage();
     void AddBookmark();
     // Puts the book:// link of the page and the place in view on the clipboard.
     void CopyLink();
@@ -175,6 +180,7 @@ private:
     QWebEngineProfile* profile_ = nullptr;
     BookSchemeHandler* scheme_ = nullptr;
     ReaderPage* page_ = nullptr;
+    PageWatchdog* watchdog_ = nullptr;
     QWebEngineView* view_ = nullptr;
     QDockWidget* dock_ = nullptr;
     QTabWidget* tabs_ = nullptr;

@@ -4,6 +4,7 @@
 #include "reading/BookUrl.h"
 #include "reading/ReaderBook.h"
 #include "ui/FindBar.h"
+#include "ui/PageWatchdog.h"
 #include "ui/ReaderPage.h"
 #include "ui/TocPanel.h"
 
@@ -19,7 +20,6 @@
 #include <QWebEngineHistory>
 #include <QWebEngineView>
 
-#include <algorithm>
 #include <array>
 #include <tuple>
 #include <utility>
@@ -288,8 +288,8 @@ void ReaderWindow::BuildActions()
 void ReaderWindow::ConnectActions()
 {
     using C = ReaderCommand;
-    connect(Act(C::Back), &QAction::triggered, view_, &QWebEngineView::back);
-    connect(Act(C::Forward), &QAction::triggered, view_, &QWebEngineView::forward);
+    connect(Act(C::Back), &QAction::triggered, watchdog_, &PageWatchdog::Back);
+    connect(Act(C::Forward), &QAction::triggered, watchdog_, &PageWatchdog::Forward);
     connect(Act(C::Home), &QAction::triggered, this, &ReaderWindow::OpenStartPage);
     auto updateHistory = [this] {
         Act(ReaderCommand::Back)->setEnabled(view_->history()->canGoBack());
@@ -426,18 +426,21 @@ void ReaderWindow::FillHistoryMenu(QMenu* menu, int step)
 {
     menu->clear();
     QWebEngineHistory* history = view_->history();
-    QList<QWebEngineHistoryItem> items =
-        step < 0 ? history->backItems(kHistoryMenuItems) : history->forwardItems(kHistoryMenuItems);
-    // The nearest page first, both ways.
-    if (step < 0)
-        std::reverse(items.begin(), items.end());
-    for (const QWebEngineHistoryItem& item : items) {
+    // The nearest page first, both ways; going there goes through the
+    // watchdog, as Back and Forward do, so a page that does not answer
+    // cannot hold it.
+    const int current = history->currentItemIndex();
+    for (int i = 1; i <= kHistoryMenuItems; ++i) {
+        const int index = current + step * i;
+        if (index < 0 || index >= history->count())
+            break;
+        const QWebEngineHistoryItem item = history->itemAt(index);
         QString label = item.title().trimmed();
         if (label.isEmpty())
             label = QString::fromStdString(EntryNameFromUrlPath(item.url().path().toStdString()));
         QAction* entry = menu->addAction(label);
         entry->setToolTip(item.url().toString());
-        connect(entry, &QAction::triggered, this, [this, item] { view_->history()->goToItem(item); });
+        connect(entry, &QAction::triggered, this, [this, index] { watchdog_->GoToHistory(index); });
     }
 }
 

@@ -80,14 +80,20 @@ void GuardPage(QMainWindow& window, QWidget* view, ReaderPage& page, bool allowN
     auto* guard = new RequestGuard(allowNetwork, page.profile());
     page.profile()->setUrlRequestInterceptor(guard);
 
-    auto* gate = new ExternalLinkGate(view, &page);
-    page.SetExternalOpener([gate](const QUrl& url) { gate->Open(url); });
-
+    // Both outlive the page: a page that replaces it gets the same.
+    new ExternalLinkGate(view, view);
     auto* notice = new NetworkNotice(texts, &window);
     window.addToolBarBreak(Qt::TopToolBarArea);
     window.addToolBar(Qt::TopToolBarArea, notice);
     QObject::connect(guard, &RequestGuard::heldBack, notice, &NetworkNotice::HeldBack);
-    QObject::connect(&page, &QWebEnginePage::loadStarted, notice, &NetworkNotice::Clear);
+    GuardNextPage(window, view, page);
+}
+
+void GuardNextPage(QMainWindow& window, QWidget* view, ReaderPage& page)
+{
+    auto* gate = view->findChild<ExternalLinkGate*>(QString(), Qt::FindDirectChildrenOnly);
+    page.SetExternalOpener([gate](const QUrl& url) { gate->Open(url); });
+    QObject::connect(&page, &QWebEnginePage::loadStarted, window.findChild<NetworkNotice*>(), &NetworkNotice::Clear);
 }
 
 } // namespace folivo::reader

@@ -70,5 +70,8 @@ private:
 // profile, the link gate between the page and the desktop, and a notice bar
 // that says when remote content was held back.
 void GuardPage(QMainWindow& window, QWidget* view, ReaderPage& page, bool allowNetwork, const ReaderTexts& texts);
+// Puts the same link gate and notice bar on a page that replaces the first
+// in the view (see PageWatchdog).
+void GuardNextPage(QMainWindow& window, QWidget* view, ReaderPage& page);
 
 } // namespace folivo::reader

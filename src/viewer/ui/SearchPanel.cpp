@@ -249,6 +249,8 @@ void SearchPanel::StartIndexing()
     });
 }
 
+void SearchPanel::PageLoading(bool loading) { scheduler_->PageLoading(loading); }
+
 SearchPanel::~SearchPanel()
 {
     stopIndex_ = true;

@@ -46,6 +46,9 @@ public:
 
     // Begins reading the book into the index, unless it has begun.
     void StartIndexing();
+    // The page view is loading a page (true) or has loaded it: the index's
+    // readers give way to it meanwhile (IndexScheduler::PageLoading).
+    void PageLoading(bool loading);
     // Searches for the query as typed in full (whole words).
     void Search(const QString& query);
     QLineEdit* Edit() const { return edit_; }

@@ -196,23 +196,6 @@ TEST(SearchIndex, ShowsTitlesAndWhereThePageLies)
     EXPECT_EQ(sub.location, QStringLiteral("sub/dir/index.htm"));
 }
 
-TEST(SearchIndex, TellsPageSourcesFromOtherTextFiles)
-{
-    const std::vector<std::string> stems = {"book\\library\\sys", "index", "library\\os", "library\\os.path",
-                                            "tutorial\\intro"};
-    EXPECT_TRUE(IndexScheduler::IsSourceOfPage("_sources\\library\\os.rst.txt", stems));
-    // Page names with dots of their own.
-    EXPECT_TRUE(IndexScheduler::IsSourceOfPage("_sources\\library\\os.path.rst.txt", stems));
-    EXPECT_TRUE(IndexScheduler::IsSourceOfPage("_sources\\library\\os.path.txt", stems));
-    EXPECT_FALSE(IndexScheduler::IsSourceOfPage("_sources\\library\\os.path.more.rst.txt", stems));
-    EXPECT_TRUE(IndexScheduler::IsSourceOfPage("library\\os.txt", stems));
-    EXPECT_TRUE(IndexScheduler::IsSourceOfPage("_sources\\index.rst.txt", stems));
-    EXPECT_TRUE(IndexScheduler::IsSourceOfPage("book\\_sources\\library\\sys.rst.txt", stems));
-    EXPECT_FALSE(IndexScheduler::IsSourceOfPage("a\\b\\library\\os.rst.txt", stems));
-    EXPECT_FALSE(IndexScheduler::IsSourceOfPage("library\\sys.rst.txt", stems));
-    EXPECT_FALSE(IndexScheduler::IsSourceOfPage("notes.txt", stems));
-}
-
 TEST(SearchIndex, ReadsTheBooksSearchablePagesOncePerPage)
 {
     test::TempDir dir;

@@ -1,5 +1,6 @@
 #include "reading/IndexScheduler.h"
 
+#include "io/PageSource.h"
 #include "reading/MimeTypes.h"
 #include "reading/ReaderBook.h"
 #include "reading/ThreadTime.h"
@@ -34,45 +35,10 @@ void OnThreads(int threads, F& work)
         helper.join();
 }
 
-// The path without the last extension of its file name.
-std::string Stem(std::string_view path)
-{
-    const size_t slash = path.find_last_of("\\/");
-    const size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
-    const size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos || dot <= nameStart)
-        return std::string(path);
-    return std::string(path.substr(0, dot));
-}
-
-// Whether the path names one of the pages, as it is or with one folder
-// less anywhere on the way: "book\\_sources\\library\\os" for "book\\library\\os".
-bool NamesPage(const std::string& stem, const std::vector<std::string>& htmlStems)
-{
-    if (std::binary_search(htmlStems.begin(), htmlStems.end(), stem))
-        return true;
-    for (size_t start = 0;;) {
-        const size_t slash = stem.find_first_of("\\/", start);
-        if (slash == std::string::npos)
-            return false;
-        if (std::binary_search(htmlStems.begin(), htmlStems.end(), stem.substr(0, start) + stem.substr(slash + 1)))
-            return true;
-        start = slash + 1;
-    }
-}
-
 } // namespace
 
 IndexScheduler::IndexScheduler(SearchIndex& index) : index_(index) {}
 IndexScheduler::~IndexScheduler() = default;
-
-bool IndexScheduler::IsSourceOfPage(std::string_view textPath, const std::vector<std::string>& htmlStems)
-{
-    // "os.path.txt" or "os.path.rst.txt" for "os.path.html": the page's own
-    // name may hold dots, so only the source's extensions come off.
-    const std::string withoutTxt = Stem(textPath);
-    return NamesPage(withoutTxt, htmlStems) || NamesPage(Stem(withoutTxt), htmlStems);
-}
 
 std::vector<const TResIdxEntry*> IndexScheduler::PagesToIndex(const ReaderBook& book)
 {
@@ -86,7 +52,7 @@ std::vector<const TResIdxEntry*> IndexScheduler::PagesToIndex(const ReaderBook& 
             continue;
         pages.push_back(&entry);
         if (IsHtmlType(MimeTypeForPath(entry.EntryName)))
-            htmlStems.push_back(Stem(entry.EntryName));
+            htmlStems.push_back(PathStem(entry.EntryName));
     }
     // A page's text source holds the same words as the page; the reader
     // wants the page, so the source gives no second result.

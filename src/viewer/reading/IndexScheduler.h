@@ -36,15 +36,8 @@ public:
     IndexScheduler& operator=(const IndexScheduler&) = delete;
 
     // The book's searchable text pages in book order, without the plain-text
-    // sources of HTML pages (see IsSourceOfPage).
+    // sources of HTML pages (io/PageSource).
     static std::vector<const TResIdxEntry*> PagesToIndex(const ReaderBook& book);
-    // Whether a plain-text file is the source an HTML page was made from:
-    // its name without its last extension, or without its last two (the
-    // source's own and ".txt"), names the same page, in the same folder or
-    // with one folder more on the way ("_sources/library/os.path.rst.txt"
-    // for "library/os.path.html"), as documentation generators lay them out.
-    // `htmlStems` are the pages' paths without their last extension, sorted.
-    static bool IsSourceOfPage(std::string_view textPath, const std::vector<std::string>& htmlStems);
 
     // Names the book whose pages AddBook and ReadPagesHolding read (the
     // first call counts; AddBook makes it when no one has).

@@ -28,6 +28,7 @@ TEST(PageSource, TellsPageSourcesFromOtherTextFiles)
         {"_sources/index.rst.txt", true},
         {"book/_sources/library/sys.rst.txt", true},
         {"sub dir\\_sources\\b.rst.txt", true},
+        {"_sources\\index.rst.txt", true},
         // Two folders more, or one less, name no page.
         {"a/b/library/os.rst.txt", false},
         {"library/sys.rst.txt", false},

@@ -11,22 +11,11 @@ import functools
 import http.server
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import threading
 
-try:
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
-    from selenium.webdriver.common.by import By
-    from selenium.webdriver.support.ui import WebDriverWait
-except ImportError:
-    print("python3-selenium is not installed; skipped")
-    sys.exit(77)
-if not shutil.which("chromium") or not shutil.which("chromedriver"):
-    print("chromium or chromium-driver is not installed; skipped")
-    sys.exit(77)
+from webhelp_driver import By, WebDriverWait, browser, publish
 
 cli = sys.argv[1]
 shots = sys.argv[2] if len(sys.argv) > 2 else None
@@ -39,41 +28,16 @@ def expect(what, ok):
         failures.append(what)
 
 
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
-
-
-def make_site(work):
-    book = os.path.join(work, "book")
-    write(os.path.join(book, "index.html"),
-          '<!DOCTYPE html><html><head><meta charset="utf-8"><title>Start</title></head><body>'
-          '<p>Welcome. <a id="next" href="sub%20dir/%C3%BCber%20uns.html#part">To the part</a></p></body></html>')
-    write(os.path.join(book, "sub dir", "über uns.html"),
-          '<!DOCTYPE html><html><head><meta charset="utf-8"><title>Über uns</title></head><body>'
-          '<p>The zebrafish swims.</p>' + '<p>filler</p>' * 200 +
-          '<p id="part">The part</p></body></html>')
-    write(os.path.join(book, "sub dir", "more.html"),
-          '<!DOCTYPE html><html><head><meta charset="utf-8"><title>More</title></head><body><p>more</p></body></html>')
-    subprocess.run([cli, "new", book, "-o", os.path.join(work, "p.ebp"), "--auto-toc"], check=True,
-                   stdout=subprocess.DEVNULL)
-    site = os.path.join(work, "site")
-    subprocess.run([cli, "build", os.path.join(work, "p.ebp"), "--format", "web", "-o", site], check=True,
-                   stdout=subprocess.DEVNULL)
-    return site
-
-
-def browser(work):
-    options = webdriver.ChromeOptions()
-    for arg in ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                "--disable-component-update", "--disable-sync", "--window-size=1000,600",
-                "--user-data-dir=" + tempfile.mkdtemp(dir=work)]:
-        options.add_argument(arg)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    return webdriver.Chrome(service=Service(executable_path=shutil.which("chromedriver")),
-                            options=options)
+BOOK = {
+    "index.html":
+        '<!DOCTYPE html><html><head><meta charset="utf-8"><title>Start</title></head><body>'
+        '<p>Welcome. <a id="next" href="sub%20dir/%C3%BCber%20uns.html#part">To the part</a></p></body></html>',
+    "sub dir/über uns.html":
+        '<!DOCTYPE html><html><head><meta charset="utf-8"><title>Über uns</title></head><body>'
+        '<p>The zebrafish swims.</p>' + '<p>filler</p>' * 200 + '<p id="part">The part</p></body></html>',
+    "sub dir/more.html":
+        '<!DOCTYPE html><html><head><meta charset="utf-8"><title>More</title></head><body><p>more</p></body></html>',
+}
 
 
 def current_entry(driver):
@@ -150,8 +114,8 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 def main():
     work = tempfile.mkdtemp()
     try:
-        site = make_site(work)
-        driver = browser(work)
+        site = publish(cli, work, BOOK)
+        driver = browser(work, 600)
         try:
             run(driver, "file://" + os.path.join(site, "help.html"), "file", False)
             handler = functools.partial(QuietHandler, directory=site)

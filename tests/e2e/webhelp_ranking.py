@@ -11,21 +11,10 @@ Usage: webhelp_ranking.py FOLIVO_CLI [SCREENSHOT_FOLDER]
 """
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
-try:
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
-    from selenium.webdriver.common.by import By
-    from selenium.webdriver.support.ui import WebDriverWait
-except ImportError:
-    print("python3-selenium is not installed; skipped")
-    sys.exit(77)
-if not shutil.which("chromium") or not shutil.which("chromedriver"):
-    print("chromium or chromium-driver is not installed; skipped")
-    sys.exit(77)
+from webhelp_driver import By, WebDriverWait, browser, publish
 
 cli = sys.argv[1]
 shots = sys.argv[2] if len(sys.argv) > 2 else None
@@ -97,31 +86,6 @@ CASES = [
 ]
 
 
-def make_site(work):
-    book = os.path.join(work, "book")
-    for name, text in BOOK.items():
-        path = os.path.join(book, name)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text)
-    project = os.path.join(work, "p.ebp")
-    subprocess.run([cli, "new", book, "-o", project, "--auto-toc"], check=True, stdout=subprocess.DEVNULL)
-    site = os.path.join(work, "site")
-    subprocess.run([cli, "build", project, "--format", "web", "-o", site], check=True, stdout=subprocess.DEVNULL)
-    return site
-
-
-def browser(work):
-    options = webdriver.ChromeOptions()
-    for arg in ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                "--disable-component-update", "--disable-sync", "--window-size=1000,700",
-                "--user-data-dir=" + tempfile.mkdtemp(dir=work)]:
-        options.add_argument(arg)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    return webdriver.Chrome(service=Service(executable_path=shutil.which("chromedriver")), options=options)
-
-
 def search(driver, query, typing):
     """The hrefs of the results, best first, and their summaries."""
     driver.execute_script("document.getElementById('search-status').textContent = '';"
@@ -143,8 +107,8 @@ def main():
     failures = []
     driver = None
     try:
-        site = make_site(work)
-        driver = browser(work)
+        site = publish(cli, work, BOOK)
+        driver = browser(work, 700)
         driver.get("file://" + os.path.join(site, "index.html"))  # the book has no page of that name
         driver.find_element(By.CSS_SELECTOR, "#tabs button[data-panel=search]").click()
         for query, typing, expected in CASES:

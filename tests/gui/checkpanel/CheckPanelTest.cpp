@@ -93,6 +93,19 @@ void DoubleClick(QTreeWidget* list, QTreeWidgetItem* item)
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
 
+QAction* MenuItem(TFrmMain& window, const char* name) { return window.MainMenu()->findChild<QAction*>(name); }
+
+// Checks the book through the menu and waits for the check to end: its
+// panel, or null when none came or the check did not end in time.
+TfrmCheck* CheckedPanel(TFrmMain& window)
+{
+    MenuItem(window, "CheckBook1")->trigger();
+    TfrmCheck* panel = window.Check()->Panel();
+    if (!panel || !QTest::qWaitFor([&] { return !window.Check()->Running(); }, 20000))
+        return nullptr;
+    return panel;
+}
+
 // The disk path of the file selected in the source tree.
 QString SelectedFile(TFrmMain& window)
 {
@@ -168,8 +181,6 @@ QStringList ButtonKeyFaults(const TfrmCheck& panel)
     }
     return faults;
 }
-
-QAction* MenuItem(TFrmMain& window, const char* name) { return window.MainMenu()->findChild<QAction*>(name); }
 
 } // namespace
 
@@ -251,10 +262,8 @@ private slots:
         fs::create_symlink(f.Path("nowhere.png").toStdString(), f.Path("broken/pages/logo.png").toStdString());
         auto window = f.Start();
         QVERIFY(f.NewWithFolder(*window));
-        MenuItem(*window, "CheckBook1")->trigger();
-        TfrmCheck* panel = window->Check()->Panel();
+        TfrmCheck* panel = CheckedPanel(*window);
         QVERIFY(panel);
-        QVERIFY(QTest::qWaitFor([&] { return !window->Check()->Running(); }, 20000));
 
         QTreeWidgetItem* missing = FindingItem(*panel, FindingKind::MissingFile);
         QVERIFY(missing);
@@ -279,10 +288,8 @@ private slots:
                             "<a href=missing.htm#x>2</a>");
         auto window = f.Start();
         QVERIFY(f.NewWithFolder(*window));
-        MenuItem(*window, "CheckBook1")->trigger();
-        TfrmCheck* panel = window->Check()->Panel();
+        TfrmCheck* panel = CheckedPanel(*window);
         QVERIFY(panel);
-        QVERIFY(QTest::qWaitFor([&] { return !window->Check()->Running(); }, 20000));
 
         QTreeWidgetItem* link = FindingItem(*panel, FindingKind::MissingTarget);
         QVERIFY(link);
@@ -350,10 +357,8 @@ private slots:
         auto window = f.Start();
         QVERIFY(f.NewWithFolder(*window));
         BrokenBook::AddBrokenTocEntry(*window);
-        MenuItem(*window, "CheckBook1")->trigger();
-        TfrmCheck* panel = window->Check()->Panel();
+        TfrmCheck* panel = CheckedPanel(*window);
         QVERIFY(panel);
-        QVERIFY(QTest::qWaitFor([&] { return !window->Check()->Running(); }, 20000));
 
         QTreeWidgetItem* link = FindingItem(*panel, FindingKind::MissingTarget);
         QTreeWidgetItem* entry = FindingItem(*panel, FindingKind::TocMissing);
@@ -390,10 +395,8 @@ private slots:
         BrokenBook f;
         auto window = f.Start();
         QVERIFY(f.NewWithFolder(*window));
-        MenuItem(*window, "CheckBook1")->trigger();
-        TfrmCheck* panel = window->Check()->Panel();
+        TfrmCheck* panel = CheckedPanel(*window);
         QVERIFY(panel);
-        QVERIFY(QTest::qWaitFor([&] { return !window->Check()->Running(); }, 20000));
         QTreeWidgetItem* link = FindingItem(*panel, FindingKind::MissingTarget);
         QVERIFY(link);
         QCOMPARE(link->text(2), "link \"pages/missing.htm\": \"pages/missing.htm\" is not in the book");
@@ -423,10 +426,8 @@ private slots:
         auto window = f.Start();
         QVERIFY(f.NewWithFolder(*window));
         fs::rename(f.Path("broken").toStdString(), f.Path("moved").toStdString());
-        MenuItem(*window, "CheckBook1")->trigger();
-        TfrmCheck* panel = window->Check()->Panel();
+        TfrmCheck* panel = CheckedPanel(*window);
         QVERIFY(panel);
-        QVERIFY(QTest::qWaitFor([&] { return !window->Check()->Running(); }, 20000));
         QCOMPARE(panel->Report().Findings.size(), size_t(1));
         QCOMPARE(panel->Findings()->topLevelItemCount(), 1);
         QCOMPARE(panel->Findings()->topLevelItem(0)->text(0), "Source Folder (1)");

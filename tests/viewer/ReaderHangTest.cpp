@@ -7,12 +7,12 @@
 // Environment: FOLIVO_CLI, FOLIVO_STUB (the reader program), FOLIVO_E2E_SHOTS
 // (a folder for screenshots, optional).
 
+#include "WindowTestMain.h"
 #include "reading/ReaderBook.h"
 #include "reading/ResponseWatch.h"
 #include "ui/HangNotice.h"
 #include "ui/PageWatchdog.h"
 #include "ui/ReaderPage.h"
-#include "ui/ReaderSetup.h"
 #include "ui/ReaderWindow.h"
 #include "ui/TocPanel.h"
 
@@ -314,13 +314,6 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    PrepareWebEngineEnvironment();
-    RegisterBookScheme();
-    QApplication app(argc, argv);
-    ReaderHangTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char* argv[]) { return folivo::reader::test::RunWindowSuite<ReaderHangTest>(argc, argv); }
 
 #include "ReaderHangTest.moc"

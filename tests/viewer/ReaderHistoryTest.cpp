@@ -2,9 +2,8 @@
 // each button lists the pages that way, nearest first, and choosing one goes
 // there; driven through the toolbar's real buttons and menus.
 
+#include "WindowTestMain.h"
 #include "WindowFixture.h"
-
-#include "ui/ReaderSetup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -118,14 +117,6 @@ private slots:
     void cleanupTestCase() { window_.reset(); }
 };
 
-int main(int argc, char* argv[])
-{
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    PrepareWebEngineEnvironment();
-    RegisterBookScheme();
-    QApplication app(argc, argv);
-    ReaderHistoryTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char* argv[]) { return folivo::reader::test::RunWindowSuite<ReaderHistoryTest>(argc, argv); }
 
 #include "ReaderHistoryTest.moc"

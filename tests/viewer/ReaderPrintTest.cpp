@@ -2,10 +2,10 @@
 // page process a job prints in and lets go, and the print preview, driven
 // through the window's real actions with the preview dialog behind its seam.
 
+#include "WindowTestMain.h"
 #include "WindowFixture.h"
 
 #include "ui/PagePrinter.h"
-#include "ui/ReaderSetup.h"
 
 #include <QAction>
 #include <QApplication>
@@ -353,14 +353,6 @@ private slots:
     void cleanupTestCase() { window_.reset(); }
 };
 
-int main(int argc, char* argv[])
-{
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    PrepareWebEngineEnvironment();
-    RegisterBookScheme();
-    QApplication app(argc, argv);
-    ReaderPrintTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+int main(int argc, char* argv[]) { return folivo::reader::test::RunWindowSuite<ReaderPrintTest>(argc, argv); }
 
 #include "ReaderPrintTest.moc"

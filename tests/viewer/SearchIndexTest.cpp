@@ -1,4 +1,5 @@
 #include "BookFixture.h"
+#include "SearchFixture.h"
 
 #include "reading/ReaderBook.h"
 #include "reading/IndexScheduler.h"
@@ -11,6 +12,8 @@
 
 namespace folivo::reader {
 namespace {
+
+using test::Paths;
 
 using test::ToBytes;
 
@@ -33,14 +36,6 @@ void AddSamplePages(SearchIndex& index)
     index.AddPage("el.htm", ToBytes("<title>\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC</title>"
                                     "<p>\xCE\x9F\xCE\x94\xCE\xA5\xCE\xA3\xCE\xA3\xCE\x95\xCE\x91\xCE\xA3</p>"));
     index.AddPage("notes.txt", ToBytes("fox notes"));
-}
-
-std::vector<std::string> Paths(const std::vector<SearchIndex::Hit>& hits)
-{
-    std::vector<std::string> paths;
-    for (const SearchIndex::Hit& hit : hits)
-        paths.push_back(hit.path);
-    return paths;
 }
 
 using Pages = std::vector<std::string>;

@@ -3,6 +3,7 @@
 // bytes, a page as large as the reader searches.
 
 #include "BookFixture.h"
+#include "SearchFixture.h"
 
 #include "reading/IndexScheduler.h"
 #include "reading/SearchIndex.h"
@@ -15,6 +16,8 @@
 
 namespace folivo::reader {
 namespace {
+
+using test::Paths;
 
 using test::ToBytes;
 
@@ -52,14 +55,6 @@ TEST(SearchPostings, ReadsBackWhatItWroteAcrossEveryByteLength)
         EXPECT_EQ(decoded, positions[k]) << "page " << pages[k];
     }
     EXPECT_EQ(k, pages.size());
-}
-
-std::vector<std::string> Paths(const std::vector<SearchIndex::Hit>& hits)
-{
-    std::vector<std::string> paths;
-    for (const SearchIndex::Hit& hit : hits)
-        paths.push_back(hit.path);
-    return paths;
 }
 
 TEST(SearchPostings, EmptyPagesAndATermOnEveryPage)

@@ -1,4 +1,5 @@
 #include "BookFixture.h"
+#include "SearchFixture.h"
 
 #include "reading/IndexScheduler.h"
 #include "reading/ReaderBook.h"
@@ -11,6 +12,8 @@
 
 namespace folivo::reader {
 namespace {
+
+using test::Paths;
 
 using Kind = SearchSession::Kind;
 
@@ -25,14 +28,6 @@ SearchIndex::Hit HitOf(const std::string& path, bool snippet = true)
         hit.snippetHitLength = 4;
     }
     return hit;
-}
-
-std::vector<std::string> Paths(const std::vector<SearchIndex::Hit>& rows)
-{
-    std::vector<std::string> paths;
-    for (const SearchIndex::Hit& row : rows)
-        paths.push_back(row.path);
-    return paths;
 }
 
 using Pages = std::vector<std::string>;

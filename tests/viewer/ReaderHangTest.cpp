@@ -17,12 +17,14 @@
 #include "ui/TocPanel.h"
 
 #include "E2EScreenshot.h"
+#include "EventWait.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
@@ -41,14 +43,15 @@
 using namespace folivo;
 using namespace folivo::reader;
 using folivo::reader::test::Screenshot;
+using folivo::reader::test::WaitUntil;
 
 namespace {
 
 constexpr int kTimeout = 30000;
 // Leaving a page the watchdog knows to be silent takes the start of a new
-// renderer and the load of a small page: on a busy machine a few seconds,
-// far below the quarter of a minute and more the engine itself would wait.
-constexpr qint64 kAtOnceMs = 6000;
+// renderer and the load of a small page: some 80 ms here, with room for a
+// busy machine (the engine itself would wait a quarter of a minute and more).
+constexpr qint64 kAtOnceMs = 1000;
 
 bool Write(const QString& path, const QByteArray& bytes)
 {
@@ -64,7 +67,7 @@ QVariant RunScript(QWebEnginePage* page, const QString& script, QWebEngineScript
         result = value;
         answered = true;
     });
-    if (!QTest::qWaitFor([&] { return answered; }, kTimeout))
+    if (!WaitUntil([&] { return answered; }, kTimeout))
         qWarning("no answer from the page: %s", qPrintable(script));
     return result;
 }
@@ -102,7 +105,7 @@ private:
 
     static bool Shows(ReaderWindow& window, const QString& title, int timeout = kTimeout)
     {
-        return QTest::qWaitFor([&] { return window.View()->title() == title; }, timeout);
+        return WaitUntil([&] { return window.View()->title() == title; }, timeout);
     }
 
     // Opens the start page, the second page and then the endless one, whose
@@ -130,13 +133,20 @@ private:
     static void VerifyBookScripts(ReaderWindow& window)
     {
         QWebEnginePage* page = window.Page();
+        // A page of the history shows its title before its document is there.
+        QVERIFY(WaitUntil(
+            [&] {
+                return RunScript(page, QStringLiteral("location.protocol + document.readyState"),
+                                 QWebEngineScript::MainWorld) == QStringLiteral("book:complete");
+            },
+            kTimeout));
         RunScript(page,
                   QStringLiteral("delete document.body.dataset.fetched; fetch('no-such.json').then("
                                  "r => document.body.dataset.fetched = String(r.status), "
                                  "e => document.body.dataset.fetched = 'failed'); 1"),
                   QWebEngineScript::MainWorld);
         QString fetched;
-        QVERIFY(QTest::qWaitFor(
+        QVERIFY(WaitUntil(
             [&] {
                 fetched =
                     RunScript(page, QStringLiteral("document.body.dataset.fetched || ''"), QWebEngineScript::MainWorld)
@@ -174,6 +184,9 @@ private slots:
         };
         page("index.html", QStringLiteral("<!DOCTYPE html><title>Start</title><p>The start page.</p>"));
         page("second.html", QStringLiteral("<!DOCTYPE html><title>Second</title><p>A page that answers.</p>"));
+        // Busy for a second while it loads, longer than a page being left may be silent.
+        page("slow.html", QStringLiteral("<!DOCTYPE html><title>Slow</title><p>Slow to load.<script>"
+                                         "const from = Date.now(); while (Date.now() - from < 1000) {}</script>"));
         page("endless.html",
              QStringLiteral("<!DOCTYPE html><title>Endless</title><p>Stuck.<script>while (true) {}</script>"));
         const QString project = work_.filePath(QStringLiteral("book.ebp"));
@@ -228,8 +241,8 @@ private slots:
         }
         QVERIFY2(Shows(*window, expected), qPrintable(window->View()->title()));
         const qint64 took = clock.elapsed();
-        // Known silent: a new renderer at once; otherwise once the silence is noticed.
-        const qint64 most = kAtOnceMs + (noticed ? 0 : ResponseWatch::kUnresponsiveMs + 500);
+        // Known silent: a new renderer at once; otherwise once the page has not answered in time.
+        const qint64 most = kAtOnceMs + (noticed ? 0 : ResponseWatch::kLeaveMs);
         QVERIFY2(took < most, qPrintable(QStringLiteral("%1 ms, a page takes %2 ms").arg(took).arg(pageLoad)));
         qInfo("left the endless page in %lld ms (a page takes %lld ms)", took, pageLoad);
         QVERIFY(!Bar(*window)->isVisible());
@@ -298,15 +311,18 @@ private slots:
         std::unique_ptr<ReaderWindow> window = Open();
         window->OpenStartPage();
         QVERIFY(Shows(*window, QStringLiteral("Start")));
-        QWebEnginePage* page = window->Page();
-        for (int i = 0; i < 3; ++i) {
-            window->OpenPage("second.html");
-            QVERIFY(Shows(*window, QStringLiteral("Second")));
+        const QPointer<QWebEnginePage> page = window->Page();
+        // Going to a page that keeps its renderer busy is no reason to replace it.
+        for (const char* path : {"second.html", "slow.html", "second.html", "slow.html"}) {
+            QSignalSpy loaded(window.get(), &ReaderWindow::pageLoaded);
+            window->OpenPage(path);
+            QVERIFY(loaded.wait(kTimeout));
             window->findChild<QAction*>(QStringLiteral("actionBack"))->trigger();
             QVERIFY(Shows(*window, QStringLiteral("Start")));
         }
         QTest::qWait(ResponseWatch::kUnresponsiveMs + 500);
-        QCOMPARE(window->Page(), page);
+        // (A replaced page is deleted: it is not to be printed by a failing comparison.)
+        QVERIFY(page && window->Page() == page);
         QVERIFY(!Bar(*window)->isVisible());
         QVERIFY(!window->Watchdog()->Unresponsive());
         VerifyBookScripts(*window);

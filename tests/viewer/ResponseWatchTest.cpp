@@ -39,37 +39,58 @@ TEST(ResponseWatch, APageThatLeavesAPingUnansweredIsNotResponding)
     EXPECT_FALSE(watch.Unresponsive(5000 + kSilent));
 }
 
-TEST(ResponseWatch, LeavingAPageKnownSilentReplacesItsRendererFirst)
+TEST(ResponseWatch, LeavingAPageThatDoesNotAnswerReplacesItsRenderer)
 {
+    constexpr int64_t kLeave = ResponseWatch::kLeaveMs;
     struct Case {
         const char* what;
-        int64_t leaveAt; // the ping went at 0
-        bool answeredAt1000;
+        int64_t leaveAt; // the first ping went at 0
+        bool answeredAt100;
         bool replaceFirst; // Leave's answer
+        int64_t restartAt; // when the navigation is redone in a new renderer, if not answered
     };
     const Case cases[] = {
-        {"silent for the whole time: at once", kSilent + 500, false, true},
-        {"silent, but not long enough yet: goes, redone once the ping is old", 800, false, false},
-        {"the page answered: goes, redone if it falls silent now", 1200, true, false},
+        {"silent long enough for the bar: at once", kSilent + 500, false, true, 0},
+        {"silent as long as a page may be when left: at once", kLeave, false, true, 0},
+        {"silent, not long yet: goes, redone once the ping is old enough", kLeave - 100, false, false, kLeave},
+        {"the page answered: goes, asked again, redone if it falls silent now", 1200, true, false, 1200 + kLeave},
     };
     for (const Case& c : cases) {
         ResponseWatch watch;
         const uint64_t ping = watch.PingDue(0);
-        if (c.answeredAt1000)
-            watch.Answered(ping, 1000);
+        if (c.answeredAt100)
+            watch.Answered(ping, 100);
         EXPECT_EQ(watch.Leave(c.leaveAt), c.replaceFirst) << c.what;
         if (c.replaceFirst)
             continue;
         // The navigation wants an answer at once, whatever the usual pace of pings.
         const uint64_t asked = watch.PingDue(c.leaveAt);
-        EXPECT_EQ(asked != 0, c.answeredAt1000) << c.what;
-        const int64_t silentAt = (asked != 0 ? c.leaveAt : 0) + kSilent;
-        EXPECT_FALSE(watch.RestartDue(silentAt - 1)) << c.what;
-        EXPECT_TRUE(watch.RestartDue(silentAt)) << c.what;
+        EXPECT_EQ(asked != 0, c.answeredAt100) << c.what;
+        EXPECT_FALSE(watch.RestartDue(c.restartAt - 1)) << c.what;
+        EXPECT_TRUE(watch.RestartDue(c.restartAt)) << c.what;
+        // A second request to leave does not put it off.
+        EXPECT_FALSE(watch.Leave(c.restartAt - 1)) << c.what;
+        EXPECT_TRUE(watch.RestartDue(c.restartAt)) << c.what;
         // An answer in time settles it.
-        watch.Answered(asked != 0 ? asked : ping, silentAt - 1);
-        EXPECT_FALSE(watch.RestartDue(silentAt)) << c.what;
+        watch.Answered(asked != 0 ? asked : ping, c.restartAt - 1);
+        EXPECT_FALSE(watch.RestartDue(c.restartAt)) << c.what;
+        EXPECT_FALSE(watch.RestartDue(c.restartAt + kSilent)) << c.what;
     }
+}
+
+TEST(ResponseWatch, APageNotLeftIsNeverReplaced)
+{
+    // Silent for long: the bar shows, and the renderer stays until the reader chooses.
+    ResponseWatch watch;
+    watch.PingDue(0);
+    EXPECT_TRUE(watch.Unresponsive(kSilent * 10));
+    EXPECT_FALSE(watch.RestartDue(kSilent * 10));
+    // A page that finished loading while the reader was leaving it is left in peace.
+    watch.Reset();
+    EXPECT_FALSE(watch.Leave(100));
+    watch.PingDue(100);
+    watch.Reset();
+    EXPECT_FALSE(watch.RestartDue(100 + kSilent));
 }
 
 TEST(ResponseWatch, WaitingHidesTheBarUntilThePageAnswers)

@@ -33,12 +33,15 @@ bool ResponseWatch::Unresponsive(int64_t now) const { return outstanding_ != 0 &
 
 bool ResponseWatch::Leave(int64_t now)
 {
-    if (Unresponsive(now))
-        return true;
     leaving_ = true;
-    return false;
+    return RestartDue(now);
 }
 
-bool ResponseWatch::RestartDue(int64_t now) const { return leaving_ && Unresponsive(now); }
+bool ResponseWatch::RestartDue(int64_t now) const
+{
+    // The ping on its way may be older than the request to leave: a page
+    // that has not answered for as long is not worth waiting for either.
+    return leaving_ && outstanding_ != 0 && now - sentAt_ >= kLeaveMs;
+}
 
 } // namespace folivo::reader

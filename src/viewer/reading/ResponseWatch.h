@@ -13,6 +13,12 @@ namespace folivo::reader {
 class ResponseWatch {
 public:
     static constexpr int64_t kUnresponsiveMs = 2000;
+    // A page the reader asks to leave has this long to answer. A renderer
+    // that is alive answers a ping within milliseconds; one that is not
+    // holds the navigation while the reader waits. Replacing a renderer that
+    // was only slow costs the start of a new one (well under this) and
+    // nothing of the page, which the reader leaves anyway.
+    static constexpr int64_t kLeaveMs = 300;
     // How long after an answer the next ping goes.
     static constexpr int64_t kPingEveryMs = 500;
 
@@ -27,13 +33,13 @@ public:
 
     // A ping has waited kUnresponsiveMs or longer.
     bool Unresponsive(int64_t now) const;
-    // The reader asks to leave the page. True: the page is not responding,
-    // its renderer is to be replaced before the navigation. False: the
-    // navigation goes ahead at once, and if the page stays silent from now
-    // on RestartDue says so once the time is up.
+    // The reader asks to leave the page. True: a ping has waited kLeaveMs
+    // already, the renderer is to be replaced before the navigation. False:
+    // the navigation goes ahead at once (a ping is due now), and RestartDue
+    // says when a ping has waited kLeaveMs without an answer.
     bool Leave(int64_t now);
-    // A navigation went ahead on a page that has not answered since, and
-    // now counts as not responding: it is to be done again in a new renderer.
+    // A navigation went ahead on a page that has not answered since: it is
+    // to be done again in a new renderer.
     bool RestartDue(int64_t now) const;
 
     // The bar that offers to stop the page: shown while it is not

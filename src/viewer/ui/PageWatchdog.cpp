@@ -18,7 +18,7 @@ namespace folivo::reader {
 namespace {
 
 // How often the page is looked at: pings, navigations waiting for an answer, the bar.
-constexpr int kTickMs = 250;
+constexpr int kTickMs = 100;
 // How long after a replacement the loads on the way to the reader's page are kept from the window.
 constexpr qint64 kSettleMs = 10000;
 // The engine writes a history as its version, the count of entries and the
@@ -122,8 +122,11 @@ void PageWatchdog::Navigate(const Target& target)
         return;
     }
     Go(target);
-    // Whether the page still answers is asked now; the navigation does not wait for it.
+    // Whether the page still answers is asked now; the navigation does not
+    // wait for it, and is redone in a new renderer if no answer has come
+    // once the time is up (a tick falls due then, not up to a tick later).
     Tick();
+    QTimer::singleShot(ResponseWatch::kLeaveMs, this, &PageWatchdog::Tick);
 }
 
 void PageWatchdog::Go(const Target& target)

@@ -24,6 +24,7 @@
 #include "reading/IndexScheduler.h"
 #include "reading/SearchIndex.h"
 #include "reading/KeywordModel.h"
+#include "ui/IdleMemoryTrim.h"
 #include "ui/KeywordPanel.h"
 #include "ui/ReaderSetup.h"
 #include "ui/ReaderWindow.h"
@@ -363,10 +364,11 @@ int WindowMode(int argc, char** argv, const std::string& path, const QString& qu
         }
     Spread("later-search", later);
     Spread("later-find", finds);
-    // Memory once the snippets of the last list are cut too.
+    // Memory once the snippets of the last list are cut too, and the reader
+    // has given back what the searches left free.
     QElapsedTimer settle;
     settle.start();
-    WaitFor([&] { return settle.elapsed() > 1000; });
+    WaitFor([&] { return settle.elapsed() > IdleMemoryTrim::kQuietMs + 1000; });
     Figure("index-mb", search->Index().MemoryBytes() / 1048576.0);
     Figure("process-rss-mb", RssKb() / 1024.0);
     Figure("process-pss-mb", PssKb() / 1024.0);

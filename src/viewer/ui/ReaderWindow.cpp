@@ -19,6 +19,7 @@
 #include "ui/DesktopTheme.h"
 #include "ui/FindBar.h"
 #include "ui/HangNotice.h"
+#include "ui/IdleMemoryTrim.h"
 #include "ui/KeywordPanel.h"
 #include "ui/PagePlace.h"
 #include "ui/PagePrinter.h"
@@ -120,6 +121,10 @@ ReaderWindow::ReaderWindow(std::unique_ptr<ReaderBook> book, std::unique_ptr<QSe
     connect(hang, &HangNotice::stopRequested, watchdog_, &PageWatchdog::Stop);
     connect(hang, &HangNotice::waitRequested, watchdog_, &PageWatchdog::Wait);
     BuildSidePanel();
+    auto* trim = new IdleMemoryTrim(this);
+    connect(search_, &SearchPanel::indexCompleted, trim, &IdleMemoryTrim::WorkEnded);
+    connect(search_, &SearchPanel::searchFinished, trim, &IdleMemoryTrim::WorkEnded);
+    connect(pagePrinter_, &PagePrinter::finished, trim, &IdleMemoryTrim::WorkEnded);
     statusBar()->setSizeGripEnabled(true);
     UpdatePageActions();
     if (toc_)

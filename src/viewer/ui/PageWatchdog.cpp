@@ -111,10 +111,18 @@ void PageWatchdog::SetClosing()
     ticker_->stop();
 }
 
+void PageWatchdog::PageDialogOpen(bool open)
+{
+    dialogOpen_ = open;
+    watch_.Reset();
+    ShowBar();
+}
+
 void PageWatchdog::Navigate(const Target& target)
 {
     if (closing_)
         return;
+    emit readerNavigates();
     last_ = target;
     // A page known not to answer would hold the navigation: its renderer goes first.
     if (ending_ || watch_.Leave(clock_.elapsed())) {
@@ -141,6 +149,8 @@ void PageWatchdog::Go(const Target& target)
 void PageWatchdog::Tick()
 {
     if (closing_)
+        return;
+    if (dialogOpen_)
         return;
     const qint64 now = clock_.elapsed();
     if (!ending_ && watch_.RestartDue(now)) {
@@ -251,7 +261,7 @@ void PageWatchdog::ViewLoaded(bool ok)
 
 void PageWatchdog::ShowBar()
 {
-    const bool shown = !ending_ && watch_.BarShown(clock_.elapsed());
+    const bool shown = !ending_ && !dialogOpen_ && watch_.BarShown(clock_.elapsed());
     if (shown == barShown_)
         return;
     barShown_ = shown;

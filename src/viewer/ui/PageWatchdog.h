@@ -46,8 +46,13 @@ public:
     bool Unresponsive() const { return watch_.Unresponsive(clock_.elapsed()); }
     // The window is closing: nothing is replaced any more.
     void SetClosing();
+    // A dialog of the page's own (alert, confirm, prompt) is open: the page
+    // waits for the reader, it does not hang, and is not asked meanwhile.
+    void PageDialogOpen(bool open);
 
 signals:
+    // The reader asks to go somewhere (a page, an entry of the history).
+    void readerNavigates();
     // The view's loadFinished, except for the pages loaded on the way to the
     // reader's target after a renderer was replaced.
     void loadFinished(bool ok);
@@ -95,6 +100,7 @@ private:
     qint64 settleUntil_ = 0;
     bool barShown_ = false;
     bool closing_ = false;
+    bool dialogOpen_ = false;
 };
 
 } // namespace folivo::reader

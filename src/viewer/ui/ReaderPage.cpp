@@ -31,6 +31,27 @@ void ReaderPage::OpenFromNewWindow(const QUrl& url)
     }
 }
 
+bool ReaderPage::Ask(PageDialog dialog, QString* answer)
+{
+    if (!dialogs_ || !dialogs_(dialog))
+        return false;
+    if (answer)
+        *answer = dialog.value;
+    return true;
+}
+
+void ReaderPage::javaScriptAlert(const QUrl&, const QString& text) { Ask({PageDialog::Kind::Alert, text, {}}); }
+
+bool ReaderPage::javaScriptConfirm(const QUrl&, const QString& text)
+{
+    return Ask({PageDialog::Kind::Confirm, text, {}});
+}
+
+bool ReaderPage::javaScriptPrompt(const QUrl&, const QString& text, const QString& value, QString* answer)
+{
+    return Ask({PageDialog::Kind::Prompt, text, value}, answer);
+}
+
 bool ReaderPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
     switch (TargetOf(url)) {

@@ -155,6 +155,8 @@ void ReaderWindow::SetUpPageView()
     scheme_ = new BookSchemeHandler(*book_, profile_);
     profile_->installUrlSchemeHandler(QByteArray::fromStdString(std::string(kBookScheme)), scheme_);
 
+    // The pages' own alert(), confirm() and prompt(), which a page may repeat without end.
+    pageDialogs_ = new PageDialogs(texts_, this);
     auto* middle = new QWidget(this);
     view_ = new QWebEngineView(middle);
     view_->setObjectName("pageView");
@@ -162,6 +164,8 @@ void ReaderWindow::SetUpPageView()
     // page (NewPage) when a page does not answer.
     watchdog_ = new PageWatchdog(
         view_, [this] { return NewPage(); }, view_);
+    connect(watchdog_, &PageWatchdog::readerNavigates, pageDialogs_, &PageDialogs::ReaderNavigates);
+    connect(pageDialogs_, &PageDialogs::dialogOpen, watchdog_, &PageWatchdog::PageDialogOpen);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     view_->setZoomFactor(state_.Zoom());
     findBar_ = new FindBar(page_, texts_, middle);
@@ -219,6 +223,7 @@ ReaderPage* ReaderWindow::NewPage()
             page->action(action)->setEnabled(false);
     }
     connect(page, &QWebEnginePage::linkHovered, this, [this](const QString& url) { statusBar()->showMessage(url); });
+    page->SetDialogHandler([this](PageDialog& dialog) { return pageDialogs_->Answer(dialog); });
     const bool first = page_ == nullptr;
     page_ = page;
     if (!first) {

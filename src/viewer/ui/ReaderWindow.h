@@ -30,6 +30,7 @@ class BookmarkPanel;
 class BookSchemeHandler;
 class FindBar;
 class KeywordPanel;
+class PageDialogs;
 class PagePrinter;
 class PageWatchdog;
 struct Bookmark;
@@ -114,6 +115,7 @@ public:
     QWebEngineView* View() const { return view_; }
     ReaderPage* Page() const { return page_; }
     PageWatchdog* Watchdog() const { return watchdog_; }
+    PageDialogs* Dialogs() const { return pageDialogs_; }
     TocPanel* Toc() const { return toc_; }
     SearchPanel* Search() const { return search_; }
     KeywordPanel* Keywords() const { return keywords_; }
@@ -181,6 +183,7 @@ private:
     BookSchemeHandler* scheme_ = nullptr;
     ReaderPage* page_ = nullptr;
     PageWatchdog* watchdog_ = nullptr;
+    PageDialogs* pageDialogs_ = nullptr;
     QWebEngineView* view_ = nullptr;
     QDockWidget* dock_ = nullptr;
     QTabWidget* tabs_ = nullptr;

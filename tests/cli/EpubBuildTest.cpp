@@ -29,7 +29,7 @@ TEST_F(CliEpub, BuildsAnEpubBesideTheBookAndStopsOnTheCheckErrorsUnlessForced)
     EXPECT_FALSE(std::filesystem::exists(named));
     r = Run({"build", project, "--format", "epub", "-o", named, "--force"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("note: 1 references to files that are not in the EPUB were left out"), std::string::npos)
+    EXPECT_NE(r.err.find("note: 1 reference to a file that is not in the EPUB was left out"), std::string::npos)
         << r.err;
     EXPECT_TRUE(std::filesystem::exists(named));
 }

@@ -26,8 +26,8 @@ namespace {
 
 std::string Page(const std::string& title, const std::string& script)
 {
-    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body><p>" +
-           title + "</p><script>" + script + "</script></body></html>";
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body><p>" + title +
+           "</p><script>" + script + "</script></body></html>";
 }
 
 // What a dialog showed.
@@ -96,7 +96,8 @@ private slots:
         window_ = MakeWindow(
             dir_,
             {{"index.html", Page("Start", "")},
-             {"ask.html", Page("Ask", "document.title = [confirm('Go on?'), prompt('Your name?', 'nobody')].join(' ');")},
+             {"ask.html",
+              Page("Ask", "document.title = [confirm('Go on?'), prompt('Your name?', 'nobody')].join(' ');")},
              {"nag.html", Page("Nag", "for (let i = 1; i <= 50; ++i) alert('<b>Again</b> ' + i);"
                                       "document.title = confirm('Sure?') + ' ' + prompt('Name?', 'x');")},
              {"reload.html", Page("Reload", "const n = Number(location.search.slice(1) || 1); alert('Load ' + n);"

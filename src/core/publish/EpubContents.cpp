@@ -5,6 +5,7 @@
 #include "io/Text.h"
 #include "project/HtmlLink.h"
 #include "project/TocTree.h"
+#include "publish/CountedNote.h"
 #include "publish/XhtmlWriter.h"
 
 #include <algorithm>
@@ -129,16 +130,21 @@ EpubContents ResolveEpubContents(const std::vector<EpubTocEntry>& toc, const Lin
 {
     Contents contents(resolver, files, inEpub, startHref, missingPlaces);
     contents.Out.Toc = contents.Nav(toc, {});
-    const auto say = [&](size_t count, const std::string& what) {
+    const auto say = [&](size_t count, std::string_view one, std::string_view many) {
         if (count)
-            notes.push_back(std::to_string(count) + " " + what);
+            notes.push_back(CountedNote(count, one, many));
     };
-    say(contents.NotInEpub, "contents entries lead to files that are not in the EPUB; they are not in its contents");
-    say(contents.PlacesMissing, "contents entries lead to a place their page does not have; they open the page");
-    say(contents.ShownPages,
+    say(contents.NotInEpub, "contents entry leads to a file that is not in the EPUB; it is not in its contents",
+        "contents entries lead to files that are not in the EPUB; they are not in its contents");
+    say(contents.PlacesMissing, "contents entry leads to a place its page does not have; it opens the page",
+        "contents entries lead to a place their page does not have; they open the page");
+    say(contents.ShownPages, "text file or picture the contents lead to is shown on a page of its own (EPUB/shown/)",
         "text files and pictures the contents lead to are shown each on a page of its own (EPUB/shown/)");
-    say(contents.Nearest, "contents entries lead to files an e-reader cannot open (a PDF, a script …); they lead "
-                          "to the nearest page: the entry's above, or the one before");
+    say(contents.Nearest,
+        "contents entry leads to a file an e-reader cannot open (a PDF, a script …); it leads to the nearest page: "
+        "the entry's above, or the one before",
+        "contents entries lead to files an e-reader cannot open (a PDF, a script …); they lead to the nearest page: "
+        "the entry's above, or the one before");
     return std::move(contents.Out);
 }
 

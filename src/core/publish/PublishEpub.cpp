@@ -10,6 +10,7 @@
 #include "project/HtmlLink.h"
 #include "project/Records.h"
 #include "project/TocTree.h"
+#include "publish/CountedNote.h"
 #include "publish/CssReferences.h"
 #include "publish/EpubContents.h"
 #include "publish/EpubFiles.h"
@@ -293,17 +294,17 @@ bool Publisher::Write(Stream& out, unsigned threads, const EpubProgress& progres
         }
     }
     if (notInBook)
-        outcome_.Notes.push_back(
-            std::to_string(notInBook) +
-            " references to files that are not in the EPUB were left out (links became plain text)");
+        outcome_.Notes.push_back(CountedNote(
+            notInBook, "reference to a file that is not in the EPUB was left out (a link became plain text)",
+            "references to files that are not in the EPUB were left out (links became plain text)"));
     if (notPages)
-        outcome_.Notes.push_back(
-            std::to_string(notPages) +
-            " links to files that are not pages became plain text: an EPUB links only to its pages");
+        outcome_.Notes.push_back(CountedNote(
+            notPages, "link to a file that is not a page became plain text: an EPUB links only to its pages",
+            "links to files that are not pages became plain text: an EPUB links only to its pages"));
     if (dropped)
-        outcome_.Notes.push_back(std::to_string(dropped) + " attributes and elements of " +
-                                 std::to_string(droppedPages) +
-                                 " pages were left out: names XML cannot hold, a second element of one id, <noscript>");
+        outcome_.Notes.push_back(CountedNote(dropped, "attribute or element of ", "attributes and elements of ") +
+                                 CountedNote(droppedPages, "page", "pages") + (dropped == 1 ? " was" : " were") +
+                                 " left out: names XML cannot hold, a second element of one id, <noscript>");
 
     SayHtml5(html5);
 
@@ -329,17 +330,21 @@ bool Publisher::Write(Stream& out, unsigned threads, const EpubProgress& progres
 // has it, and said.
 void Publisher::SayHtml5(const XhtmlPage& counts)
 {
-    const auto say = [&](size_t count, const std::string& what) {
+    const auto say = [&](size_t count, std::string_view one, std::string_view many) {
         if (count)
-            outcome_.Notes.push_back(std::to_string(count) + " " + what);
+            outcome_.Notes.push_back(CountedNote(count, one, many));
     };
-    say(counts.Styled, "presentational attributes (align, width, bgcolor …) written as styles");
+    say(counts.Styled, "presentational attribute (align, width, bgcolor …) written as a style",
+        "presentational attributes (align, width, bgcolor …) written as styles");
     say(counts.Unstyled,
+        "presentational attribute was left out: no inline style holds it (a value CSS cannot take, link colours)",
         "presentational attributes were left out: no inline style holds them (a value CSS cannot take, link colours)");
-    say(counts.OldElements, "elements HTML5 dropped (<center>, <font>, <tt> …) written as their HTML5 equivalents");
-    say(counts.NamesAsIds, "anchors <a name> written as id");
-    say(counts.Unknown, "attributes HTML5 does not know were left out");
-    say(counts.StopOffsets, "SVG <stop> elements without offset given SVG's default offset=\"0\"");
+    say(counts.OldElements, "element HTML5 dropped (<center>, <font>, <tt> …) written as its HTML5 equivalent",
+        "elements HTML5 dropped (<center>, <font>, <tt> …) written as their HTML5 equivalents");
+    say(counts.NamesAsIds, "anchor <a name> written as id", "anchors <a name> written as id");
+    say(counts.Unknown, "attribute HTML5 does not know was left out", "attributes HTML5 does not know were left out");
+    say(counts.StopOffsets, "SVG <stop> element without offset given SVG's default offset=\"0\"",
+        "SVG <stop> elements without offset given SVG's default offset=\"0\"");
 }
 
 std::string IsoDate(double dateTime)

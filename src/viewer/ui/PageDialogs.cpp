@@ -44,10 +44,9 @@ bool PageDialogs::Answer(PageDialog& asked)
         refuse->setObjectName("pageDialogRefuse");
         column->addWidget(refuse);
     }
-    auto* buttons = new QDialogButtonBox(asked.kind == PageDialog::Kind::Alert
-                                             ? QDialogButtonBox::Ok
-                                             : QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
-                                         &dialog);
+    auto* buttons = new QDialogButtonBox(
+        asked.kind == PageDialog::Kind::Alert ? QDialogButtonBox::Ok : QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
+        &dialog);
     buttons->setObjectName("pageDialogButtons");
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

@@ -108,18 +108,25 @@ private:
         return WaitUntil([&] { return window.View()->title() == title; }, timeout);
     }
 
+    // Shows the page and has loaded it: a title shows before the page has
+    // loaded, and what the test does next must not overtake the load.
+    static bool Loaded(ReaderWindow& window, const QString& title)
+    {
+        return WaitUntil([&] { return window.View()->title() == title && !window.Page()->isLoading(); }, kTimeout);
+    }
+
     // Opens the start page, the second page and then the endless one, whose
     // script has begun to spin once its title shows.
     // Answers how long the second page took, from asking to its title.
     static qint64 OpenEndlessAfterTwoPages(ReaderWindow& window)
     {
         window.OpenStartPage();
-        if (!Shows(window, QStringLiteral("Start")))
+        if (!Loaded(window, QStringLiteral("Start")))
             return -1;
         QElapsedTimer clock;
         clock.start();
         window.OpenPage("second.html");
-        if (!Shows(window, QStringLiteral("Second")))
+        if (!Loaded(window, QStringLiteral("Second")))
             return -1;
         const qint64 took = clock.elapsed();
         window.OpenPage("endless.html");
@@ -310,15 +317,15 @@ private slots:
     {
         std::unique_ptr<ReaderWindow> window = Open();
         window->OpenStartPage();
-        QVERIFY(Shows(*window, QStringLiteral("Start")));
+        QVERIFY(Loaded(*window, QStringLiteral("Start")));
         const QPointer<QWebEnginePage> page = window->Page();
         // Going to a page that keeps its renderer busy is no reason to replace it.
         for (const char* path : {"second.html", "slow.html", "second.html", "slow.html"}) {
-            QSignalSpy loaded(window.get(), &ReaderWindow::pageLoaded);
             window->OpenPage(path);
-            QVERIFY(loaded.wait(kTimeout));
+            QVERIFY(Loaded(*window,
+                           QLatin1String(path) == u"slow.html" ? QStringLiteral("Slow") : QStringLiteral("Second")));
             window->findChild<QAction*>(QStringLiteral("actionBack"))->trigger();
-            QVERIFY(Shows(*window, QStringLiteral("Start")));
+            QVERIFY(Loaded(*window, QStringLiteral("Start")));
         }
         QTest::qWait(ResponseWatch::kUnresponsiveMs + 500);
         // (A replaced page is deleted: it is not to be printed by a failing comparison.)

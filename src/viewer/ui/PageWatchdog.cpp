@@ -111,7 +111,7 @@ void PageWatchdog::SetClosing()
     ticker_->stop();
 }
 
-void PageWatchdog::PageDialogOpen(bool open)
+void PageWatchdog::SetPageDialogOpen(bool open)
 {
     dialogOpen_ = open;
     watch_.Reset();

@@ -48,7 +48,7 @@ public:
     void SetClosing();
     // A dialog of the page's own (alert, confirm, prompt) is open: the page
     // waits for the reader, it does not hang, and is not asked meanwhile.
-    void PageDialogOpen(bool open);
+    void SetPageDialogOpen(bool open);
 
 signals:
     // The reader asks to go somewhere (a page, an entry of the history).

@@ -165,7 +165,7 @@ void ReaderWindow::SetUpPageView()
     watchdog_ = new PageWatchdog(
         view_, [this] { return NewPage(); }, view_);
     connect(watchdog_, &PageWatchdog::readerNavigates, pageDialogs_, &PageDialogs::ReaderNavigates);
-    connect(pageDialogs_, &PageDialogs::dialogOpen, watchdog_, &PageWatchdog::PageDialogOpen);
+    connect(pageDialogs_, &PageDialogs::dialogOpen, watchdog_, &PageWatchdog::SetPageDialogOpen);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     view_->setZoomFactor(state_.Zoom());
     findBar_ = new FindBar(page_, texts_, middle);

@@ -240,7 +240,7 @@ int main(int argc, char* argv[])
         TracePhase("frame-shown");
     }
 
-    ReaderWindow window(std::move(book), std::make_unique<QSettings>());
+    ReaderWindow window(std::move(book), std::make_unique<QSettings>(), ReaderWindow::FirstPage::AtOnce);
     TracePhase("window-made");
     if (frame)
         frame->HandOver(window);
@@ -249,6 +249,5 @@ int main(int argc, char* argv[])
     TracePhase("window-shown");
     if (TraceOn())
         Trace(QStringLiteral("window-title\t") + window.windowTitle());
-    window.OpenFirstPage();
     return QApplication::exec();
 }

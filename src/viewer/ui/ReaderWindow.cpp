@@ -95,7 +95,8 @@ QString StartPageTitle(const ReaderBook& book, const std::string& path)
 
 } // namespace
 
-ReaderWindow::ReaderWindow(std::unique_ptr<ReaderBook> book, std::unique_ptr<QSettings> settings, QWidget* parent)
+ReaderWindow::ReaderWindow(std::unique_ptr<ReaderBook> book, std::unique_ptr<QSettings> settings, FirstPage first,
+                           QWidget* parent)
     : QMainWindow(parent), book_(std::move(book)), settings_(std::move(settings)),
       texts_(book_->Settings().Language.Data()), state_(*settings_, book_->Settings().About.BookId()),
       tocOrder_(TocPageOrder(book_->Toc()))
@@ -110,10 +111,13 @@ ReaderWindow::ReaderWindow(std::unique_ptr<ReaderBook> book, std::unique_ptr<QSe
     setWindowIcon(ReaderIcon());
 
     SetUpPageView();
+    GuardPage(*this, view_, *page_, !book_->Settings().Viewer.NoNetwork(), texts_);
+    if (first == FirstPage::AtOnce)
+        OpenFirstPage();
     BuildActions();
     BuildMenus();
     BuildToolBar();
-    GuardPage(*this, view_, *page_, !book_->Settings().Viewer.NoNetwork(), texts_);
+    PlaceGuardNotice(*this);
     auto* hang = new HangNotice(texts_, this);
     addToolBarBreak(Qt::TopToolBarArea);
     addToolBar(Qt::TopToolBarArea, hang);

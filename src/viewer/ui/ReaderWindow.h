@@ -75,7 +75,13 @@ class ReaderWindow final : public QMainWindow {
 public:
     // `settings` keeps the reader's bookmarks and, per book, where they left
     // it, its zoom and the window's size and place.
-    ReaderWindow(std::unique_ptr<ReaderBook> book, std::unique_ptr<QSettings> settings, QWidget* parent = nullptr);
+    // When the window opens its first page (OpenFirstPage): when told, or
+    // itself as soon as its page view exists, so that the engine starts the
+    // page's process while the rest of the window is made (the program).
+    enum class FirstPage { WhenTold, AtOnce };
+
+    ReaderWindow(std::unique_ptr<ReaderBook> book, std::unique_ptr<QSettings> settings,
+                 FirstPage first = FirstPage::WhenTold, QWidget* parent = nullptr);
     ~ReaderWindow() override;
 
     // Shows the window where the reader left it last time, otherwise where

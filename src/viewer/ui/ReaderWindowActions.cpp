@@ -48,7 +48,11 @@ constexpr std::array<std::pair<const char*, const char*>, 10> kEncodings {{
 
 QIcon Themed(const char* name, QStyle::StandardPixmap fallback)
 {
-    return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
+    // The style's picture only where the theme has none: the style makes
+    // its pictures at once (one of them took 12 ms of the start), while the
+    // theme's are read when first drawn.
+    const QString themed = QString::fromLatin1(name);
+    return QIcon::hasThemeIcon(themed) ? QIcon::fromTheme(themed) : QApplication::style()->standardIcon(fallback);
 }
 
 // Where a command's text comes from: the reader's own English texts, or the

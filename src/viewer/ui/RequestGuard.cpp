@@ -83,10 +83,15 @@ void GuardPage(QMainWindow& window, QWidget* view, ReaderPage& page, bool allowN
     // Both outlive the page: a page that replaces it gets the same.
     new ExternalLinkGate(view, view);
     auto* notice = new NetworkNotice(texts, &window);
-    window.addToolBarBreak(Qt::TopToolBarArea);
-    window.addToolBar(Qt::TopToolBarArea, notice);
     QObject::connect(guard, &RequestGuard::heldBack, notice, &NetworkNotice::HeldBack);
     GuardNextPage(window, view, page);
+}
+
+void PlaceGuardNotice(QMainWindow& window)
+{
+    auto* notice = window.findChild<NetworkNotice*>();
+    window.addToolBarBreak(Qt::TopToolBarArea);
+    window.addToolBar(Qt::TopToolBarArea, notice);
 }
 
 void GuardNextPage(QMainWindow& window, QWidget* view, ReaderPage& page)

@@ -68,8 +68,11 @@ private:
 
 // Puts the guards on a reader window's page: the request guard on its
 // profile, the link gate between the page and the desktop, and a notice bar
-// that says when remote content was held back.
+// that says when remote content was held back. Before the page loads
+// anything; the bar takes its place in the window with PlaceGuardNotice.
 void GuardPage(QMainWindow& window, QWidget* view, ReaderPage& page, bool allowNetwork, const ReaderTexts& texts);
+// Puts the notice bar in a row of its own below the toolbars added so far.
+void PlaceGuardNotice(QMainWindow& window);
 // Puts the same link gate and notice bar on a page that replaces the first
 // in the view (see PageWatchdog).
 void GuardNextPage(QMainWindow& window, QWidget* view, ReaderPage& page);

@@ -14,6 +14,8 @@
 #include "ui/ReaderSetup.h"
 #include "ui/ReaderWindow.h"
 
+#include "ReaderBench.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,6 +34,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -40,10 +43,9 @@
 
 using namespace folivo;
 using namespace folivo::reader;
+using namespace folivo::reader::bench;
 
 namespace {
-
-void Figure(const char* name, double value) { std::printf("%s\t%.1f\n", name, value); }
 
 // The parent of each running process, from /proc/PID/stat.
 std::map<qint64, qint64> Parents()
@@ -66,17 +68,8 @@ std::map<qint64, qint64> Parents()
     return parents;
 }
 
-// PSS of one process in MB, from /proc/PID/smaps_rollup; 0 once it is gone.
-double PssMb(qint64 pid)
-{
-    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!rollup.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : rollup.readAll().split('\n'))
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
+// PSS of one process in MB; 0 once it is gone.
+double PssMb(qint64 pid) { return std::max(0L, PssKb(pid)) / 1024.0; }
 
 struct Memory {
     double reader = 0; // this process
@@ -105,18 +98,6 @@ void Report(const char* when, const Memory& memory)
     Figure((std::string(when) + "-reader-pss-mb").c_str(), memory.reader);
     Figure((std::string(when) + "-pages-pss-mb").c_str(), memory.pages);
     Figure((std::string(when) + "-total-pss-mb").c_str(), memory.Total());
-}
-
-bool WaitFor(const std::function<bool()>& done, int ms = 60000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }
 
 // Lets the event loop run for `ms`, noting the highest memory seen.
@@ -152,7 +133,7 @@ int main(int argc, char** argv)
     bool loaded = false;
     QObject::connect(&window, &ReaderWindow::pageLoaded, [&](const QUrl&, const QString&, bool ok) { loaded = ok; });
     window.OpenPage(argv[2]);
-    if (!WaitFor([&] { return loaded; })) {
+    if (!WaitFor([&] { return loaded; }, 60000)) {
         std::fprintf(stderr, "the page did not load\n");
         return 1;
     }

@@ -30,6 +30,8 @@
 #include "ui/ReaderWindow.h"
 #include "ui/SearchPanel.h"
 
+#include "ReaderBench.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDockWidget>
@@ -54,8 +56,11 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace folivo;
 using namespace folivo::reader;
+using namespace folivo::reader::bench;
 
 namespace {
 
@@ -97,36 +102,6 @@ const std::vector<QString> kQueries = {
 };
 
 double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-long RssKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-// The process's proportional share of the memory it uses (shared pages
-// counted by the share of each process that maps them), in kB.
-long PssKb()
-{
-    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
-    if (!rollup.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : rollup.readAll().split('\n'))
-        if (line.startsWith("Pss:"))
-            return line.mid(4).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
-void Figure(const char* name, double value)
-{
-    std::printf("%s\t%.1f\n", name, value);
-    std::fflush(stdout);
-}
 
 double Median(std::vector<double> values)
 {
@@ -255,19 +230,6 @@ int PageMode(const std::string& path)
     return 0;
 }
 
-// Waits in the event loop until `done` holds or the time is up.
-bool WaitFor(const std::function<bool()>& done, int ms = 900000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 int WindowMode(int argc, char** argv, const std::string& path, const QString& query)
 {
     const auto processStart = std::chrono::steady_clock::now();
@@ -371,7 +333,7 @@ int WindowMode(int argc, char** argv, const std::string& path, const QString& qu
     WaitFor([&] { return settle.elapsed() > IdleMemoryTrim::kQuietMs + 1000; });
     Figure("index-mb", search->Index().MemoryBytes() / 1048576.0);
     Figure("process-rss-mb", RssKb() / 1024.0);
-    Figure("process-pss-mb", PssKb() / 1024.0);
+    Figure("process-pss-mb", PssKb(getpid()) / 1024.0);
     // What the allocator holds: in use, and free but kept (scattered).
     const struct mallinfo2 heap = mallinfo2();
     Figure("heap-used-mb", double(heap.uordblks + heap.hblkhd) / 1048576.0);

@@ -51,9 +51,6 @@ inline long ProcKb(const QString& file, const char* field)
 // This process's resident memory, and its proportional share (shared pages
 // counted by the share of each process that maps them), in kB.
 inline long RssKb() { return ProcKb(QStringLiteral("/proc/self/status"), "VmRSS:"); }
-inline long PssKb(long long pid)
-{
-    return ProcKb(QStringLiteral("/proc/%1/smaps_rollup").arg(pid), "Pss:");
-}
+inline long PssKb(long long pid) { return ProcKb(QStringLiteral("/proc/%1/smaps_rollup").arg(pid), "Pss:"); }
 
 } // namespace folivo::reader::bench
